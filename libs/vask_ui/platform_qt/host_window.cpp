@@ -1,0 +1,272 @@
+#include "host_window.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <chrono>
+
+#include "qt_canvas.h"
+#include "vask_ui/frame.h"
+
+namespace vask_ui::qt {
+namespace {
+
+Modifiers to_modifiers(Qt::KeyboardModifiers m) {
+  return Modifiers{.shift = m.testFlag(Qt::ShiftModifier),
+                   .primary = m.testFlag(Qt::ControlModifier) || m.testFlag(Qt::MetaModifier),
+                   .alt = m.testFlag(Qt::AltModifier)};
+}
+
+std::optional<PointerButton> to_button(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton:
+      return PointerButton::Primary;
+    case Qt::RightButton:
+      return PointerButton::Secondary;
+    case Qt::MiddleButton:
+      return PointerButton::Middle;
+    default:
+      return std::nullopt;
+  }
+}
+
+Key to_key(int key) {
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return Key::Enter;
+    case Qt::Key_Escape:
+      return Key::Escape;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return Key::Tab;
+    case Qt::Key_Backspace:
+      return Key::Backspace;
+    case Qt::Key_Delete:
+      return Key::Delete;
+    case Qt::Key_Space:
+      return Key::Space;
+    case Qt::Key_Left:
+      return Key::Left;
+    case Qt::Key_Right:
+      return Key::Right;
+    case Qt::Key_Up:
+      return Key::Up;
+    case Qt::Key_Down:
+      return Key::Down;
+    case Qt::Key_Home:
+      return Key::Home;
+    case Qt::Key_End:
+      return Key::End;
+    case Qt::Key_PageUp:
+      return Key::PageUp;
+    case Qt::Key_PageDown:
+      return Key::PageDown;
+    case Qt::Key_Insert:
+      return Key::Insert;
+    case Qt::Key_Menu:
+      return Key::Menu;
+    default:
+      break;
+  }
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
+    return static_cast<Key>(static_cast<int>(Key::F1) + (key - Qt::Key_F1));
+  }
+  return Key::Other;
+}
+
+/// The key's character without modifiers: Ctrl+A arrives as "\x01" from Qt, but shortcuts want
+/// "a"; letters are reported lower-case as the unshifted key.
+std::string key_text(const QKeyEvent* event) {
+  int key = event->key();
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+    char c = static_cast<char>('a' + (key - Qt::Key_A));
+    if (event->modifiers().testFlag(Qt::ShiftModifier) &&
+        !event->modifiers().testFlag(Qt::ControlModifier)) {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+    return std::string(1, c);
+  }
+  QString text = event->text();
+  if (!text.isEmpty() && text.at(0).isPrint()) return text.toStdString();
+  if (key >= 0x20 && key < 0x7F) return std::string(1, static_cast<char>(key));
+  return {};
+}
+
+Point position_of(const QSinglePointEvent* event) {
+  QPointF p = event->position();
+  return {static_cast<float>(p.x()), static_cast<float>(p.y())};
+}
+
+Qt::CursorShape to_cursor(CursorShape shape) {
+  switch (shape) {
+    case CursorShape::Arrow:
+      return Qt::ArrowCursor;
+    case CursorShape::Pointer:
+      return Qt::PointingHandCursor;
+    case CursorShape::Text:
+      return Qt::IBeamCursor;
+    case CursorShape::Grab:
+      return Qt::OpenHandCursor;
+    case CursorShape::Grabbing:
+      return Qt::ClosedHandCursor;
+    case CursorShape::ResizeHorizontal:
+      return Qt::SizeHorCursor;
+    case CursorShape::Busy:
+      return Qt::BusyCursor;
+  }
+  return Qt::ArrowCursor;
+}
+
+// Results of worker threads are picked up at this pace even without input.
+constexpr int kPollIntervalMs = 50;
+
+}  // namespace
+
+HostWindow::HostWindow(std::unique_ptr<Widget> root, const Theme& theme)
+    : root_(std::move(root)), theme_(theme) {
+  poll_timer_.setInterval(kPollIntervalMs);
+  QObject::connect(&poll_timer_, &QTimer::timeout, [this] {
+    root_->poll_background();
+    schedule();
+  });
+  poll_timer_.start();
+  wake_timer_.setSingleShot(true);
+  QObject::connect(&wake_timer_, &QTimer::timeout, [this] { update(); });
+}
+
+HostWindow::~HostWindow() = default;
+
+void HostWindow::paintEvent(QPaintEvent*) {
+  FrameContext context{Clock::now(),
+                       Size{static_cast<float>(width()), static_cast<float>(height())},
+                       static_cast<float>(devicePixelRatio()), &theme_};
+  frame::sync_and_layout(*root_, context);
+  QPainter painter(this);
+  QtCanvas canvas(painter, context.scale_factor);
+  frame::draw(*root_, canvas, context);
+  painter.end();
+  if (root_->needs_animation_frame()) requestUpdate();
+  schedule();
+}
+
+bool HostWindow::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::InputMethodQuery: {
+      auto* query = static_cast<QInputMethodQueryEvent*>(event);
+      if (query->queries().testFlag(Qt::ImEnabled)) query->setValue(Qt::ImEnabled, true);
+      query->accept();
+      return true;
+    }
+    case QEvent::InputMethod: {
+      auto* im = static_cast<QInputMethodEvent*>(event);
+      if (!im->commitString().isEmpty()) deliver(TextInput{im->commitString().toStdString()});
+      deliver(Preedit{im->preeditString().toStdString(), 0});
+      return true;
+    }
+    case QEvent::Leave:
+      deliver(PointerLeave{});
+      break;
+    default:
+      break;
+  }
+  return QRasterWindow::event(event);
+}
+
+void HostWindow::mouseMoveEvent(QMouseEvent* event) {
+  Point p = position_of(event);
+  deliver(PointerMove{p, to_modifiers(event->modifiers())});
+  update_cursor(p);
+}
+
+void HostWindow::mousePressEvent(QMouseEvent* event) {
+  if (auto button = to_button(event->button())) {
+    deliver(PointerPress{position_of(event), *button, to_modifiers(event->modifiers())});
+  }
+}
+
+void HostWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+  // Widgets count clicks themselves against the platform's double-click interval, so the
+  // second press of a double click is an ordinary press.
+  mousePressEvent(event);
+}
+
+void HostWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (auto button = to_button(event->button())) {
+    deliver(PointerRelease{position_of(event), *button, to_modifiers(event->modifiers())});
+  }
+}
+
+void HostWindow::wheelEvent(QWheelEvent* event) {
+  Wheel wheel;
+  QPointF p = event->position();
+  wheel.position = {static_cast<float>(p.x()), static_cast<float>(p.y())};
+  wheel.modifiers = to_modifiers(event->modifiers());
+  if (!event->pixelDelta().isNull()) {
+    wheel.unit = WheelUnit::Pixels;
+    wheel.dx = static_cast<float>(event->pixelDelta().x());
+    wheel.dy = static_cast<float>(event->pixelDelta().y());
+  } else {
+    wheel.unit = WheelUnit::Lines;
+    // One notch is 120 eighths of a degree, which we count as 3 lines like most desktops.
+    wheel.dx = static_cast<float>(event->angleDelta().x()) / 40.0f;
+    wheel.dy = static_cast<float>(event->angleDelta().y()) / 40.0f;
+  }
+  deliver(wheel);
+}
+
+void HostWindow::keyPressEvent(QKeyEvent* event) {
+  KeyPress press;
+  press.key = to_key(event->key());
+  press.text = key_text(event);
+  if (press.key == Key::Other && !press.text.empty()) press.key = Key::Character;
+  press.modifiers = to_modifiers(event->modifiers());
+  press.repeat = event->isAutoRepeat();
+  bool handled = root_->handle_event(press) == EventResult::Handled;
+  // Printable text that no key binding took is typed text.
+  if (!handled && press.key == Key::Character && !press.modifiers.primary &&
+      !event->text().isEmpty() && event->text().at(0).isPrint()) {
+    root_->handle_event(TextInput{event->text().toStdString()});
+  }
+  update();
+  schedule();
+}
+
+void HostWindow::keyReleaseEvent(QKeyEvent* event) {
+  KeyRelease release{to_key(event->key()), key_text(event), to_modifiers(event->modifiers())};
+  deliver(release);
+}
+
+void HostWindow::focusInEvent(QFocusEvent*) {
+  root_->focus_changed(true);
+  update();
+}
+void HostWindow::focusOutEvent(QFocusEvent*) {
+  root_->focus_changed(false);
+  update();
+}
+
+void HostWindow::deliver(const Event& event) {
+  if (root_->handle_event(event) == EventResult::Handled) update();
+  schedule();
+}
+
+void HostWindow::schedule() {
+  if (root_->needs_redraw() || root_->needs_animation_frame()) update();
+  if (auto deadline = root_->next_wake_deadline()) {
+    auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+    wake_timer_.start(static_cast<int>(std::max<long long>(0, delay.count())));
+  } else {
+    wake_timer_.stop();
+  }
+}
+
+void HostWindow::update_cursor(Point position) {
+  setCursor(QCursor(to_cursor(root_->cursor_shape(position))));
+}
+
+}  // namespace vask_ui::qt
