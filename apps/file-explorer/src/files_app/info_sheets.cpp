@@ -100,7 +100,7 @@ Sheet properties_sheet(const model::FileEntry& entry) {
       t(entry.record_id ? "files-properties-collab-summary" : "files-properties-summary");
   auto& lines = sheet.details;
   lines.push_back(t_args("files-property-type",
-                         {{"type", entry.is_dir ? t("files-a11y-folder") : entry.mime_type}}));
+                         {{"type", entry.is_dir ? t("files-a11y-folder") : entry.mime_type.str()}}));
   lines.push_back(t_args("files-property-location", {{"location", location_text(entry.path)}}));
   lines.push_back(
       t_args("files-property-size",

@@ -8,6 +8,7 @@
 
 #include "model/collab_state.h"
 #include "model/entry_path.h"
+#include "model/mime_types.h"
 #include "model/optional_box.h"
 
 namespace files::model {
@@ -21,19 +22,20 @@ struct FileEntry {
   std::string name;
   /// The exact path (byte path); for an archive member, its archive view path.
   EntryPath path;
-  /// Only what the item's own metadata says: a link to a folder is not a folder.
-  bool is_dir = false;
   /// Bytes; 0 when the metadata could not be read.
   std::uint64_t size = 0;
   /// Absent when the metadata or the time is unavailable, and for archive members.
   std::optional<FileTime> modified;
-  std::string mime_type;
+  MimeType mime_type;
+  /// Only what the item's own metadata says: a link to a folder is not a folder.
+  bool is_dir = false;
 
-  // Collaborative fields, read only in workspace folders (see read_collab_state). The four
-  // projections are boxed: see OptionalBox.
+  // Collaborative fields, read only in workspace folders (see read_collab_state). All but the
+  // sync state are boxed (see OptionalBox): outside the workspace they are absent, and a
+  // listing of 100,000 entries should not carry their room.
   std::optional<SyncState> sync_state;
-  std::optional<collab_types::Digest> content_hash;
-  std::optional<collab_types::Uuid> record_id;
+  OptionalBox<collab_types::Digest> content_hash;
+  OptionalBox<collab_types::Uuid> record_id;
   OptionalBox<collab_types::AvailabilityProjection> availability;
   OptionalBox<collab_types::ShareProjection> share;
   OptionalBox<collab_types::HistoryProjection> history;

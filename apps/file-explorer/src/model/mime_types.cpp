@@ -28,7 +28,7 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
 
 }  // namespace
 
-std::string_view guess_mime_type(std::string_view file_name) {
+MimeType guess_mime_type(std::string_view file_name) {
   const auto dot = file_name.rfind('.');
   // ".profile" has no extension; neither has "..".
   if (dot == std::string_view::npos || dot == 0) return kOctetStream;
@@ -40,10 +40,10 @@ std::string_view guess_mime_type(std::string_view file_name) {
     lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
   const auto found = table().find(std::string_view(lower.data(), ext.size()));
-  return found == table().end() ? kOctetStream : found->second;
+  return found == table().end() ? kOctetStream : MimeType(MimeType::FromTable{}, found->second);
 }
 
-std::string_view guess_mime_type(const std::filesystem::path& path) {
+MimeType guess_mime_type(const std::filesystem::path& path) {
   return guess_mime_type(std::string_view(path.filename().native()));
 }
 

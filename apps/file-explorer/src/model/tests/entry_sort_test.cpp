@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unicode/ucasemap.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,8 @@ TEST(EntrySortTest, NameUsesTheFullLowerCaseMappingComparedAsBytes) {
                 SortKey::Name, SortOrder::Ascending),
             (Names{"eclair", "file10", "file9", "zebra", "Éclair"}));
   EXPECT_EQ(name_sort_key("ÀÉÎ"), "àéî");
+  // Longer than a short string holds, so the key's buffer grows (to more than is asked for).
+  EXPECT_EQ(name_sort_key("Twenty Byte Name.TXT"), "twenty byte name.txt");
   EXPECT_EQ(name_sort_key("İ"), "i\xcc\x87");  // the full mapping: i + COMBINING DOT ABOVE
   EXPECT_EQ(name_sort_key("ΟΔΟΣ"), "οδος");    // final sigma
   EXPECT_EQ(name_sort_key("\xef\xbf\xbd"), "\xef\xbf\xbd");
@@ -104,10 +108,10 @@ TEST(EntrySortTest, AbsentTimesComeFirstAscendingAndLastDescendingAfterFolders) 
 }
 
 TEST(EntrySortTest, SizeAndType) {
-  auto sized = [](std::string name, std::uint64_t size, std::string type) {
+  auto sized = [](std::string name, std::uint64_t size, MimeType type) {
     FileEntry e = entry(std::move(name));
     e.size = size;
-    e.mime_type = std::move(type);
+    e.mime_type = type;
     return e;
   };
   const std::vector<FileEntry> entries = {
@@ -134,6 +138,42 @@ TEST(EntrySortTest, LongSharedPrefixesStillCompareFully) {
                                           entry("report-2024"), entry("report")};
   EXPECT_EQ(sorted_names(entries, SortKey::Name, SortOrder::Ascending),
             (Names{"report", "report-2024", "REPORT-2024-a", "report-2024-b"}));
+}
+
+// Large lists take the byte-at-a-time path; it must agree with a plain stable sort of the keys
+// on names that share long starts, are starts of each other, differ only in case, repeat
+// exactly, or leave Latin-1.
+TEST(EntrySortTest, LargeListsMatchAStableSortOfTheKeys) {
+  const std::vector<std::string> parts = {
+      "a", "B", "é",   "É", "Σ", "σ", "ς", "0", "1", "_", "long shared start of a name ",
+      "z", "İ", "\xff"};
+  std::mt19937 random(20261211);
+  std::vector<FileEntry> entries;
+  for (int i = 0; i < 6000; ++i) {
+    std::string name;
+    const int length = 1 + static_cast<int>(random() % 6);
+    for (int k = 0; k < length; ++k)
+      name += parts[random() % parts.size()];
+    FileEntry e = entry(name, random() % 5 == 0);
+    e.path = "/f/" + std::to_string(i);  // tells repeated names apart
+    entries.push_back(std::move(e));
+  }
+  for (const SortOrder order : {SortOrder::Ascending, SortOrder::Descending}) {
+    std::vector<std::pair<std::string, const FileEntry*>> expected;
+    for (const auto& e : entries)
+      expected.emplace_back(name_sort_key(e.name), &e);
+    std::ranges::stable_sort(expected, [&](const auto& a, const auto& b) {
+      if (a.second->is_dir != b.second->is_dir) return a.second->is_dir;
+      return order == SortOrder::Ascending ? a.first < b.first : a.first > b.first;
+    });
+    std::vector<FileEntry> sorted = entries;
+    sort_entries(sorted, SortKey::Name, order);
+    ASSERT_EQ(sorted.size(), expected.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+      ASSERT_EQ(sorted[i].path, expected[i].second->path)
+          << "at " << i << (order == SortOrder::Ascending ? " ascending" : " descending");
+    }
+  }
 }
 
 TEST(EntrySortTest, EmptyAndSingleLists) {
