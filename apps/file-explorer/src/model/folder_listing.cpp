@@ -65,51 +65,58 @@ std::expected<std::vector<FileEntry>, std::string> list_folder(const fs::path& f
   std::string prefix = folder.native();
   if (prefix.empty() || prefix.back() != '/') prefix.push_back('/');
 
-  // The names are collected first so the entries can be built in place in one allocation;
-  // growing a vector of 100,000 entries would move each of them several times.
+  // Each item's metadata is read right after its name, while the kernel's record of it is
+  // still in the processor's cache; names and metadata are kept compactly and the entries
+  // are built afterwards in one allocation, since growing a vector of 100,000 entries would
+  // move each of them several times.
+  struct Item {
+    std::size_t end;  // where the name ends in `names`
+    std::uint64_t size;
+    std::optional<FileTime> modified;
+    ItemKind kind;
+  };
   std::string names;
-  std::vector<std::size_t> ends;
+  std::vector<Item> items;
   for (;;) {
     errno = 0;
-    const dirent* item = ::readdir(dir.get());
+    const dirent* found = ::readdir(dir.get());
     // An enumeration error ends the listing like its end does: the items read so far stay.
-    if (item == nullptr) break;
-    const std::string_view raw = item->d_name;
+    if (found == nullptr) break;
+    const std::string_view raw = found->d_name;
     if (raw == "." || raw == "..") continue;
-    names.append(raw);
-    names.push_back('\0');
-    ends.push_back(names.size() - 1);
-  }
-
-  std::vector<FileEntry> entries(ends.size());
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < ends.size(); ++i) {
-    const std::string_view raw(names.data() + start, ends[i] - start);
-    const char* c_name = names.data() + start;
-    start = ends[i] + 1;
-    FileEntry& entry = entries[i];
     struct stat st {};
     int rc = 0;
     do {
-      rc = ::fstatat(fd, c_name, &st, AT_SYMLINK_NOFOLLOW);
+      rc = ::fstatat(fd, found->d_name, &st, AT_SYMLINK_NOFOLLOW);
     } while (rc != 0 && errno == EINTR);
-    const bool have_metadata = rc == 0;
+    names.append(raw);
+    names.push_back('\0');
+    Item& item = items.emplace_back(Item{names.size() - 1, 0, std::nullopt, ItemKind::Unreadable});
+    if (rc == 0) {
+      item.size = static_cast<std::uint64_t>(st.st_size);
+      item.modified = modification_time(st);
+      item.kind = S_ISDIR(st.st_mode) ? ItemKind::Folder : ItemKind::File;
+    }
+  }
 
+  std::vector<FileEntry> entries(items.size());
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Item& item = items[i];
+    const std::string_view raw(names.data() + start, item.end - start);
+    start = item.end + 1;
+    FileEntry& entry = entries[i];
     std::string full;
     full.reserve(prefix.size() + raw.size());
     full.append(prefix).append(raw);
     entry.path = EntryPath(std::move(full));
     entry.name = lossy_utf8(raw);
     entry.mime_type = guess_mime_type(raw);
-    ItemKind kind = ItemKind::Unreadable;
-    if (have_metadata) {
-      entry.is_dir = S_ISDIR(st.st_mode);
-      entry.size = static_cast<std::uint64_t>(st.st_size);
-      entry.modified = modification_time(st);
-      kind = entry.is_dir ? ItemKind::Folder : ItemKind::File;
-    }
+    entry.is_dir = item.kind == ItemKind::Folder;
+    entry.size = item.size;
+    entry.modified = item.modified;
     if (in_workspace == InWorkspace::Yes) {
-      entry.set_collab_state(read_collab_state(entry.path, in_workspace, kind));
+      entry.set_collab_state(read_collab_state(entry.path, in_workspace, item.kind));
     }
   }
   return entries;
