@@ -4,8 +4,9 @@
 #   ./build.sh test           install what is missing, build, run the whole test suite
 #   ./build.sh build          install what is missing and build
 #   ./build.sh shot NAME OUT.png [WxH]   render a screenshot scenario without a display
-# PRESET=debug|release|asan chooses the build (default: release). A second run only
-# rebuilds what changed.
+# PRESET=debug|release|asan|fuzz chooses the build (default: release). A second run only
+# rebuilds what changed. PRESET=fuzz ./build.sh test builds the libFuzzer targets with clang
+# and runs each briefly from its committed seeds.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -13,7 +14,7 @@ preset="${PRESET:-release}"
 cmd="${1:-run}"
 [ $# -gt 0 ] && shift
 
-./scripts/install-deps
+./scripts/install-deps "${preset}"
 
 build_dir="build/${preset}"
 if [ ! -f "${build_dir}/build.ninja" ]; then
