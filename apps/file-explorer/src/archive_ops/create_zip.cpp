@@ -17,7 +17,7 @@
 #include "fileops/item_name.h"
 #include "fileops/system_error.h"
 #include "fileops/unique_fd.h"
-#include "model/lossy_text.h"
+#include "text/utf8.h"
 
 namespace files::archive_ops {
 namespace {
@@ -180,7 +180,7 @@ class ZipWriter {
             (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY | O_NONBLOCK) | O_NOFOLLOW | O_CLOEXEC);
       }));
       if (!fd) return std::unexpected(system_error_text(errno));
-      const std::string child_name = name + "/" + model::lossy_utf8(child);
+      const std::string child_name = name + "/" + text::lossy_utf8(child);
       auto added = folder ? add_folder(fd.get(), child_name) : add_file(fd.get(), child_name);
       if (!added) return added;
     }
@@ -219,7 +219,7 @@ fs::path zip_destination(std::span<const fs::path> items, const fs::path& curren
   std::string base = "Archive";
   if (items.size() == 1) {
     if (const auto name = fileops::item_file_name(items.front());
-        name && model::is_valid_utf8(name->native())) {
+        name && text::is_valid_utf8(name->native())) {
       base = fileops::split_stem_extension(name->native()).stem;
     }
   }
@@ -251,7 +251,7 @@ std::expected<fs::path, std::string> create_zip(std::span<const fs::path> items,
     for (const fs::path& item : items) {
       const auto name = fileops::item_file_name(item);
       if (!name) return std::unexpected(std::string(kPathHasNoFileName));
-      if (auto added = writer.add_item(item, model::lossy_utf8(name->native())); !added) {
+      if (auto added = writer.add_item(item, text::lossy_utf8(name->native())); !added) {
         return std::unexpected(added.error());
       }
     }

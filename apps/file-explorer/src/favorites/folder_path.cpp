@@ -1,6 +1,6 @@
 #include "favorites/folder_path.h"
 
-#include "model/lossy_text.h"
+#include "text/utf8.h"
 
 namespace files::favorites {
 
@@ -29,13 +29,13 @@ bool folder_contains(const std::filesystem::path& root, const std::filesystem::p
 }
 
 std::string display_text(const std::filesystem::path& path) {
-  return model::lossy_utf8(path.native());
+  return text::lossy_utf8(path.native());
 }
 
 std::optional<std::string> last_component(const std::filesystem::path& path) {
   auto plain = plain_folder(path);
   if (!plain.has_filename()) return std::nullopt;
-  return model::lossy_utf8(plain.filename().native());
+  return text::lossy_utf8(plain.filename().native());
 }
 
 }  // namespace files::favorites

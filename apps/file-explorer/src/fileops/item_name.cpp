@@ -4,61 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "text/utf8.h"
+
 namespace files::fileops {
 namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-/// Length of the valid UTF-8 sequence at the start of `s`, or 0 when it is invalid; `invalid_len`
-/// receives the length of the maximal invalid prefix to replace by one U+FFFD.
-std::size_t valid_sequence(std::string_view s, std::size_t& invalid_len) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
-  const std::uint8_t b0 = byte(0);
-  invalid_len = 1;
-  if (b0 < 0x80) return 1;
-  std::size_t need = 0;
-  std::uint8_t lo = 0x80;
-  std::uint8_t hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    need = 1;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    need = 2;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    need = 3;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  for (std::size_t i = 1; i <= need; ++i) {
-    if (i >= s.size()) return 0;
-    const std::uint8_t b = byte(i);
-    const std::uint8_t min = i == 1 ? lo : 0x80;
-    const std::uint8_t max = i == 1 ? hi : 0xBF;
-    if (b < min || b > max) return 0;
-    invalid_len = i + 1;
-  }
-  return need + 1;
-}
-
-/// Decodes the code point of a valid sequence of `len` bytes.
-char32_t decode(std::string_view s, std::size_t len) {
-  const auto b = [&](std::size_t i) {
-    return static_cast<char32_t>(static_cast<std::uint8_t>(s[i]));
-  };
-  switch (len) {
-    case 1:
-      return b(0);
-    case 2:
-      return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3:
-      return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    default:
-      return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-  }
-}
 
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -83,45 +32,27 @@ std::vector<std::string_view> components(const std::string& text, bool& absolute
 
 }  // namespace
 
-std::string lossy_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  while (!bytes.empty()) {
-    std::size_t invalid_len = 1;
-    const std::size_t len = valid_sequence(bytes, invalid_len);
-    if (len > 0) {
-      out.append(bytes.substr(0, len));
-      bytes.remove_prefix(len);
-    } else {
-      out.append(kReplacement);
-      bytes.remove_prefix(invalid_len);
-    }
-  }
-  return out;
-}
-
 std::string path_text(const std::filesystem::path& path) {
-  return lossy_utf8(path.native());
+  return text::lossy_utf8(path.native());
 }
 
-std::string_view trim_unicode_whitespace(std::string_view text) {
+std::string_view trim_unicode_whitespace(std::string_view value) {
   // Walk forward over leading white space, remembering where the last non-space ended.
   std::size_t begin = std::string_view::npos;
   std::size_t end = 0;
   std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t invalid_len = 1;
-    std::size_t len = valid_sequence(text.substr(pos), invalid_len);
-    const bool space = len > 0 && is_white_space(decode(text.substr(pos), len));
-    if (len == 0) len = invalid_len;
+  while (pos < value.size()) {
+    const text::Utf8Step step = text::next_utf8(value, pos);
+    const std::size_t len = step.length;
+    const bool space = step.valid && is_white_space(step.code_point);
     if (!space) {
       if (begin == std::string_view::npos) begin = pos;
       end = pos + len;
     }
     pos += len;
   }
-  if (begin == std::string_view::npos) return text.substr(0, 0);
-  return text.substr(begin, end - begin);
+  if (begin == std::string_view::npos) return value.substr(0, 0);
+  return value.substr(begin, end - begin);
 }
 
 std::optional<std::filesystem::path> item_file_name(const std::filesystem::path& path) {

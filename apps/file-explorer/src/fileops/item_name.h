@@ -11,9 +11,6 @@ namespace files::fileops {
 inline constexpr unsigned kFirstCandidate = 1;
 inline constexpr unsigned kLastCandidate = 9999;
 
-/// A byte string as text: invalid UTF-8 sequences become U+FFFD, one per maximal invalid part.
-std::string lossy_utf8(std::string_view bytes);
-
 /// A path as text for messages: its bytes as lossy UTF-8.
 std::string path_text(const std::filesystem::path& path);
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "fileops/item_name.h"
+#include "text/utf8.h"
 #include "fileops/remove.h"
 #include "fileops/seams.h"
 #include "fileops/system_error.h"
@@ -140,7 +141,7 @@ TransferResult transfer(const std::filesystem::path& source,
   // The names this item may take.
   const auto file_name = item_file_name(source);
   if (!file_name) return std::unexpected(i18n::t("files-source-no-name"));
-  const NameCandidates candidates(lossy_utf8(file_name->native()));
+  const NameCandidates candidates(text::lossy_utf8(file_name->native()));
 
   // A move into the folder that already holds the item would only rename it.
   const auto parent = item_parent(source);

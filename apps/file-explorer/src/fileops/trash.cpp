@@ -10,6 +10,7 @@
 
 #include "fileops/dir_entries.h"
 #include "fileops/item_name.h"
+#include "text/utf8.h"
 #include "fileops/log.h"
 #include "fileops/remove.h"
 #include "fileops/seams.h"
@@ -218,13 +219,13 @@ Result Trash::restore(const std::vector<TrashItem>& items) const {
   for (const TrashItem& item : items) {
     struct stat st {};
     if (::lstat((files_dir() / item.trash_name).c_str(), &st) != 0) {
-      return std::unexpected("“" + lossy_utf8(item.trash_name) + "” is no longer in the Trash");
+      return std::unexpected("“" + text::lossy_utf8(item.trash_name) + "” is no longer in the Trash");
     }
     if (!targets.insert(item.original_path).second) {
       return std::unexpected("cannot restore two items to “" + path_text(item.original_path) + "”");
     }
     if (::lstat(item.original_path.c_str(), &st) == 0) {
-      return std::unexpected("cannot restore “" + lossy_utf8(item.trash_name) + "”: “" +
+      return std::unexpected("cannot restore “" + text::lossy_utf8(item.trash_name) + "”: “" +
                              path_text(item.original_path) + "” already exists");
     }
   }
@@ -235,7 +236,7 @@ Result Trash::restore(const std::vector<TrashItem>& items) const {
       if (error) return std::unexpected(about(*parent, error.message()));
     }
     if (auto moved = move_to_exact(files_dir() / item.trash_name, item.original_path); !moved) {
-      return std::unexpected("cannot restore “" + lossy_utf8(item.trash_name) +
+      return std::unexpected("cannot restore “" + text::lossy_utf8(item.trash_name) +
                              "”: " + moved.error());
     }
     if (::unlink(item.info_path.c_str()) != 0 && errno != ENOENT) {

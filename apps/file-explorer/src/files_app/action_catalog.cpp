@@ -12,7 +12,7 @@
 #include "fileops/templates.h"
 #include "i18n/i18n.h"
 #include "model/archive_reader.h"
-#include "model/lossy_text.h"
+#include "text/utf8.h"
 #include "vask_ui/automation.h"
 
 namespace files::app {
@@ -227,7 +227,7 @@ std::string place_resource_id(const std::filesystem::path& place) {
 }
 
 std::string template_resource_id(const std::filesystem::path& template_path) {
-  return "files.template:" + digest_hex16({model::lossy_utf8(template_path.native())});
+  return "files.template:" + digest_hex16({text::lossy_utf8(template_path.native())});
 }
 
 void read_templates(CatalogFacts& facts) {
@@ -253,7 +253,7 @@ void read_folder_metadata(CatalogFacts& facts) {
 
 va::Resource folder_resource(const CatalogFacts& facts) {
   va::Resource folder(folder_resource_id(facts.folder), "files.folder",
-                      model::lossy_utf8(facts.folder.native()));
+                      text::lossy_utf8(facts.folder.native()));
 
   va::ActionSpec refresh("refresh", "Refresh folder", OperationKind::Effect, "files.refresh");
   if (!facts.folder_readable) {

@@ -9,7 +9,7 @@
 #include "fileops/system_error.h"
 #include "files_app/file_explorer_widget.h"
 #include "i18n/i18n.h"
-#include "model/lossy_text.h"
+#include "text/utf8.h"
 #include "support/overloaded.h"
 #include "vask_ui/clock.h"
 
@@ -221,7 +221,7 @@ AvailabilityOutcome run_availability_command(const AvailabilityCommand& command,
 }
 
 std::string failure_line(const std::filesystem::path& path, std::string_view error) {
-  return model::lossy_utf8(path.native()) + ": " + std::string(error);
+  return text::lossy_utf8(path.native()) + ": " + std::string(error);
 }
 
 // The window's side: the selection in, the notice, the confirmation sheet and a silent

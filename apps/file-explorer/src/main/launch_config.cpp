@@ -5,6 +5,7 @@
 #include "files_app/file_explorer_widget.h"
 #include "main/screenshots.h"
 #include "main/workspace.h"
+#include "text/utf8.h"
 #include "vask_ui/diag.h"
 #include "vask_ui/persist.h"
 #include "xdg_paths/xdg_paths.h"
@@ -12,36 +13,8 @@
 namespace files {
 namespace {
 
-bool is_valid_utf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto c = static_cast<unsigned char>(text[i]);
-    std::size_t len = c < 0x80           ? 1
-                      : (c >> 5) == 0x6  ? 2
-                      : (c >> 4) == 0xE  ? 3
-                      : (c >> 3) == 0x1E ? 4
-                                         : 0;
-    if (len == 0 || i + len > text.size()) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    // Overlong forms and surrogates are not valid text.
-    if (len == 2 && c < 0xC2) return false;
-    if (len == 3) {
-      auto c1 = static_cast<unsigned char>(text[i + 1]);
-      if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0)) return false;
-    }
-    if (len == 4) {
-      auto c1 = static_cast<unsigned char>(text[i + 1]);
-      if ((c == 0xF0 && c1 < 0x90) || c > 0xF4 || (c == 0xF4 && c1 >= 0x90)) return false;
-    }
-    i += len;
-  }
-  return true;
-}
-
 bool usable(const char* value) {
-  return value != nullptr && value[0] != '\0' && is_valid_utf8(value);
+  return value != nullptr && value[0] != '\0' && text::is_valid_utf8(value);
 }
 
 std::expected<std::unique_ptr<vask_ui::Widget>, vask_ui::LaunchError> build_root(

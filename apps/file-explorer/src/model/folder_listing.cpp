@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "model/archive_reader.h"
-#include "model/lossy_text.h"
+#include "text/utf8.h"
 #include "model/mime_types.h"
 
 namespace files::model {
@@ -38,7 +38,7 @@ std::optional<FileTime> modification_time(const struct stat& st) {
 
 FileEntry entry_from_member(const fs::path& archive, const ArchiveMember& member) {
   FileEntry entry;
-  entry.name = lossy_utf8(member.path.filename().native());
+  entry.name = text::lossy_utf8(member.path.filename().native());
   entry.path = archive / member.path;
   entry.is_dir = member.is_dir;
   entry.size = member.size;
@@ -110,7 +110,7 @@ std::expected<std::vector<FileEntry>, std::string> list_folder(const fs::path& f
     full.reserve(prefix.size() + raw.size());
     full.append(prefix).append(raw);
     entry.path = EntryPath(std::move(full));
-    entry.name = lossy_utf8(raw);
+    entry.name = text::lossy_utf8(raw);
     entry.mime_type = guess_mime_type(raw);
     entry.is_dir = item.kind == ItemKind::Folder;
     entry.size = item.size;

@@ -45,15 +45,6 @@ TEST(ItemPath, InsideComparesWholeComponents) {
   EXPECT_FALSE(is_same_or_inside("a/b", "/a"));
 }
 
-TEST(LossyText, InvalidSequencesBecomeReplacementCharacters) {
-  EXPECT_EQ(lossy_utf8("caf\xC3\xA9"), "caf\xC3\xA9");
-  EXPECT_EQ(lossy_utf8("caf\xE9.txt"), "caf\xEF\xBF\xBD.txt");
-  // A truncated three-byte sequence is one maximal invalid part, so one replacement.
-  EXPECT_EQ(lossy_utf8("a\xE2\x82z"), "a\xEF\xBF\xBDz");
-  // Encoded surrogates are not UTF-8.
-  EXPECT_EQ(lossy_utf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
-}
-
 TEST(TrimWhitespace, TrimsUnicodeSpaceOnBothEnds) {
   EXPECT_EQ(trim_unicode_whitespace("  Notes\t\n"), "Notes");
   // NO-BREAK SPACE, IDEOGRAPHIC SPACE and LINE SEPARATOR count as white space.

@@ -1,0 +1,72 @@
+#include "text/utf8.h"
+
+#include <cstdint>
+
+namespace files::text {
+
+Utf8Step next_utf8(std::string_view s, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
+  const std::uint8_t b0 = byte(at);
+  if (b0 < 0x80) return {1, true, b0};
+  std::size_t len = 0;
+  std::uint8_t lo = 0x80, hi = 0xBF;
+  char32_t code_point = 0;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+    code_point = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    code_point = b0 & 0x0F;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    code_point = b0 & 0x07;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    return {1, false, U'\uFFFD'};
+  }
+  std::size_t n = 1;
+  while (n < len && at + n < s.size()) {
+    const std::uint8_t b = byte(at + n);
+    if (b < (n == 1 ? lo : 0x80) || b > (n == 1 ? hi : 0xBF)) break;
+    code_point = (code_point << 6) | (b & 0x3F);
+    ++n;
+  }
+  if (n < len) return {n, false, U'\uFFFD'};
+  return {len, true, code_point};
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    if (static_cast<std::uint8_t>(bytes[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const Utf8Step step = next_utf8(bytes, at);
+    if (!step.valid) return false;
+    at += step.length;
+  }
+  return true;
+}
+
+std::string lossy_utf8(std::string_view bytes) {
+  if (is_valid_utf8(bytes)) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size() + 8);
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const Utf8Step step = next_utf8(bytes, at);
+    if (step.valid) {
+      out.append(bytes.substr(at, step.length));
+    } else {
+      out.append("\xEF\xBF\xBD");
+    }
+    at += step.length;
+  }
+  return out;
+}
+
+}  // namespace files::text
