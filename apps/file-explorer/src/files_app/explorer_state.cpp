@@ -7,6 +7,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "favorites/folder_path.h"
 #include "i18n/i18n.h"
 #include "model/archive_reader.h"
 #include "model/entry_sort.h"
@@ -33,16 +34,6 @@ std::size_t char_count(std::string_view text) {
   return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   }));
-}
-
-/// Two folders are the same when their components are, so "/a/b/" and "/a/b" are one folder.
-bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b) {
-  auto strip = [](const std::filesystem::path& p) {
-    auto n = p.lexically_normal();
-    if (!n.has_filename() && n != n.root_path()) n = n.parent_path();
-    return n;
-  };
-  return strip(a) == strip(b);
 }
 
 }  // namespace
@@ -127,7 +118,7 @@ void ExplorerState::open_initial(const std::filesystem::path& folder, TimePoint 
 }
 
 void ExplorerState::navigate(std::filesystem::path path) {
-  if (!same_folder(path, current_)) {
+  if (!favorites::same_folder(path, current_)) {
     back_.push_back(current_);
     forward_.clear();
   }
@@ -152,7 +143,7 @@ void ExplorerState::go_forward() {
 
 void ExplorerState::go_up() {
   auto parent = current_.parent_path();
-  if (parent.empty() || same_folder(parent, current_)) return;
+  if (parent.empty() || favorites::same_folder(parent, current_)) return;
   navigate(parent);
 }
 
@@ -254,7 +245,7 @@ bool ExplorerState::in_archive() const {
 
 bool ExplorerState::in_trash() const {
   auto trash = model::trash_files_folder();
-  return trash && same_folder(*trash, current_);
+  return trash && favorites::same_folder(*trash, current_);
 }
 
 const model::FileEntry* ExplorerState::primary_entry() const {
