@@ -292,9 +292,20 @@ Path build(Icon icon, const Grid& g) {
 
 }  // namespace
 
+std::string_view name_extension(std::string_view file_name) {
+  if (file_name == "." || file_name == "..") return {};
+  const auto dot = file_name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  return file_name.substr(dot);
+}
+
 Icon icon_for_path(const std::filesystem::path& path, bool is_dir) {
+  return icon_for_name(path.filename().native(), is_dir);
+}
+
+Icon icon_for_name(std::string_view file_name, bool is_dir) {
   if (is_dir) return Icon::Folder;
-  std::string ext = path.extension().string();
+  std::string ext(name_extension(file_name));
   if (ext.size() < 2) return Icon::File;
   ext.erase(0, 1);
   std::transform(ext.begin(), ext.end(), ext.begin(),

@@ -67,6 +67,15 @@ TEST(Icons, ChosenByExtensionCaseInsensitively) {
   EXPECT_EQ(icons::icon_for_path("/x/.bashrc", false), Icon::File);
   EXPECT_EQ(icons::icon_for_path("/x/README", false), Icon::File);
   EXPECT_EQ(icons::icon_for_path("/x/budget.ods", false), Icon::FileSpreadsheet);
+  EXPECT_EQ(icons::icon_for_name("Holiday.Jpeg", false), Icon::FileImage);
+}
+
+TEST(Icons, NameExtensionReadsNamesAsFilesystemPathsDo) {
+  for (const char* name : {"", ".", "..", "a", "a.b", ".bashrc", ".a.b", "archive.tar.gz", "name.",
+                           "..x", "a..", "no dot here", "caf\xc3\xa9.txt"}) {
+    EXPECT_EQ(icons::name_extension(name), std::filesystem::path(name).extension().native())
+        << '"' << name << '"';
+  }
 }
 
 /// A widget that paints one coloured square, to check the offscreen frame end to end.

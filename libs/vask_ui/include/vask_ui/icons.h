@@ -46,6 +46,12 @@ enum class Icon {
 /// The icon for an item: folders by their well-known names don't matter here (the places
 /// sidebar chooses those); files by their extension.
 Icon icon_for_path(const std::filesystem::path& path, bool is_dir);
+/// The same from the item's name alone, for views that hold names and draw many items a frame.
+Icon icon_for_name(std::string_view file_name, bool is_dir);
+
+/// A file name's extension with its dot, as std::filesystem::path::extension() reads it: empty
+/// for "", ".", "..", a name without a dot and a name whose only dot is its first character.
+std::string_view name_extension(std::string_view file_name);
 
 /// Draws the icon centred in `box` (square icons keep their aspect ratio).
 void draw_icon(Canvas& canvas, Icon icon, Rect box, Color color, float stroke_width = 1.6f);

@@ -52,10 +52,10 @@ Color category_color(icons::Icon icon) {
 
 /// Up to four characters of the extension in ASCII upper case; empty when there is none or it
 /// is not plain text.
-std::string extension_label(const std::filesystem::path& path) {
-  std::string ext = path.extension().string();
+std::string extension_label(std::string_view file_name) {
+  std::string_view ext = icons::name_extension(file_name);
   if (ext.size() < 2) return {};
-  ext.erase(0, 1);
+  ext.remove_prefix(1);
   std::string out;
   for (char c : ext) {
     auto u = static_cast<unsigned char>(c);
@@ -233,8 +233,8 @@ constexpr std::size_t kTileCacheLimit = 512;
 }  // namespace
 
 void FileView::draw_file_tile(vask_ui::Canvas& canvas, const model::FileEntry& entry, Rect rect) {
-  icons::Icon icon = icons::icon_for_path(entry.path, false);
-  std::string ext = extension_label(entry.path);
+  icons::Icon icon = icons::icon_for_name(entry.name, false);
+  std::string ext = extension_label(entry.name);
   const float scale = canvas.scale_factor();
   TileKey key{static_cast<int>(icon), ext, rect.width(), rect.height(), zoom_, scale};
   auto found = tile_cache_.find(key);
@@ -343,7 +343,7 @@ void FileView::draw_list(vask_ui::Canvas& canvas) {
 
     Rect icon = Rect::from_xywh(list_.name_column.x0 + 4, row.center().y - icon_size / 2, icon_size,
                                 icon_size);
-    icons::Icon kind = icons::icon_for_path(entry.path, entry.is_dir);
+    icons::Icon kind = icons::icon_for_name(entry.name, entry.is_dir);
     icons::draw_icon(canvas, kind, icon, entry.is_dir ? th.accent : category_color(kind), 1.6f);
     draw_badge_for(canvas, entry, icon);
 
