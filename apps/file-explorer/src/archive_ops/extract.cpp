@@ -12,7 +12,6 @@
 #include <optional>
 #include <system_error>
 
-#include "archive_ops/archive_source.h"
 #include "archive_ops/numbered_name.h"
 #include "archive_ops/publish_hook.h"
 #include "archive_ops/staging_tree.h"
@@ -20,6 +19,7 @@
 #include "fileops/remove.h"
 #include "fileops/system_error.h"
 #include "fileops/unique_fd.h"
+#include "model/archive_handle.h"
 #include "model/archive_reader.h"
 #include "text/utf8.h"
 
@@ -27,10 +27,10 @@ namespace files::archive_ops {
 namespace {
 
 namespace fs = std::filesystem;
-using detail::reader_error;
 using fileops::retry_eintr;
 using fileops::system_error_text;
 using fileops::UniqueFd;
+using model::reader_error;
 
 // How often publishing moves on to another name while others keep taking them.
 constexpr unsigned kPublishAttempts = 1000;
@@ -172,7 +172,7 @@ std::expected<std::uint64_t, std::string> fill(archive* a, int staging_fd,
     const int status = archive_read_next_header(a, &entry);
     if (status == ARCHIVE_EOF) break;
     if (status < ARCHIVE_WARN) return std::unexpected(reader_error(a, "archive is unreadable"));
-    if (detail::is_link_member(entry)) continue;
+    if (model::is_link_member(entry)) continue;
     const la_int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
     const std::uint64_t declared = size > 0 ? static_cast<std::uint64_t>(size) : 0;
     if (auto admitted = budget.admit(declared); !admitted) {
@@ -250,7 +250,7 @@ std::expected<Extracted, std::string> extract_archive(const fs::path& archive,
 
   auto archive_fd = open_archive_file(archive);
   if (!archive_fd) return std::unexpected(std::move(archive_fd.error()));
-  auto reader = detail::open_archive_reader(archive, archive_fd->get());
+  auto reader = model::open_archive_reader(archive, archive_fd->get());
   if (!reader) return std::unexpected(std::move(reader.error()));
   const std::string_view truncated = model::archive_format_for(archive) == model::ArchiveFormat::Zip
                                          ? kTruncatedZipEntry

@@ -1,5 +1,7 @@
 #include "model/archive_reader.h"
 
+#include "model/archive_handle.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 #include <sys/stat.h>
@@ -29,40 +31,6 @@ std::string_view extension_of(std::string_view name) {
   return name.substr(dot + 1);
 }
 
-struct ArchiveDeleter {
-  void operator()(archive* a) const { archive_read_free(a); }
-};
-using ArchivePtr = std::unique_ptr<archive, ArchiveDeleter>;
-
-ArchivePtr new_reader(ArchiveFormat format) {
-  ArchivePtr a(archive_read_new());
-  if (!a) return a;
-  switch (format) {
-    case ArchiveFormat::Zip:
-      // The seekable reader trusts the central directory, as every ZIP tool does; the
-      // streaming reader would list members the directory no longer contains.
-      archive_read_support_format_zip_seekable(a.get());
-      break;
-    case ArchiveFormat::TarGzip:
-      archive_read_support_filter_gzip(a.get());
-      archive_read_support_format_tar(a.get());
-      break;
-    case ArchiveFormat::Tar:
-      archive_read_support_format_tar(a.get());
-      break;
-  }
-  return a;
-}
-
-std::string reader_error(archive* a, std::string_view fallback) {
-  const char* text = archive_error_string(a);
-  return text != nullptr && *text != '\0' ? std::string(text) : std::string(fallback);
-}
-
-bool is_link(archive_entry* entry) {
-  return archive_entry_filetype(entry) == AE_IFLNK || archive_entry_hardlink(entry) != nullptr;
-}
-
 std::expected<std::vector<ArchiveMember>, std::string> read_members(archive* a) {
   std::vector<ArchiveMember> members;
   members.reserve(4096);
@@ -74,7 +42,7 @@ std::expected<std::vector<ArchiveMember>, std::string> read_members(archive* a) 
     if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
       return std::unexpected(reader_error(a, "archive is unreadable"));
     }
-    if (is_link(entry)) continue;
+    if (is_link_member(entry)) continue;
     const la_int64_t declared = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
     const std::uint64_t size = declared > 0 ? static_cast<std::uint64_t>(declared) : 0;
     if (auto admitted = budget.admit(size); !admitted) {
@@ -161,22 +129,16 @@ std::expected<fs::path, std::string> sanitize_member_name(std::string_view store
 
 std::expected<std::vector<ArchiveMember>, std::string> list_archive_members(
     const fs::path& archive_path) {
-  ArchivePtr a = new_reader(archive_format_for(archive_path));
-  if (!a) return std::unexpected(std::string("out of memory"));
-  if (archive_read_open_filename(a.get(), archive_path.c_str(), 64 * 1024) != ARCHIVE_OK) {
-    return std::unexpected(reader_error(a.get(), "archive cannot be opened"));
-  }
-  return read_members(a.get());
+  auto reader = open_archive_reader(archive_path);
+  if (!reader) return std::unexpected(std::move(reader.error()));
+  return read_members(reader->get());
 }
 
 std::expected<std::vector<ArchiveMember>, std::string> list_archive_members_in_memory(
     std::span<const std::byte> bytes, ArchiveFormat format) {
-  ArchivePtr a = new_reader(format);
-  if (!a) return std::unexpected(std::string("out of memory"));
-  if (archive_read_open_memory(a.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
-    return std::unexpected(reader_error(a.get(), "archive cannot be opened"));
-  }
-  return read_members(a.get());
+  auto reader = open_archive_reader(bytes, format);
+  if (!reader) return std::unexpected(std::move(reader.error()));
+  return read_members(reader->get());
 }
 
 std::vector<ArchiveMember> members_in_folder(const std::vector<ArchiveMember>& members,
