@@ -39,17 +39,6 @@ class WindowDriver {
     frame->sync_and_layout(*window);
     frame->draw(*window);
   }
-
-  std::unique_ptr<FileExplorerWidget> window;
-  std::unique_ptr<vask_ui::ShotFrame> frame;
-};
-
-/// A real window on a real folder, driven by synthetic events.
-class WindowTest : public ::testing::Test, protected WindowDriver {
- protected:
-  void open(vask_ui::Size size = {1000, 700}) {
-    open_window(local_config(config_dir.path(), folder.path()), size);
-  }
   /// The centre of an entry's row or tile, as the last frame drew it.
   vask_ui::Point at(const std::string& name) {
     auto rect = vask_ui::regions::current().find(vask_ui::regions::file_row_id(name));
@@ -66,6 +55,17 @@ class WindowTest : public ::testing::Test, protected WindowDriver {
   void key(Key k, Modifiers m = {}, std::string text = {}) {
     window->handle_event(vask_ui::KeyPress{k, std::move(text), m});
     render();
+  }
+
+  std::unique_ptr<FileExplorerWidget> window;
+  std::unique_ptr<vask_ui::ShotFrame> frame;
+};
+
+/// A real window on a real folder, driven by synthetic events.
+class WindowTest : public ::testing::Test, protected WindowDriver {
+ protected:
+  void open(vask_ui::Size size = {1000, 700}) {
+    open_window(local_config(config_dir.path(), folder.path()), size);
   }
   void type(const std::string& text, Modifiers m = {}) { key(Key::Character, m, text); }
   std::vector<std::size_t> selected() const { return window->state().selection().selected(); }
