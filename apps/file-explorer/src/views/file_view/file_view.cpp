@@ -338,8 +338,11 @@ void FileView::draw_list(vask_ui::Canvas& canvas) {
   for (std::size_t i = first; i < last; ++i) {
     const model::FileEntry& entry = state_.entries[i];
     Rect row = list_.row_rect(i, bounds_.y0);
-    register_item(i, row);
-    draw_selection(canvas, i, row.inset(vask_ui::Insets{8, 2, 8, 2}));
+    // The row as people see it (its selection shape) is also its drop target and the shape a
+    // drop highlight takes.
+    const Rect shown = row.inset(vask_ui::Insets{8, 2, 8, 2});
+    register_item(i, shown);
+    draw_selection(canvas, i, shown);
 
     Rect icon = Rect::from_xywh(list_.name_column.x0 + 4, row.center().y - icon_size / 2, icon_size,
                                 icon_size);
