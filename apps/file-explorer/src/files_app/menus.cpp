@@ -232,6 +232,11 @@ Menu build_favourite_menu(const std::filesystem::path& favourite) {
   return {item("files-menu-remove-favourite", cmd::RemoveFavourite{favourite})};
 }
 
+bool opens_submenu(const command::ExplorerCommand& command) {
+  return std::holds_alternative<cmd::OpenTemplateMenu>(command) ||
+         std::holds_alternative<cmd::OpenSortMenu>(command);
+}
+
 void fill_context_menu(vask_ui::ContextMenu<command::ExplorerCommand>& widget, const Menu& menu) {
   widget.clear();
   // A separator is drawn only between two entries: the conditional rows leave leading,
@@ -244,13 +249,12 @@ void fill_context_menu(vask_ui::ContextMenu<command::ExplorerCommand>& widget, c
     }
     if (separator_pending) widget.push_separator();
     separator_pending = false;
-    widget.push(entry.label, entry.command, entry.check);
+    if (entry.command && opens_submenu(*entry.command)) {
+      widget.push_submenu(entry.label, entry.command);
+    } else {
+      widget.push(entry.label, entry.command, entry.check);
+    }
   }
-}
-
-bool opens_submenu(const command::ExplorerCommand& command) {
-  return std::holds_alternative<cmd::OpenTemplateMenu>(command) ||
-         std::holds_alternative<cmd::OpenSortMenu>(command);
 }
 
 // The window's side: one open menu at a time, fed from the window's state.

@@ -205,6 +205,8 @@ TEST_F(MenuWindow, ANarrowToolbarMovesItsControlsIntoTheViewMenu) {
   // Sort by opens the sort menu beside its entry.
   auto sort_by = menu_index(i18n::t("files-sort-by"));
   ASSERT_TRUE(sort_by);
+  EXPECT_TRUE(window->menu().entry(*sort_by).submenu);  // drawn with its arrow
+  EXPECT_FALSE(window->menu().entry(0).submenu);
   choose(i18n::t("files-sort-by"));
   ASSERT_TRUE(window->menu().is_open());
   EXPECT_EQ(window->menu().entry(0).label, i18n::t("files-sort-name"));
