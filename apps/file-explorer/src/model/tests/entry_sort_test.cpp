@@ -4,6 +4,7 @@
 #include <unicode/ucasemap.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -140,13 +141,19 @@ TEST(EntrySortTest, LongSharedPrefixesStillCompareFully) {
             (Names{"report", "report-2024", "REPORT-2024-a", "report-2024-b"}));
 }
 
-// Large lists take the byte-at-a-time path; it must agree with a plain stable sort of the keys
-// on names that share long starts, are starts of each other, differ only in case, repeat
-// exactly, or leave Latin-1.
-TEST(EntrySortTest, LargeListsMatchAStableSortOfTheKeys) {
+// Large lists take the sort's fast paths (Name byte at a time, the other keys precomputed); each
+// must agree with a plain stable sort by the key's own definition. The names share long starts,
+// are starts of each other, differ only in case, repeat exactly, or leave Latin-1; times are
+// absent, negative or far apart; types repeat and differ in case.
+TEST(EntrySortTest, LargeListsMatchAStableSortOfEachKey) {
   const std::vector<std::string> parts = {
       "a", "B", "é",   "É", "Σ", "σ", "ς", "0", "1", "_", "long shared start of a name ",
       "z", "İ", "\xff"};
+  const std::vector<MimeType> types = {"text/plain", "Text/plain", "image/png",
+                                       "application/vnd.oasis.opendocument.text",
+                                       "application/vnd.oasis.opendocument.spreadsheet"};
+  const std::vector<std::optional<std::int64_t>> seconds = {std::nullopt, -4000000000, -1, 0, 1,
+                                                            1700000000,   4000000000};
   std::mt19937 random(20261211);
   std::vector<FileEntry> entries;
   for (int i = 0; i < 6000; ++i) {
@@ -156,22 +163,43 @@ TEST(EntrySortTest, LargeListsMatchAStableSortOfTheKeys) {
       name += parts[random() % parts.size()];
     FileEntry e = entry(name, random() % 5 == 0);
     e.path = "/f/" + std::to_string(i);  // tells repeated names apart
+    e.size = random() % 4 == 0 ? UINT64_MAX - random() % 3 : random() % 100;
+    e.mime_type = types[random() % types.size()];
+    if (const auto s = seconds[random() % seconds.size()])
+      e.modified = FileTime(std::chrono::seconds(*s) + std::chrono::nanoseconds(random() % 3));
     entries.push_back(std::move(e));
   }
-  for (const SortOrder order : {SortOrder::Ascending, SortOrder::Descending}) {
-    std::vector<std::pair<std::string, const FileEntry*>> expected;
-    for (const auto& e : entries)
-      expected.emplace_back(name_sort_key(e.name), &e);
-    std::ranges::stable_sort(expected, [&](const auto& a, const auto& b) {
-      if (a.second->is_dir != b.second->is_dir) return a.second->is_dir;
-      return order == SortOrder::Ascending ? a.first < b.first : a.first > b.first;
-    });
-    std::vector<FileEntry> sorted = entries;
-    sort_entries(sorted, SortKey::Name, order);
-    ASSERT_EQ(sorted.size(), expected.size());
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-      ASSERT_EQ(sorted[i].path, expected[i].second->path)
-          << "at " << i << (order == SortOrder::Ascending ? " ascending" : " descending");
+  // Each key's definition as a three-way comparison of two entries.
+  using Compare = std::function<std::weak_ordering(const FileEntry&, const FileEntry&)>;
+  const std::vector<std::pair<SortKey, Compare>> keys = {
+      {SortKey::Name,
+       [](const FileEntry& a, const FileEntry& b) {
+         return name_sort_key(a.name) <=> name_sort_key(b.name);
+       }},
+      {SortKey::Size, [](const FileEntry& a, const FileEntry& b) { return a.size <=> b.size; }},
+      {SortKey::Modified,
+       [](const FileEntry& a, const FileEntry& b) { return a.modified <=> b.modified; }},
+      {SortKey::Type, [](const FileEntry& a,
+                         const FileEntry& b) { return a.mime_type.text() <=> b.mime_type.text(); }},
+  };
+  for (const auto& [key, compare] : keys) {
+    for (const SortOrder order : {SortOrder::Ascending, SortOrder::Descending}) {
+      std::vector<const FileEntry*> expected;
+      for (const auto& e : entries)
+        expected.push_back(&e);
+      std::ranges::stable_sort(expected, [&](const FileEntry* a, const FileEntry* b) {
+        if (a->is_dir != b->is_dir) return a->is_dir;
+        const auto c = compare(*a, *b);
+        return order == SortOrder::Ascending ? c < 0 : c > 0;
+      });
+      std::vector<FileEntry> sorted = entries;
+      sort_entries(sorted, key, order);
+      ASSERT_EQ(sorted.size(), expected.size());
+      for (std::size_t i = 0; i < sorted.size(); ++i) {
+        ASSERT_EQ(sorted[i].path, expected[i]->path)
+            << "key " << static_cast<int>(key) << " at " << i
+            << (order == SortOrder::Ascending ? " ascending" : " descending");
+      }
     }
   }
 }
