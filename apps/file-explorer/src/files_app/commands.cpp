@@ -125,8 +125,7 @@ bool FileExplorerWidget::begin_drag(const std::filesystem::path& path, bool is_d
   if (vask_ui::dnd::start_file_drag(paths)) {
     drag_log()->debug("carrying the drag out of this app as a client drag paths={}",
                       paths_text(paths));
-    drag_.reset();
-    hovered_drop_.reset();
+    end_drag();
   } else {
     update_drag_hover();
   }
@@ -136,8 +135,7 @@ bool FileExplorerWidget::begin_drag(const std::filesystem::path& path, bool is_d
 void FileExplorerWidget::handle_drop() {
   auto destination = pointer_ ? drop_destination_at(*pointer_) : std::nullopt;
   InAppDrag drag = std::move(*drag_);
-  drag_.reset();
-  hovered_drop_.reset();
+  end_drag();
   if (!destination) {
     if (drop_adds_favourite(drag)) execute(command::AddFavourite{drag.paths.front()});
     return;

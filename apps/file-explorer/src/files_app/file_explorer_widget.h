@@ -203,6 +203,8 @@ class FileExplorerWidget final : public vask_ui::Widget {
   vask_ui::EventResult to_shell(const vask_ui::Event& event);
   void handle_drop();
   void update_drag_hover();
+  /// Forgets the in-app drag and everything it highlights.
+  void end_drag();
   std::optional<views::DropTarget> drop_destination_at(vask_ui::Point p) const;
   void move_focus(std::size_t index, bool extend);
 

@@ -266,8 +266,20 @@ void FileExplorerWidget::update_drag_hover() {
   auto target = pointer_ ? drop_destination_at(*pointer_) : std::nullopt;
   bool changed = target.has_value() != hovered_drop_.has_value() ||
                  (target && hovered_drop_ && target->path != hovered_drop_->path);
+  const bool sidebar_takes_it = !target && drag_ && drop_adds_favourite(*drag_);
+  changed = changed || sidebar_takes_it != places_->takes_folder_drop;
+  places_->takes_folder_drop = sidebar_takes_it;
   hovered_drop_ = std::move(target);
   if (changed) state_.request_redraw();
+}
+
+void FileExplorerWidget::end_drag() {
+  drag_.reset();
+  hovered_drop_.reset();
+  if (places_->takes_folder_drop) {
+    places_->takes_folder_drop = false;
+    state_.request_redraw();
+  }
 }
 
 }  // namespace files::app

@@ -51,6 +51,9 @@ struct PlacesState {
   std::optional<std::size_t> keyboard_row;
   bool focused = false;
   std::optional<FavouriteDrag> drag;
+  /// A single folder dragged from the file view is over the sidebar, where dropping it adds a
+  /// favourite: the sidebar shows that it takes the drop.
+  bool takes_folder_drop = false;
 };
 using PlacesStateHandle = std::shared_ptr<PlacesState>;
 

@@ -121,8 +121,14 @@ void PlacesSidebar::draw(vask_ui::Canvas& canvas) {
   const vask_ui::Theme& t = theme();
   // The ground is a panel a little inside the pane, so its rounded edge never runs along the
   // window's own border.
-  vask_ui::surface::draw_panel(canvas, rect_.inset(kGroundInset),
-                               vask_ui::chrome::shell::edge_on(t));
+  const vask_ui::Rect ground = rect_.inset(kGroundInset);
+  const vask_ui::surface::PanelStyle ground_style = vask_ui::chrome::shell::edge_on(t);
+  vask_ui::surface::draw_panel(canvas, ground, ground_style);
+  if (state_->takes_folder_drop) {
+    // The same accent fill and edge a folder row shows when an item hovers over it.
+    canvas.fill_rounded_rect(ground, ground_style.radius, t.accent.with_alpha(0.12f));
+    canvas.stroke_rounded_rect(ground.inset(0.75f), ground_style.radius, t.accent, 1.5f);
+  }
   const SidebarGeometry g = geometry();
   const vask_ui::TextStyle header_style{t.font_size_small, vask_ui::FontWeight::Semibold};
   auto draw_header = [&](Section section, std::string_view message) {
@@ -159,7 +165,10 @@ void PlacesSidebar::draw_row(vask_ui::Canvas& canvas, vask_ui::Rect row, const P
   const vask_ui::Theme& t = theme();
   const bool active = favorites::same_folder(place.path, current_);
   const bool keyboard = !active && state_->focused && state_->keyboard_row == number;
-  const bool hovered = hovered_ && row_number(*hovered_) == number && !state_->drag;
+  // A folder dropped on a row is added to the favourites like anywhere else on the sidebar, so
+  // the row under it is not singled out.
+  const bool hovered =
+      hovered_ && row_number(*hovered_) == number && !state_->drag && !state_->takes_folder_drop;
   const float radius = t.corner_radius - 2;
   if (active) {
     canvas.fill_rounded_rect(row, radius, selection_tier(t, SelectionTier::Selected));

@@ -157,6 +157,37 @@ TEST_F(WindowChromeTest, DroppingOneFolderOnTheSidebarAddsAFavourite) {
   EXPECT_FALSE(window->state().notice().has_value());
 }
 
+TEST_F(WindowChromeTest, TheSidebarShowsItTakesAFolderOnlyWhileOneHoversOverIt) {
+  open(home_);
+  const vask_ui::Rect sidebar = window->sidebar().rect();
+  const vask_ui::Point over_sidebar{sidebar.center().x, sidebar.y1 - 40};
+  auto takes_drop = [&] { return window->places_state()->takes_folder_drop; };
+  auto hold = [&](const std::string& name) {
+    const auto from = at(name);
+    window->handle_event(vask_ui::PointerMove{from, {}});
+    window->handle_event(vask_ui::PointerPress{from, PointerButton::Primary, {}});
+    window->handle_event(vask_ui::PointerMove{{from.x + 20, from.y}, {}});
+    ASSERT_TRUE(window->drag_in_progress());
+  };
+  hold("Music");
+  EXPECT_FALSE(takes_drop());  // still over the file view
+  window->handle_event(vask_ui::PointerMove{over_sidebar, {}});
+  EXPECT_TRUE(takes_drop());
+  window->handle_event(vask_ui::PointerMove{at("Documents"), {}});
+  EXPECT_FALSE(takes_drop());  // a folder row takes it now
+  window->handle_event(vask_ui::PointerMove{over_sidebar, {}});
+  window->handle_event(vask_ui::PointerRelease{over_sidebar, PointerButton::Primary, {}});
+  EXPECT_FALSE(takes_drop());
+  EXPECT_EQ(window->favourites().back().path, home_ / "Music");
+
+  // A file is never added, so the sidebar never offers to take one.
+  open(home_ / "Documents");
+  hold("letter.txt");
+  window->handle_event(vask_ui::PointerMove{over_sidebar, {}});
+  EXPECT_FALSE(takes_drop());
+  window->handle_event(vask_ui::PointerRelease{over_sidebar, PointerButton::Primary, {}});
+}
+
 TEST_F(WindowChromeTest, DroppingAFileOnTheSidebarDoesNothing) {
   open(home_ / "Documents");
   const std::size_t before = window->favourites().size();
