@@ -192,6 +192,7 @@ class FileExplorerWidget final : public vask_ui::Widget {
 
   Panel panel() const;
   void rebuild_view();
+  void build_content_column();
   void update_panels();
 
   // Input (input.cpp).
@@ -293,7 +294,6 @@ class FileExplorerWidget final : public vask_ui::Widget {
   vask_ui::NavShell nav_shell_;
   Panel shown_panel_ = Panel::None;
   Panel laid_out_panel_ = Panel::None;
-  bool column_built_ = false;
 
   // Input state.
   std::optional<vask_ui::Point> pointer_;
@@ -303,7 +303,6 @@ class FileExplorerWidget final : public vask_ui::Widget {
   std::optional<InAppDrag> drag_;
   std::optional<views::DropTarget> hovered_drop_;
   std::set<vask_ui::PointerButton> shell_held_buttons_;
-  bool view_focused_ = true;
   bool focus_visible_ = false;
 
   // Inline rename: the field is placed on the label rectangle the file view reports.

@@ -33,6 +33,32 @@ TEST_F(WindowTest, ListKeysMoveAndExtendTheSelection) {
   EXPECT_TRUE(selected().empty());
 }
 
+/// The nodes of a tree that report keyboard focus.
+void collect_focused(const vask_ui::AccessNode& node,
+                     std::vector<const vask_ui::AccessNode*>& out) {
+  if (node.states.focused) out.push_back(&node);
+  for (const auto& child : node.children)
+    collect_focused(child, out);
+}
+
+TEST_F(WindowTest, TheFileViewHoldsTheKeyboardWhenTheWindowOpens) {
+  for (const char* n : {"a", "b", "c"})
+    folder.file(n);
+  open();
+  key(Key::Down);
+  EXPECT_EQ(selected(), (std::vector<std::size_t>{0}));
+  key(Key::End);
+  EXPECT_EQ(selected(), (std::vector<std::size_t>{2}));
+  EXPECT_EQ(window->state().current_folder(), folder.path());
+
+  const vask_ui::AccessNode tree = window->accessibility();
+  std::vector<const vask_ui::AccessNode*> focused;
+  collect_focused(tree, focused);
+  ASSERT_EQ(focused.size(), 1u) << "one node holds the keyboard";
+  EXPECT_EQ(focused[0]->role, vask_ui::AccessRole::List);
+  EXPECT_EQ(focused[0]->value, "c");
+}
+
 TEST_F(WindowTest, GridArrowsMoveByColumns) {
   for (int i = 0; i < 12; ++i)
     folder.file("f" + std::to_string(10 + i));
