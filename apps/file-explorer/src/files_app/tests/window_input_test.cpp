@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+
 #include "files_app/file_explorer_widget.h"
 #include "i18n/i18n.h"
 #include "vask_ui/clock.h"
@@ -237,11 +240,20 @@ TEST_F(WindowTest, ErrorPanelRetriesWithEnter) {
 namespace files::app {
 namespace {
 
-/// Records what the window asks the desktop to start instead of starting it.
+/// Records what the window asks the desktop to start instead of starting it. The opener runs on
+/// a worker: it waits for `release` (when set) and answers with `open_refusal`.
 struct RecordingHost final : vask_ui::host::HostServices {
   std::vector<std::pair<std::string, std::filesystem::path>> started;
   std::optional<std::string> refusal;
-  std::expected<void, std::string> open_uri(std::string_view) override { return {}; }
+  std::optional<std::string> open_refusal;
+  std::shared_future<void> release;
+  std::atomic<int> opened{0};
+  std::expected<void, std::string> open_uri(std::string_view) override {
+    if (release.valid()) release.wait();
+    ++opened;
+    if (open_refusal) return std::unexpected(*open_refusal);
+    return {};
+  }
   std::expected<void, std::string> start_in_folder(std::string_view program,
                                                    const std::filesystem::path& folder) override {
     started.emplace_back(std::string(program), folder);
@@ -265,6 +277,46 @@ TEST_F(WindowTest, OpenTerminalStartsTheTerminalInTheFolderOnView) {
   host.refusal = "No such file or directory";
   window->execute(command::OpenTerminal{});
   EXPECT_EQ(window->state().notice(), "could not open terminal: No such file or directory");
+  vask_ui::host::install(nullptr);
+}
+
+TEST_F(WindowTest, TheOpenerGivesItsVerdictWithoutHoldingTheWindow) {
+  folder.file("report.odt");
+  RecordingHost host;
+  std::promise<void> release;
+  host.release = release.get_future().share();
+  host.open_refusal = "no application is registered for this type";
+  vask_ui::host::install(&host);
+  open();
+  click(at("report.odt"));
+  key(Key::Enter);  // returns while the opener is still deciding
+  EXPECT_TRUE(window->opening());
+  EXPECT_FALSE(window->state().notice().has_value());
+  release.set_value();
+  window->settle_background();
+  EXPECT_EQ(host.opened.load(), 1);
+  EXPECT_EQ(window->state().notice(), "no application is registered for this type");
+  vask_ui::host::install(nullptr);
+}
+
+TEST_F(WindowTest, EnterAndDoubleClickReportTheSameOpenerError) {
+  folder.file("report.odt");
+  RecordingHost host;
+  host.open_refusal = "the file is gone";
+  vask_ui::host::install(&host);
+  open();
+  click(at("report.odt"));
+  key(Key::Enter);
+  window->settle_background();
+  EXPECT_EQ(window->state().notice(), "the file is gone") << "Enter";
+
+  window->state().clear_notice();
+  clock.advance(vask_ui::gesture::multi_click_interval() + 10ms);
+  click(at("report.odt"));
+  clock.advance(100ms);
+  click(at("report.odt"));
+  window->settle_background();
+  EXPECT_EQ(window->state().notice(), "the file is gone") << "double-click";
   vask_ui::host::install(nullptr);
 }
 
