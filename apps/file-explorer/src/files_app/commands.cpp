@@ -122,13 +122,14 @@ bool FileExplorerWidget::execute_item_click(const command::ItemClick& click) {
   }
   TimePoint now = vask_ui::ui_clock::now();
   if (last_click_ && last_click_->index == click.index &&
+      last_click_->load_generation == state_.load_generation() &&
       now - last_click_->at < vask_ui::gesture::multi_click_interval()) {
     last_click_.reset();
     open_item(entries[click.index].path);
     return true;
   }
   selection.select_only(click.index);
-  last_click_ = LastClick{click.index, now};
+  last_click_ = LastClick{click.index, now, state_.load_generation()};
   return true;
 }
 
@@ -288,7 +289,7 @@ bool FileExplorerWidget::execute(const command::ExplorerCommand& cmd) {
   auto trash = [] { return fileops::Trash::home(); };
   return std::visit(
       Overloaded{
-          [&](const Refresh&) { return last_click_.reset(), state_.refresh(), true; },
+          [&](const Refresh&) { return state_.refresh(), true; },
           [&](const GoToFolder& c) { return navigate(c.path), true; },
           [&](const GoToTypedPath& c) {
             std::error_code ec;
@@ -299,9 +300,9 @@ bool FileExplorerWidget::execute(const command::ExplorerCommand& cmd) {
             }
             return true;
           },
-          [&](const GoUp&) { return last_click_.reset(), state_.go_up(), true; },
-          [&](const GoBack&) { return last_click_.reset(), state_.go_back(), true; },
-          [&](const GoForward&) { return last_click_.reset(), state_.go_forward(), true; },
+          [&](const GoUp&) { return state_.go_up(), true; },
+          [&](const GoBack&) { return state_.go_back(), true; },
+          [&](const GoForward&) { return state_.go_forward(), true; },
           [&](const OpenEntry& c) { return open_item(c.path), true; },
           [&](const SetViewMode& c) { return state_.set_view_mode(c.mode), true; },
           [&](const SetSortKey& c) { return state_.set_sort_key(c.key), true; },

@@ -179,9 +179,12 @@ class FileExplorerWidget final : public vask_ui::Widget {
   // ---- End of semantic actions.
 
  private:
+  /// A plain click, for the double-click test. A click from before the latest load never
+  /// pairs with one after it: the row under the pointer may be another item by then.
   struct LastClick {
     std::size_t index;
     TimePoint at;
+    std::uint64_t load_generation;
   };
   struct ArmedPress {
     std::filesystem::path path;

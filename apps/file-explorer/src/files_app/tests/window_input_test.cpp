@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
 
 #include "files_app/file_explorer_widget.h"
@@ -60,6 +61,34 @@ TEST_F(WindowTest, TheFileViewHoldsTheKeyboardWhenTheWindowOpens) {
   ASSERT_EQ(focused.size(), 1u) << "one node holds the keyboard";
   EXPECT_EQ(focused[0]->role, vask_ui::AccessRole::List);
   EXPECT_EQ(focused[0]->value, "c");
+}
+
+TEST_F(WindowTest, ALoadForgetsTheLastClick) {
+  // Each way of reloading the folder between two quick clicks on the same row: the second click
+  // only selects, it never opens what is now under the pointer.
+  struct Case {
+    const char* name;
+    std::function<void()> reload;
+  };
+  const Case cases[] = {
+      {"show hidden", [this] { type("h", kPrimary); }},
+      {"refresh", [this] { key(Key::F5); }},
+      {"new folder",
+       [this] {
+         type("N", Modifiers{.shift = true, .primary = true});
+         key(Key::Escape);
+       }},
+  };
+  for (const auto& c : cases) {
+    folder.folder("inner");
+    open();
+    auto inner = at("inner");
+    click(inner);
+    c.reload();
+    clock.advance(100ms);
+    click(inner);
+    EXPECT_EQ(window->state().current_folder(), folder.path()) << c.name;
+  }
 }
 
 TEST_F(WindowTest, GridArrowsMoveByColumns) {
