@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <functional>
 #include <future>
@@ -89,6 +91,21 @@ TEST_F(WindowTest, ALoadForgetsTheLastClick) {
     click(inner);
     EXPECT_EQ(window->state().current_folder(), folder.path()) << c.name;
   }
+}
+
+TEST_F(WindowTest, TheSnapshotIsReadyOnceTheFolderIsOnScreen) {
+  // An automated check waits for "ready" after opening a folder: an empty one must get there
+  // too, and a failed load must not.
+  open();
+  auto ready = [&] { return nlohmann::json::parse(window->observation_json())["ready"]; };
+  EXPECT_EQ(ready(), true) << "empty folder";
+  folder.file("a.txt");
+  window->execute(command::Refresh{});
+  render();
+  EXPECT_EQ(ready(), true) << "folder with an entry";
+  window->navigate(folder.path() / "missing");
+  render();
+  EXPECT_EQ(ready(), false) << "load error";
 }
 
 TEST_F(WindowTest, GridArrowsMoveByColumns) {
