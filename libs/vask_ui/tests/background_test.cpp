@@ -45,19 +45,21 @@ TEST(Background, AResultIsHandedOverOnceAndWakesTheUiThread) {
 
 TEST(Background, ResultsComeOutInTheOrderTheJobsFinished) {
   BackgroundJobs<int> jobs;
-  std::promise<void> second_done;
-  auto second = second_done.get_future().share();
-  jobs.start([second] {
-    second.wait();
+  std::promise<void> release;
+  auto gate = release.get_future().share();
+  jobs.start([gate] {
+    gate.wait();
     return 1;
   });
-  jobs.start([&second_done] {
-    second_done.set_value();
-    return 2;
-  });
+  jobs.start([] { return 2; });
+  // Only the second job can finish while the first waits at its gate.
+  std::optional<int> first;
+  while (!(first = jobs.take()))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(first, 2);
+  EXPECT_TRUE(jobs.busy());
+  release.set_value();
   jobs.wait_idle();
-  EXPECT_EQ(jobs.in_flight(), 2u);
-  EXPECT_EQ(jobs.take(), 2);
   EXPECT_EQ(jobs.take(), 1);
   drain_wakes();
 }

@@ -114,6 +114,8 @@ class FileExplorerWidget final : public vask_ui::Widget {
   std::string status_text() const;
   /// Keeps the status pill visible without fading (screenshots).
   void set_status_pinned(bool pinned) { status_pinned_ = pinned; }
+  /// Whether the last frame drew the status pill.
+  bool status_pill_visible() const { return status_pill_drawn_; }
   /// Draws the spinner as one still frame (screenshots).
   void set_static_spinner(bool is_static) { spinner_.set_static(is_static); }
 
@@ -339,6 +341,7 @@ class FileExplorerWidget final : public vask_ui::Widget {
   vask_ui::StatusBubble bubble_{std::chrono::seconds(1) + std::chrono::nanoseconds(900'000'000)};
   std::string last_status_text_;
   bool status_pinned_ = false;
+  bool status_pill_drawn_ = false;
   std::optional<Sheet> sheet_;
   bool sheet_focus_request_ = false;
 

@@ -27,6 +27,7 @@ std::string FileExplorerWidget::status_text() const {
 
 void FileExplorerWidget::draw_status_pill(vask_ui::Canvas& canvas) {
   const auto& th = theme();
+  status_pill_drawn_ = false;
   std::string text = status_text();
   if (text != last_status_text_) {
     last_status_text_ = text;
@@ -49,6 +50,7 @@ void FileExplorerWidget::draw_status_pill(vask_ui::Canvas& canvas) {
   }
   if (alpha <= 0) return;
   vask_ui::StatusBubble::draw_pill(canvas, pill, text, th.font_size, th, alpha);
+  status_pill_drawn_ = true;
 }
 
 void FileExplorerWidget::draw_sheet(vask_ui::Canvas& canvas) {

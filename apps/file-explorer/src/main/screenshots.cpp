@@ -6,8 +6,8 @@
 #include "files_app/file_explorer_widget.h"
 #include "main/demo_content.h"
 #include "main/launch_config.h"
+#include "main/scenario_check.h"
 #include "main/workspace.h"
-#include "vask_ui/log.h"
 
 namespace files {
 namespace {
@@ -29,11 +29,6 @@ std::optional<std::size_t> first_entry(const FileExplorerWidget& view, bool want
     if (entries[i].is_dir == want_folder) return i;
   }
   return std::nullopt;
-}
-
-void log_missing(std::string_view scenario, std::string_view what) {
-  vask_ui::log::get("file_explorer::screenshots")
-      ->info("scenario {}: {} is not available yet in this build", scenario, what);
 }
 
 /// Set-ups that only change state, before anything is laid out.
@@ -58,7 +53,6 @@ void set_up_before_frame(FileExplorerWidget& view, std::string_view scenario) {
   } else if (scenario == "remote-account") {
     // The details sheet of the demonstration account "shot-remote-account" ("Personal cloud")
     // opens here once remote accounts exist.
-    log_missing(scenario, "the remote account details sheet");
   } else if (scenario == "loading") {
     view.state().force_loading(true);
   } else if (scenario == "error") {
@@ -153,13 +147,17 @@ std::expected<void, vask_ui::LaunchError> render_screenshot(const vask_ui::Launc
     // before the final one is where its requests start.
     frame.sync_and_layout(view);
     frame.draw(view);
-    log_missing(scenario, "the thumbnail service");
   }
   frame.sync_and_layout(view);
   frame.draw(view);
   const std::filesystem::path& out = *args.output();
   if (auto written = frame.write_png(out); !written) {
     return std::unexpected(vask_ui::LaunchError{written.error()});
+  }
+  // The frame is written either way, so a failing scenario can be looked at.
+  if (auto shown = check_scenario_subject(view, scenario); !shown) {
+    return std::unexpected(vask_ui::LaunchError{"scenario \"" + scenario +
+                                                "\" does not show its subject: " + shown.error()});
   }
   std::printf("file-explorer: wrote shot to %s\n", out.c_str());
   std::fflush(stdout);

@@ -49,9 +49,10 @@ class BackgroundJobs {
         std::lock_guard lock(shared->mutex);
         shared->finished.push_back(std::move(result));
         --shared->running;
+        // Woken before anyone can see the job finished, so a poll never misses its result.
+        wake();
       }
       shared->changed.notify_all();
-      wake();
     }).detach();
   }
 

@@ -1,0 +1,189 @@
+#include "main/scenario_check.h"
+
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "i18n/i18n.h"
+#include "main/demo_content.h"
+
+namespace files {
+namespace {
+
+using vask_ui::AccessNode;
+using vask_ui::AccessRole;
+using Json = nlohmann::json;
+using Result = std::expected<void, std::string>;
+
+/// What one frame offers to checks.
+struct Frame {
+  const app::FileExplorerWidget& view;
+  AccessNode tree;
+  Json snapshot;
+};
+
+const AccessNode* find_node(const AccessNode& node,
+                            const std::function<bool(const AccessNode&)>& match) {
+  if (match(node)) return &node;
+  for (const AccessNode& child : node.children) {
+    if (const AccessNode* found = find_node(child, match)) return found;
+  }
+  return nullptr;
+}
+
+const AccessNode* find_role(const Frame& f, AccessRole role, std::string_view name = {}) {
+  return find_node(f.tree, [&](const AccessNode& n) {
+    return n.role == role && (name.empty() || n.name == name);
+  });
+}
+
+Result need(bool shown, std::string_view what) {
+  if (shown) return {};
+  return std::unexpected(std::string(what));
+}
+
+Result has_entries(const Frame& f) {
+  return need(f.snapshot["entry_count"].get<std::size_t>() > 0 && f.snapshot["ready"] == true,
+              "the folder's entries are not on screen");
+}
+
+Result menu_open(const Frame& f) {
+  return need(find_role(f, AccessRole::Menu) != nullptr, "no menu is open");
+}
+
+Result view_menu_open(const Frame& f) {
+  return need(find_role(f, AccessRole::MenuItem, i18n::t("files-menu-show-hidden")) != nullptr,
+              "the view menu is not open");
+}
+
+Result all_of(std::initializer_list<Result> results) {
+  for (const Result& r : results) {
+    if (!r) return r;
+  }
+  return {};
+}
+
+Result in_demo(const Frame& f, demo::DemoFolder folder) {
+  const std::string directory = f.snapshot["directory"];
+  return need(directory.ends_with(demo::demo_folder_name(folder)),
+              "the demonstration folder is not open");
+}
+
+Result dragging(const Frame& f) {
+  return need(f.view.drag_in_progress(), "no drag is in progress");
+}
+
+Result status_shown(const Frame& f) {
+  return need(f.view.status_pill_visible(), "the status pill is not shown");
+}
+
+using Check = std::function<Result(const Frame&)>;
+
+const std::map<std::string_view, Check>& checks() {
+  static const std::map<std::string_view, Check> table = {
+      {"archive",
+       [](const Frame& f) {
+         return all_of({in_demo(f, demo::DemoFolder::Archive), has_entries(f),
+                        need(f.view.state().notice() == i18n::t("files-archive-read-only"),
+                             "the read-only notice is not shown")});
+       }},
+      {"archive-menu",
+       [](const Frame& f) {
+         // Inside an archive the view menu offers its extraction instead of the view settings.
+         return all_of({in_demo(f, demo::DemoFolder::Archive),
+                        need(find_role(f, AccessRole::MenuItem, i18n::t("files-archive-extract")),
+                             "the view menu does not offer the extraction")});
+       }},
+      {"context-menu",
+       [](const Frame& f) {
+         return all_of({menu_open(f), need(!f.snapshot["selected_indices"].empty(),
+                                           "no item is selected under the menu")});
+       }},
+      {"dropmove",
+       [](const Frame& f) {
+         return all_of({dragging(f), need(f.view.hovered_drop_target().has_value(),
+                                          "no folder takes the drop")});
+       }},
+      {"error", [](const Frame& f) { return need(f.snapshot["has_error"] == true, "no error"); }},
+      {"grid",
+       [](const Frame& f) {
+         return all_of({need(f.snapshot["ready"] == true, "the folder is not on screen"),
+                        need(f.snapshot["view_mode"] == "Grid", "not a grid")});
+       }},
+      {"history",
+       [](const Frame& f) {
+         const std::string title =
+             i18n::t_args("files-history-title", {{"name", std::string(demo::kHistoryDemoFile)}});
+         return need(find_node(f.tree, [&](const AccessNode& n) { return n.name == title; }),
+                     "the version history view is not open");
+       }},
+      {"loading",
+       [](const Frame& f) { return need(f.snapshot["is_loading"] == true, "not loading"); }},
+      {"menu", view_menu_open},
+      {"pindrag",
+       [](const Frame& f) {
+         return all_of({dragging(f), need(f.view.places_state()->takes_folder_drop,
+                                          "the places do not take the folder")});
+       }},
+      {"places",
+       [](const Frame& f) {
+         return need(find_role(f, AccessRole::Navigation) != nullptr, "the places are not shown");
+       }},
+      {"remote-account",
+       [](const Frame& f) {
+         return need(find_role(f, AccessRole::Dialog, "Personal cloud") != nullptr,
+                     "the remote account details sheet is not open");
+       }},
+      {"rename",
+       [](const Frame& f) {
+         return need(f.view.rename_index() == 3 &&
+                         find_role(f, AccessRole::TextInput, i18n::t("files-action-rename-prompt")),
+                     "the rename field is not open on the fourth entry");
+       }},
+      {"reorder",
+       [](const Frame& f) {
+         return need(f.view.places_state()->drag.has_value(), "no favourite is being moved");
+       }},
+      {"select",
+       [](const Frame& f) {
+         return all_of({need(f.snapshot["selected_indices"] == Json::array({7, 8}),
+                             "the eighth and ninth entries are not selected"),
+                        need(!f.snapshot["last_cursor"].is_null(), "the pointer is not over it"),
+                        status_shown(f)});
+       }},
+      {"status",
+       [](const Frame& f) {
+         return all_of({has_entries(f), status_shown(f)});
+       }},
+      {"sync",
+       [](const Frame& f) {
+         return all_of({in_demo(f, demo::DemoFolder::Sync), has_entries(f)});
+       }},
+      {"thumbnails",
+       [](const Frame&) -> Result {
+         return std::unexpected("no thumbnail service in this build");
+       }},
+      {"thumbnails-fs",
+       [](const Frame&) -> Result {
+         return std::unexpected("no thumbnail service in this build");
+       }},
+      {"undo-trash",
+       [](const Frame& f) {
+         return need(find_role(f, AccessRole::MenuItem, i18n::t("files-undo-move-trash")),
+                     "the view menu does not offer the undo");
+       }},
+  };
+  return table;
+}
+
+}  // namespace
+
+std::expected<void, std::string> check_scenario_subject(const app::FileExplorerWidget& view,
+                                                        std::string_view scenario) {
+  auto check = checks().find(scenario);
+  if (check == checks().end()) return std::unexpected("no check for this scenario");
+  Frame frame{view, view.accessibility(), Json::parse(view.observation_json())};
+  return check->second(frame);
+}
+
+}  // namespace files
