@@ -17,6 +17,7 @@
 #include "fileops/item_name.h"
 #include "fileops/system_error.h"
 #include "fileops/unique_fd.h"
+#include "model/archive_handle.h"
 #include "text/utf8.h"
 
 namespace files::archive_ops {
@@ -235,6 +236,8 @@ std::string temporary_zip_name(std::string_view zip_name, unsigned attempt) {
 
 std::expected<fs::path, std::string> create_zip(std::span<const fs::path> items,
                                                 const fs::path& zip_path) {
+  // Entry names are written as UTF-8 whatever the process locale (see Utf8NameScope).
+  const model::Utf8NameScope utf8_names;
   const auto zip_name = fileops::item_file_name(zip_path);
   const auto folder = fileops::item_parent(zip_path);
   if (!zip_name || !folder) return std::unexpected(std::string(kPathHasNoFileName));

@@ -168,26 +168,18 @@ std::expected<std::uint64_t, std::string> fill(archive* a, int staging_fd,
   model::ArchiveBudget budget;
   std::uint64_t files = 0;
   for (;;) {
-    archive_entry* entry = nullptr;
-    const int status = archive_read_next_header(a, &entry);
-    if (status == ARCHIVE_EOF) break;
-    if (status < ARCHIVE_WARN) return std::unexpected(reader_error(a, "archive is unreadable"));
-    if (model::is_link_member(entry)) continue;
-    const la_int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
-    const std::uint64_t declared = size > 0 ? static_cast<std::uint64_t>(size) : 0;
-    if (auto admitted = budget.admit(declared); !admitted) {
-      return std::unexpected(std::move(admitted.error()));
-    }
-    const char* stored = archive_entry_pathname(entry);
-    auto relative = model::sanitize_member_name(stored != nullptr ? std::string_view(stored) : "");
-    if (!relative) return std::unexpected(std::move(relative.error()));
-
+    auto member = model::next_admitted_member(a, budget);
+    if (!member) return std::unexpected(std::move(member.error()));
+    if (!*member) break;
+    archive_entry* entry = (*member)->entry;
+    const fs::path& relative = (*member)->path;
+    const std::uint64_t declared = (*member)->declared_size;
     switch (archive_entry_filetype(entry)) {
       case AE_IFDIR:
-        if (auto made = tree.make_folder(*relative); !made) return std::unexpected(made.error());
+        if (auto made = tree.make_folder(relative); !made) return std::unexpected(made.error());
         break;
       case AE_IFREG:
-        if (auto written = write_file_member(a, entry, tree, *relative, declared, truncated);
+        if (auto written = write_file_member(a, entry, tree, relative, declared, truncated);
             !written) {
           return std::unexpected(std::move(written.error()));
         }
@@ -227,6 +219,7 @@ std::string temporary_folder_name(std::string_view destination_name, unsigned at
 
 std::expected<Extracted, std::string> extract_archive(const fs::path& archive,
                                                       const fs::path& destination) {
+  const model::Utf8NameScope utf8_names;
   if (item_exists(destination)) return std::unexpected(std::string(kDestinationExists));
   const auto parent = fileops::item_parent(destination);
   if (!parent) return std::unexpected(std::string(kDestinationNoParent));

@@ -84,10 +84,35 @@ bool is_same_or_inside(const std::filesystem::path& inner, const std::filesystem
   return std::equal(outer_parts.begin(), outer_parts.end(), inner_parts.begin());
 }
 
+bool same_after_resolving(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error_a;
+  std::error_code error_b;
+  const auto resolved_a = std::filesystem::canonical(a, error_a);
+  const auto resolved_b = std::filesystem::canonical(b, error_b);
+  return !error_a && !error_b && resolved_a == resolved_b;
+}
+
 StemAndExtension split_stem_extension(std::string_view name) {
   const auto dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return {std::string(name), std::nullopt};
   return {std::string(name.substr(0, dot)), std::string(name.substr(dot + 1))};
+}
+
+std::string shorten_name(std::string_view name, std::size_t max_bytes) {
+  const auto cut = [](std::string_view text, std::size_t max) {
+    if (text.size() <= max) return text;
+    std::size_t end = max;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+      --end;
+    return text.substr(0, end);
+  };
+  if (name.size() <= max_bytes) return std::string(name);
+  const StemAndExtension parts = split_stem_extension(name);
+  if (parts.extension && parts.extension->size() + 1 <= max_bytes / 4) {
+    std::string shortened(cut(parts.stem, max_bytes - parts.extension->size() - 1));
+    return shortened + "." + *parts.extension;
+  }
+  return std::string(cut(name, max_bytes));
 }
 
 NameCandidates::NameCandidates(std::string base_name)

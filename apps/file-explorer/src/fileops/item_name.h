@@ -30,6 +30,11 @@ std::optional<std::filesystem::path> item_parent(const std::filesystem::path& pa
 /// not resolved; callers resolve first where that matters).
 bool is_same_or_inside(const std::filesystem::path& inner, const std::filesystem::path& outer);
 
+/// Whether both paths lead to the same item once every link is resolved (and, on a
+/// case-insensitive file system, case folded); a path that cannot be resolved counts as
+/// different.
+bool same_after_resolving(const std::filesystem::path& a, const std::filesystem::path& b);
+
 /// Stem and extension of a name the way numbered names split it: the extension is the text after
 /// the last "." unless that dot is the first character (".bashrc" has none); "notes." has an
 /// empty extension.
@@ -38,6 +43,11 @@ struct StemAndExtension {
   std::optional<std::string> extension;
 };
 StemAndExtension split_stem_extension(std::string_view name);
+
+/// `name` itself when it has at most `max_bytes` bytes, else cut to fit at a character boundary
+/// (a name that is not UTF-8 is cut before a continuation byte never inside one). A short
+/// extension (up to a quarter of the room) is kept, so the shortened item keeps its type.
+std::string shorten_name(std::string_view name, std::size_t max_bytes);
 
 /// The names one item may receive in a folder, in the order they are tried: the name itself,
 /// then "stem 2.ext", "stem 3.ext" ... "stem 9999.ext".

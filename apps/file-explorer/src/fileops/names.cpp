@@ -16,16 +16,6 @@ namespace {
 
 using PathResult = std::expected<std::filesystem::path, std::string>;
 
-/// Whether both paths lead to the same item through links and case folding; a failed resolution
-/// counts as different.
-bool same_item(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::error_code error_a;
-  std::error_code error_b;
-  const auto resolved_a = std::filesystem::canonical(a, error_a);
-  const auto resolved_b = std::filesystem::canonical(b, error_b);
-  return !error_a && !error_b && resolved_a == resolved_b;
-}
-
 /// The rename that replaces nothing. File systems without RENAME_NOREPLACE (some network and
 /// FUSE ones) get one more look at the target right before a plain rename: the best they allow.
 int rename_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -45,6 +35,10 @@ std::expected<std::string, std::string> validate_name(std::string_view text) {
   if (name.empty()) return std::unexpected(i18n::t("files-name-empty"));
   if (name.find('/') != std::string_view::npos || name == "." || name == "..") {
     return std::unexpected(i18n::t("files-name-slash"));
+  }
+  // The system would end the name at a NUL byte and create or rename to something else.
+  if (name.find('\0') != std::string_view::npos) {
+    return std::unexpected(i18n::t("files-name-invalid"));
   }
   return std::string(name);
 }
@@ -93,7 +87,7 @@ PathResult rename_item(const std::filesystem::path& item, std::string_view new_n
     // case-insensitive file system; a link there is always someone else's item.
     struct stat item_st {};
     if (S_ISLNK(target_st.st_mode) || ::lstat(item.c_str(), &item_st) != 0 ||
-        S_ISLNK(item_st.st_mode) || !same_item(item, target)) {
+        S_ISLNK(item_st.st_mode) || !same_after_resolving(item, target)) {
       return name_exists();
     }
     same_item_case_rename = true;

@@ -10,7 +10,7 @@ namespace files::fileops {
 
 /// The name the user meant: `text` without surrounding Unicode white space. Errors (from the
 /// catalog): "files-name-empty" when nothing is left, "files-name-slash" when it contains "/" or
-/// is "." or "..".
+/// is "." or "..", "files-name-invalid" when it contains a NUL byte.
 std::expected<std::string, std::string> validate_name(std::string_view text);
 
 /// The first free path for `name` in `folder`: the name itself, else "stem 2.ext" ... "stem

@@ -5,6 +5,7 @@
 
 #include "fileops/dir_entries.h"
 #include "fileops/item_name.h"
+#include "fileops/mount_points.h"
 #include "fileops/seams.h"
 #include "fileops/system_error.h"
 #include "fileops/unique_fd.h"
@@ -18,10 +19,12 @@ Result failure(int error_number) {
   return std::unexpected(system_error_text(error_number));
 }
 
-/// Removes `name` inside `parent_fd`; `is_dir` tells what it was when looked at.
-Result remove_at(int parent_fd, const std::string& name, bool is_dir, RemoveMode mode);
+/// Removes `name` inside `parent_fd`; `is_dir` tells what it was when looked at, `path` names it
+/// in messages.
+Result remove_at(int parent_fd, const std::string& name, const std::filesystem::path& path,
+                 bool is_dir, RemoveMode mode);
 
-Result empty_folder(int dir_fd, RemoveMode mode) {
+Result empty_folder(int dir_fd, const std::filesystem::path& path, RemoveMode mode) {
   auto names = read_entry_names(dir_fd);
   if (!names) return failure(names.error());
   for (const std::string& name : *names) {
@@ -30,17 +33,23 @@ Result empty_folder(int dir_fd, RemoveMode mode) {
       if (errno == ENOENT) continue;  // gone meanwhile: nothing left to remove
       return failure(errno);
     }
-    if (auto removed = remove_at(dir_fd, name, S_ISDIR(st.st_mode), mode); !removed) {
+    if (auto removed = remove_at(dir_fd, name, path / name, S_ISDIR(st.st_mode), mode); !removed) {
       return removed;
     }
   }
   return {};
 }
 
-Result remove_at(int parent_fd, const std::string& name, bool is_dir, RemoveMode mode) {
+Result remove_at(int parent_fd, const std::string& name, const std::filesystem::path& path,
+                 bool is_dir, RemoveMode mode) {
   if (!is_dir) {
     if (::unlinkat(parent_fd, name.c_str(), 0) == 0 || errno == ENOENT) return {};
     return failure(errno);
+  }
+  // Never into another file system: emptying a mount point would delete what is on the mounted
+  // disk, and the mount point itself could not be removed after all.
+  if (is_mount_point_at(parent_fd, name.c_str())) {
+    return std::unexpected(mount_point_refusal(path, path));
   }
   if (mode == RemoveMode::MakeWritable) {
     // Best effort: if this fails the open or unlink below reports the real problem.
@@ -53,7 +62,7 @@ Result remove_at(int parent_fd, const std::string& name, bool is_dir, RemoveMode
     if (errno == ENOENT) return {};
     return failure(errno);
   }
-  if (auto emptied = empty_folder(dir_fd.get(), mode); !emptied) return emptied;
+  if (auto emptied = empty_folder(dir_fd.get(), path, mode); !emptied) return emptied;
   dir_fd.reset();
   if (::unlinkat(parent_fd, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) return {};
   return failure(errno);
@@ -80,7 +89,7 @@ std::expected<void, std::string> remove_if_exists(const std::filesystem::path& p
   UniqueFd parent_fd(
       retry_eintr([&] { return ::open(parent->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (!parent_fd) return failure(errno);
-  return remove_at(parent_fd.get(), name->native(), S_ISDIR(st.st_mode), mode);
+  return remove_at(parent_fd.get(), name->native(), path, S_ISDIR(st.st_mode), mode);
 }
 
 }  // namespace files::fileops

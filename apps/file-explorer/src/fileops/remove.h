@@ -17,7 +17,9 @@ enum class RemoveMode {
 
 /// Deletes the item at `path` without following a final symbolic link: nothing to do when
 /// nothing is there; a real folder goes with its whole tree; anything else is unlinked. The
-/// error is the system's text of the first failure.
+/// walk never enters another file system: a mount point at or below `path` stops it with
+/// "files-mount-point-refused" (naming the mount point) before anything inside that mount is
+/// touched. Other errors are the system's text of the first failure.
 std::expected<void, std::string> remove_if_exists(const std::filesystem::path& path,
                                                   RemoveMode mode = RemoveMode::AsFound);
 

@@ -17,6 +17,8 @@ enum class FaultPoint {
   PublishRename,
   /// Removal of an item by `remove_if_exists`; the path is the item.
   Remove,
+  /// The rename that takes a moved source aside before it is deleted; the path is the source.
+  Quarantine,
   /// Between the target check and the rename system call of `rename_item`; the path is the
   /// target. Hooks use it to create the target in between.
   RenameItemCheck,

@@ -1,39 +1,21 @@
 #include "fileops/transfer.h"
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <stdio.h>
 #include <sys/stat.h>
 
 #include <optional>
 
 #include "fileops/item_name.h"
-#include "text/utf8.h"
+#include "fileops/mount_points.h"
 #include "fileops/remove.h"
-#include "fileops/seams.h"
+#include "fileops/renames.h"
 #include "fileops/system_error.h"
 #include "fileops/transfer_staging.h"
 #include "fileops/tree_copy.h"
-#include "fileops/uuid.h"
 #include "i18n/i18n.h"
+#include "text/utf8.h"
 
 namespace files::fileops {
 namespace {
-
-constexpr int kQuarantineAttempts = 32;
-
-/// renameat2 with RENAME_NOREPLACE on two paths relative to the working directory; returns 0 or
-/// the errno value (a fault hook at `point` may supply one instead).
-int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to,
-                      std::optional<FaultPoint> point = std::nullopt) {
-  if (point) {
-    if (const int injected = injected_fault(*point, *point == FaultPoint::FastRename ? from : to)) {
-      return injected;
-    }
-  }
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  return errno;
-}
 
 std::string names_exhausted(const std::string& name, const std::filesystem::path& folder) {
   return i18n::t_args("files-destination-names-exhausted",
@@ -76,18 +58,6 @@ std::optional<TransferResult> fast_move(const std::filesystem::path& source,
   return std::nullopt;
 }
 
-/// Quarantine: rename the source aside inside its own folder under a fresh hidden name.
-std::expected<std::filesystem::path, std::string> quarantine_source(
-    const std::filesystem::path& source, const std::filesystem::path& parent) {
-  for (int attempt = 0; attempt < kQuarantineAttempts; ++attempt) {
-    std::filesystem::path quarantine = parent / (kQuarantinePrefix + random_uuid_text());
-    const int error_number = rename_no_replace(source, quarantine);
-    if (error_number == 0) return quarantine;
-    if (error_number != EEXIST) return std::unexpected(system_error_text(error_number));
-  }
-  return std::unexpected("could not allocate private source quarantine");
-}
-
 /// Publishing: rename the payload onto the first free candidate.
 TransferResult publish(TransferStaging& staging, const std::filesystem::path& destination,
                        const NameCandidates& candidates) {
@@ -110,69 +80,43 @@ std::expected<std::filesystem::path, std::string> resolve(const std::filesystem:
   return resolved;
 }
 
-}  // namespace
-
-std::expected<Occupancy, std::string> check_destination(const std::filesystem::path& candidate) {
-  struct stat st {};
-  if (::lstat(candidate.c_str(), &st) == 0) return Occupancy::Taken;
-  if (errno == ENOENT) return Occupancy::Free;
-  return std::unexpected(
-      i18n::t_args("files-destination-inspect-failed",
-                   {{"path", path_text(candidate)}, {"error", system_error_text(errno)}}));
-}
-
-TransferResult transfer(const std::filesystem::path& source,
-                        const std::filesystem::path& destination, TransferMode mode) {
-  const bool move = mode == TransferMode::Move;
-
-  // What the source is; a folder never goes into itself.
+/// A folder never goes into itself or one of its own folders (links resolved).
+std::expected<void, std::string> check_not_into_itself(const std::filesystem::path& source,
+                                                       const std::filesystem::path& destination) {
   struct stat st {};
   if (::lstat(source.c_str(), &st) != 0) return std::unexpected(system_error_text(errno));
-  if (S_ISDIR(st.st_mode)) {
-    auto canonical_source = resolve(source);
-    if (!canonical_source) return std::unexpected(canonical_source.error());
-    auto canonical_destination = resolve(destination);
-    if (!canonical_destination) return std::unexpected(canonical_destination.error());
-    if (is_same_or_inside(*canonical_destination, *canonical_source)) {
-      return std::unexpected("cannot copy or move a folder into itself");
-    }
+  if (!S_ISDIR(st.st_mode)) return {};
+  auto canonical_source = resolve(source);
+  if (!canonical_source) return std::unexpected(canonical_source.error());
+  auto canonical_destination = resolve(destination);
+  if (!canonical_destination) return std::unexpected(canonical_destination.error());
+  if (is_same_or_inside(*canonical_destination, *canonical_source)) {
+    return std::unexpected("cannot copy or move a folder into itself");
   }
+  return {};
+}
 
-  // The names this item may take.
-  const auto file_name = item_file_name(source);
-  if (!file_name) return std::unexpected(i18n::t("files-source-no-name"));
-  const NameCandidates candidates(text::lossy_utf8(file_name->native()));
-
-  // A move into the folder that already holds the item would only rename it.
-  const auto parent = item_parent(source);
-  if (move && parent) {
-    std::error_code parent_error;
-    std::error_code destination_error;
-    const auto canonical_parent = std::filesystem::canonical(*parent, parent_error);
-    const auto canonical_destination = std::filesystem::canonical(destination, destination_error);
-    if (!parent_error && !destination_error && canonical_parent == canonical_destination) {
-      return std::unexpected("the item is already in this folder");
-    }
-  }
-
-  // A destination we cannot even look into fails early, before anything is created.
-  if (auto occupancy = check_destination(destination / candidates.base_name()); !occupancy) {
-    return std::unexpected(occupancy.error());
-  }
-
-  // Within one file system a move is a single rename.
+/// The copy assembled privately in `destination`, published under the first free name; for a
+/// move the source goes away only once the copy is complete, and comes back from the copy if
+/// publishing fails. A source that could not be taken away afterwards (a mount point inside
+/// it, a read-only folder) is refused before anything is copied.
+TransferResult staged_transfer(const std::filesystem::path& source,
+                               const std::optional<std::filesystem::path>& parent,
+                               const std::filesystem::path& destination,
+                               const NameCandidates& candidates, TransferMode mode) {
+  const bool move = mode == TransferMode::Move;
   if (move) {
-    if (auto moved = fast_move(source, destination, candidates)) return *moved;
+    if (auto removable = check_removable(source); !removable) {
+      return std::unexpected(removable.error());
+    }
   }
-
-  // Otherwise the copy is assembled privately.
   auto staging = TransferStaging::allocate(destination);
   if (!staging) return std::unexpected(staging.error());
-  if (auto copied = copy_tree(source, staging->payload()); !copied) {
+  const auto metadata = move ? CopyMetadata::AsMove : CopyMetadata::PermissionsOnly;
+  if (auto copied = copy_tree(source, staging->payload(), metadata); !copied) {
     return std::unexpected(staging->cleanup(copied.error()));
   }
 
-  // A move removes the source only now that a complete copy exists.
   if (move) {
     if (!parent) return std::unexpected(staging->cleanup("source has no parent directory"));
     auto quarantine = quarantine_source(source, *parent);
@@ -189,6 +133,47 @@ TransferResult transfer(const std::filesystem::path& source,
   return std::unexpected(staging->cleanup(published.error()));
 }
 
+}  // namespace
+
+std::expected<Occupancy, std::string> check_destination(const std::filesystem::path& candidate) {
+  struct stat st {};
+  if (::lstat(candidate.c_str(), &st) == 0) return Occupancy::Taken;
+  if (errno == ENOENT) return Occupancy::Free;
+  return std::unexpected(
+      i18n::t_args("files-destination-inspect-failed",
+                   {{"path", path_text(candidate)}, {"error", system_error_text(errno)}}));
+}
+
+TransferResult transfer(const std::filesystem::path& source,
+                        const std::filesystem::path& destination, TransferMode mode) {
+  const bool move = mode == TransferMode::Move;
+  if (auto allowed = check_not_into_itself(source, destination); !allowed) {
+    return std::unexpected(allowed.error());
+  }
+
+  // The names this item may take.
+  const auto file_name = item_file_name(source);
+  if (!file_name) return std::unexpected(i18n::t("files-source-no-name"));
+  const NameCandidates candidates(text::lossy_utf8(file_name->native()));
+
+  const auto parent = item_parent(source);
+  if (move && parent && same_after_resolving(*parent, destination)) {
+    // A move into the folder that already holds the item would only rename it.
+    return std::unexpected("the item is already in this folder");
+  }
+
+  // A destination we cannot even look into fails early, before anything is created.
+  if (auto occupancy = check_destination(destination / candidates.base_name()); !occupancy) {
+    return std::unexpected(occupancy.error());
+  }
+
+  // Within one file system a move is a single rename.
+  if (move) {
+    if (auto moved = fast_move(source, destination, candidates)) return *moved;
+  }
+  return staged_transfer(source, parent, destination, candidates, mode);
+}
+
 TransferResult copy_into(const std::filesystem::path& source,
                          const std::filesystem::path& destination) {
   return transfer(source, destination, TransferMode::Copy);
@@ -197,33 +182,6 @@ TransferResult copy_into(const std::filesystem::path& source,
 TransferResult move_into(const std::filesystem::path& source,
                          const std::filesystem::path& destination) {
   return transfer(source, destination, TransferMode::Move);
-}
-
-std::expected<void, std::string> move_to_exact(const std::filesystem::path& source,
-                                               const std::filesystem::path& target,
-                                               const std::filesystem::path& staging_parent) {
-  const int error_number = rename_no_replace(source, target, FaultPoint::FastRename);
-  if (error_number == 0) return {};
-  if (error_number == EEXIST) return std::unexpected(system_error_text(error_number));
-
-  std::optional<std::filesystem::path> staging_folder = staging_parent;
-  if (staging_parent.empty()) staging_folder = item_parent(target);
-  if (!staging_folder) return std::unexpected(system_error_text(EINVAL));
-  auto staging = TransferStaging::allocate(*staging_folder);
-  if (!staging) return std::unexpected(staging.error());
-  if (auto copied = copy_tree(source, staging->payload()); !copied) {
-    return std::unexpected(staging->cleanup(copied.error()));
-  }
-  if (const int publish_error =
-          rename_no_replace(staging->payload(), target, FaultPoint::PublishRename)) {
-    return std::unexpected(staging->cleanup(system_error_text(publish_error)));
-  }
-  staging->finish_after_publish();
-  if (auto removed = remove_if_exists(source); !removed) {
-    return std::unexpected("copied to " + path_text(target) + " but " + path_text(source) +
-                           " could not be removed: " + removed.error());
-  }
-  return {};
 }
 
 }  // namespace files::fileops

@@ -35,14 +35,4 @@ enum class Occupancy { Free, Taken };
 /// with path and error, from the catalog.
 std::expected<Occupancy, std::string> check_destination(const std::filesystem::path& candidate);
 
-/// Moves `source` to exactly `target` (no numbered names): one rename that refuses to replace
-/// when possible, otherwise a copy staged in `staging_parent` (which must be on the target's file
-/// system; the target's folder when empty) and published with such a rename, before the source
-/// is removed. The Trash uses it to move items in and out across file systems. A source that
-/// cannot be removed after the copy is published leaves both in place and fails with a text
-/// naming both.
-std::expected<void, std::string> move_to_exact(const std::filesystem::path& source,
-                                               const std::filesystem::path& target,
-                                               const std::filesystem::path& staging_parent = {});
-
 }  // namespace files::fileops

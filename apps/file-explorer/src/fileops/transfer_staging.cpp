@@ -71,7 +71,8 @@ std::string TransferStaging::restore(const std::filesystem::path& source,
   if (quarantine) {
     if (auto removed = remove_if_exists(*quarantine); !removed) quarantine_error = removed.error();
   }
-  if (auto copied = copy_tree(payload_, source); !copied) {
+  // The payload was staged as a move keeps an item, and goes back the same way.
+  if (auto copied = copy_tree(payload_, source, CopyMetadata::AsMove); !copied) {
     // The staged copy is now the only complete one: keep it and say where it is.
     finished_ = true;
     message += "; source restoration failed: ";

@@ -9,15 +9,17 @@
 #include <set>
 
 #include "fileops/dir_entries.h"
+#include "fileops/exact_move.h"
 #include "fileops/item_name.h"
-#include "text/utf8.h"
 #include "fileops/log.h"
+#include "fileops/mount_points.h"
 #include "fileops/remove.h"
 #include "fileops/seams.h"
 #include "fileops/system_error.h"
-#include "fileops/transfer.h"
 #include "fileops/trash_info.h"
-#include "fileops/unique_fd.h"
+#include "fileops/trash_sizes.h"
+#include "i18n/i18n.h"
+#include "text/utf8.h"
 #include "xdg_paths/xdg_paths.h"
 
 namespace files::fileops {
@@ -75,6 +77,65 @@ int write_all(int fd, std::string_view text) {
   return 0;
 }
 
+/// Every refusal of a restore, before anything moves, so a refused restore changes nothing.
+Result check_restorable(const std::filesystem::path& files_dir,
+                        const std::vector<TrashItem>& items) {
+  std::set<std::filesystem::path> targets;
+  for (const TrashItem& item : items) {
+    struct stat st {};
+    if (::lstat((files_dir / item.trash_name).c_str(), &st) != 0) {
+      return std::unexpected("“" + text::lossy_utf8(item.trash_name) +
+                             "” is no longer in the Trash");
+    }
+    if (!targets.insert(item.original_path).second) {
+      return std::unexpected("cannot restore two items to “" + path_text(item.original_path) + "”");
+    }
+    if (::lstat(item.original_path.c_str(), &st) == 0) {
+      return std::unexpected("cannot restore “" + text::lossy_utf8(item.trash_name) + "”: “" +
+                             path_text(item.original_path) + "” already exists");
+    }
+  }
+  return {};
+}
+
+/// Moves the items back where they came from, creating missing parent folders.
+Result move_back(const std::filesystem::path& files_dir, const std::vector<TrashItem>& items) {
+  for (const TrashItem& item : items) {
+    if (auto parent = item_parent(item.original_path)) {
+      std::error_code error;
+      std::filesystem::create_directories(*parent, error);
+      if (error) return std::unexpected(about(*parent, error.message()));
+    }
+    if (auto moved = move_to_exact(files_dir / item.trash_name, item.original_path); !moved) {
+      return std::unexpected("cannot restore “" + text::lossy_utf8(item.trash_name) +
+                             "”: " + moved.error().text);
+    }
+    if (::unlink(item.info_path.c_str()) != 0 && errno != ENOENT) {
+      // The item is back; a stale record only lists a missing item in other programs.
+      warn_with_path("Trash record of a restored item could not be removed",
+                     path_text(item.info_path), system_error_text(errno));
+    }
+  }
+  return {};
+}
+
+/// Deletes the items and their records, stopping at the first failure.
+Result remove_for_good(const std::filesystem::path& files_dir,
+                       const std::vector<TrashItem>& items) {
+  for (const TrashItem& item : items) {
+    // The item goes first and its record last, so a failure leaves a listed, purgeable item.
+    // Read-only folders inside a trashed item are opened up: the user asked for all of it to go.
+    if (auto removed = remove_if_exists(files_dir / item.trash_name, RemoveMode::MakeWritable);
+        !removed) {
+      return std::unexpected(about(files_dir / item.trash_name, removed.error()));
+    }
+    if (::unlink(item.info_path.c_str()) != 0 && errno != ENOENT) {
+      return std::unexpected(about(item.info_path, system_error_text(errno)));
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 Trash::Trash(std::filesystem::path root) : root_(std::move(root)) {}
@@ -85,7 +146,7 @@ std::optional<Trash> Trash::home() {
   return Trash(*data / "Trash");
 }
 
-Result Trash::ensure_folders() const {
+Result Trash::prepare() const {
   std::error_code error;
   if (auto parent = item_parent(root_)) {
     std::filesystem::create_directories(*parent, error);
@@ -99,7 +160,7 @@ Result Trash::ensure_folders() const {
 
 Result Trash::trash(const std::vector<std::filesystem::path>& paths) const {
   if (paths.empty()) return {};
-  if (auto ready = ensure_folders(); !ready) return ready;
+  if (auto ready = prepare(); !ready) return ready;
   for (const auto& path : paths) {
     if (auto trashed = trash_one(path); !trashed) return trashed;
   }
@@ -109,42 +170,93 @@ Result Trash::trash(const std::vector<std::filesystem::path>& paths) const {
 Result Trash::trash_one(const std::filesystem::path& path) const {
   auto original = absolute_item_path(path);
   if (!original) return std::unexpected(original.error());
+  if (auto allowed = check_trashable(*original); !allowed) return allowed;
+
+  UniqueFd info_dir_fd(
+      retry_eintr([&] { return ::open(info_dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+  if (!info_dir_fd) return std::unexpected(about(info_dir(), system_error_text(errno)));
+  auto record = reserve_record(info_dir_fd.get(), *original);
+  if (!record) return std::unexpected(record.error());
+  const auto drop_record = [&] { ::unlinkat(info_dir_fd.get(), record->info_name.c_str(), 0); };
+
+  const std::string text = format_trash_info(*original, format_deletion_date(std::time(nullptr)));
+  int error_number = write_all(record->fd.get(), text);
+  if (error_number == 0) error_number = record->fd.close_checked();
+  if (error_number != 0) {
+    drop_record();
+    return std::unexpected(about(info_dir() / record->info_name, system_error_text(error_number)));
+  }
+
+  const std::filesystem::path target = files_dir() / record->trash_name;
+  std::expected<void, ExactMoveError> moved;
+  if (const int injected = injected_fault(FaultPoint::TrashMove, *original)) {
+    moved = std::unexpected(ExactMoveError{system_error_text(injected)});
+  } else {
+    moved = move_to_exact(*original, target, root_);
+  }
+  if (!moved) {
+    if (!moved.error().copy_kept) {
+      drop_record();
+      return std::unexpected(about(*original, moved.error().text));
+    }
+    // The complete copy is in the Trash and stays restorable; say what is left in place.
+    return std::unexpected(
+        i18n::t_args("files-trash-partly-removed",
+                     {{"path", path_text(moved.error().remains)}, {"error", moved.error().text}}));
+  }
+  struct stat arrived {};
+  if (::lstat(target.c_str(), &arrived) == 0 && S_ISDIR(arrived.st_mode)) {
+    note_trashed_folder(root_, record->trash_name);
+  }
+  return {};
+}
+
+Result Trash::check_trashable(const std::filesystem::path& original) const {
   struct stat st {};
-  if (::lstat(original->c_str(), &st) != 0) {
-    return std::unexpected(about(*original, system_error_text(errno)));
+  if (::lstat(original.c_str(), &st) != 0) {
+    return std::unexpected(about(original, system_error_text(errno)));
   }
   // The Trash cannot hold itself or anything it contains; a copy of a folder into its own
   // subfolder would never end.
   std::error_code error;
   const auto trash_root = std::filesystem::weakly_canonical(root_, error);
   if (!error) {
-    const auto resolved_parent = std::filesystem::canonical(original->parent_path(), error);
+    const auto resolved_parent = std::filesystem::canonical(original.parent_path(), error);
     if (!error) {
-      const auto resolved = resolved_parent / original->filename();
+      const auto resolved = resolved_parent / original.filename();
       if (is_same_or_inside(resolved, trash_root)) {
-        return std::unexpected(about(*original, "the item is already in the Trash"));
+        return std::unexpected(about(original, "the item is already in the Trash"));
       }
       if (S_ISDIR(st.st_mode) && is_same_or_inside(trash_root, resolved)) {
-        return std::unexpected(about(*original, "a folder that holds the Trash cannot be trashed"));
+        return std::unexpected(about(original, "a folder that holds the Trash cannot be trashed"));
       }
     }
   }
+  // A mount point is never moved, copied or emptied: not the item, nor one inside it (which a
+  // rename would carry into the Trash, where emptying it would delete what is on that disk).
+  if (auto mount_point = find_mount_point(original)) {
+    return std::unexpected(mount_point_refusal(original, *mount_point));
+  }
+  return {};
+}
 
-  UniqueFd info_dir_fd(
-      retry_eintr([&] { return ::open(info_dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
-  if (!info_dir_fd) return std::unexpected(about(info_dir(), system_error_text(errno)));
-
+std::expected<Trash::ReservedRecord, std::string> Trash::reserve_record(
+    int info_dir_fd, const std::filesystem::path& original) const {
+  // Record names must fit the file system: a long name is shortened in the Trash (its record
+  // keeps the whole original path), with room left for a number.
+  const long name_max = ::fpathconf(info_dir_fd, _PC_NAME_MAX);
+  const std::size_t room =
+      (name_max > 0 ? static_cast<std::size_t>(name_max) : 255) - kInfoSuffix.size();
+  const std::string name = original.filename().native();
+  const std::string first = shorten_name(name, room);
+  const NameCandidates numbered(shorten_name(name, room - std::string_view(" 9999").size()));
   // Reserve a free in-Trash name by creating its record exclusively; a name whose record is free
   // but whose files/ entry is taken (left by another program) is skipped as well.
-  const NameCandidates candidates(original->filename().native());
-  std::string trash_name;
-  std::string info_name;
-  UniqueFd info_fd;
-  for (unsigned n = kFirstCandidate; n <= kLastCandidate && !info_fd; ++n) {
-    trash_name = candidates.candidate(n);
-    info_name = trash_name + std::string(kInfoSuffix);
+  for (unsigned n = kFirstCandidate; n <= kLastCandidate; ++n) {
+    std::string trash_name = n == kFirstCandidate ? first : numbered.candidate(n);
+    std::string info_name = trash_name + std::string(kInfoSuffix);
     UniqueFd fd(retry_eintr([&] {
-      return ::openat(info_dir_fd.get(), info_name.c_str(),
+      return ::openat(info_dir_fd, info_name.c_str(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     }));
     if (!fd) {
@@ -153,39 +265,12 @@ Result Trash::trash_one(const std::filesystem::path& path) const {
     }
     struct stat taken {};
     if (::lstat((files_dir() / trash_name).c_str(), &taken) == 0) {
-      ::unlinkat(info_dir_fd.get(), info_name.c_str(), 0);
+      ::unlinkat(info_dir_fd, info_name.c_str(), 0);
       continue;
     }
-    info_fd = std::move(fd);
+    return ReservedRecord{std::move(trash_name), std::move(info_name), std::move(fd)};
   }
-  if (!info_fd) {
-    return std::unexpected(about(*original, "too many items of this name in the Trash"));
-  }
-  const auto drop_record = [&] { ::unlinkat(info_dir_fd.get(), info_name.c_str(), 0); };
-
-  const std::string record = format_trash_info(*original, format_deletion_date(std::time(nullptr)));
-  int error_number = write_all(info_fd.get(), record);
-  if (error_number == 0) error_number = info_fd.close_checked();
-  if (error_number != 0) {
-    drop_record();
-    return std::unexpected(about(info_dir() / info_name, system_error_text(error_number)));
-  }
-
-  const std::filesystem::path target = files_dir() / trash_name;
-  Result moved;
-  if (const int injected = injected_fault(FaultPoint::TrashMove, *original)) {
-    moved = std::unexpected(system_error_text(injected));
-  } else {
-    moved = move_to_exact(*original, target, root_);
-  }
-  if (!moved) {
-    // Keep the record only when the item did arrive (its original could not be removed after
-    // the copy): then the Trash holds a complete copy that must stay restorable.
-    struct stat arrived {};
-    if (::lstat(target.c_str(), &arrived) != 0) drop_record();
-    return std::unexpected(about(*original, moved.error()));
-  }
-  return {};
+  return std::unexpected(about(original, "too many items of this name in the Trash"));
 }
 
 std::expected<std::vector<TrashItem>, std::string> Trash::list() const {
@@ -214,53 +299,16 @@ std::expected<std::vector<TrashItem>, std::string> Trash::list() const {
 }
 
 Result Trash::restore(const std::vector<TrashItem>& items) const {
-  // Every refusal comes before anything moves, so a refused restore changes nothing.
-  std::set<std::filesystem::path> targets;
-  for (const TrashItem& item : items) {
-    struct stat st {};
-    if (::lstat((files_dir() / item.trash_name).c_str(), &st) != 0) {
-      return std::unexpected("“" + text::lossy_utf8(item.trash_name) + "” is no longer in the Trash");
-    }
-    if (!targets.insert(item.original_path).second) {
-      return std::unexpected("cannot restore two items to “" + path_text(item.original_path) + "”");
-    }
-    if (::lstat(item.original_path.c_str(), &st) == 0) {
-      return std::unexpected("cannot restore “" + text::lossy_utf8(item.trash_name) + "”: “" +
-                             path_text(item.original_path) + "” already exists");
-    }
-  }
-  for (const TrashItem& item : items) {
-    if (auto parent = item_parent(item.original_path)) {
-      std::error_code error;
-      std::filesystem::create_directories(*parent, error);
-      if (error) return std::unexpected(about(*parent, error.message()));
-    }
-    if (auto moved = move_to_exact(files_dir() / item.trash_name, item.original_path); !moved) {
-      return std::unexpected("cannot restore “" + text::lossy_utf8(item.trash_name) +
-                             "”: " + moved.error());
-    }
-    if (::unlink(item.info_path.c_str()) != 0 && errno != ENOENT) {
-      // The item is back; a stale record only lists a missing item in other programs.
-      warn_with_path("Trash record of a restored item could not be removed",
-                     path_text(item.info_path), system_error_text(errno));
-    }
-  }
-  return {};
+  if (auto allowed = check_restorable(files_dir(), items); !allowed) return allowed;
+  Result restored = move_back(files_dir(), items);
+  prune_directory_sizes(root_);
+  return restored;
 }
 
 Result Trash::purge(const std::vector<TrashItem>& items) const {
-  for (const TrashItem& item : items) {
-    // The item goes first and its record last, so a failure leaves a listed, purgeable item.
-    // Read-only folders inside a trashed item are opened up: the user asked for all of it to go.
-    if (auto removed = remove_if_exists(files_dir() / item.trash_name, RemoveMode::MakeWritable);
-        !removed) {
-      return std::unexpected(about(files_dir() / item.trash_name, removed.error()));
-    }
-    if (::unlink(item.info_path.c_str()) != 0 && errno != ENOENT) {
-      return std::unexpected(about(item.info_path, system_error_text(errno)));
-    }
-  }
-  return {};
+  Result purged = remove_for_good(files_dir(), items);
+  prune_directory_sizes(root_);
+  return purged;
 }
 
 }  // namespace files::fileops

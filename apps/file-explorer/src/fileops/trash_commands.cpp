@@ -64,6 +64,11 @@ std::vector<TrashItem> match_trash_items(const std::vector<TrashItem>& items,
 TrashOutcome move_to_trash(const Trash& trash, const std::vector<std::filesystem::path>& paths,
                            std::optional<TrashUndo>& undo) {
   if (paths.empty()) return {};
+  // A Trash that does not exist yet is made first, so that even the first move to it has a
+  // "before" to compare with and can be undone.
+  if (auto ready = trash.prepare(); !ready) {
+    return {i18n::t_args("files-delete-failed", {{"error", ready.error()}}), true};
+  }
   const TrashSnapshot before = take_trash_snapshot(trash);
   if (auto trashed = trash.trash(paths); !trashed) {
     return {i18n::t_args("files-delete-failed", {{"error", trashed.error()}}), true};

@@ -36,7 +36,8 @@ std::vector<TrashItem> match_trash_items(const std::vector<TrashItem>& items,
                                          const std::vector<std::filesystem::path>& paths);
 
 /// DeleteSelection outside the Trash: moves `paths` to the Trash and replaces `undo` with the
-/// names that move created when a before/after snapshot can tell them exactly. Failure keeps
+/// names that move created when a before/after snapshot can tell them exactly (a missing Trash
+/// is created before the first snapshot). Failure keeps
 /// `undo` and shows "files-delete-failed".
 TrashOutcome move_to_trash(const Trash& trash, const std::vector<std::filesystem::path>& paths,
                            std::optional<TrashUndo>& undo);

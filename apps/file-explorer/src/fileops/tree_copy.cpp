@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fileops/dir_entries.h"
+#include "fileops/item_metadata.h"
 #include "fileops/item_name.h"
 #include "fileops/remove.h"
 #include "fileops/seams.h"
@@ -35,6 +36,7 @@ Result failure(int error_number) {
 /// the top-level target path the fault hooks are told about.
 struct CopyContext {
   std::filesystem::path target;
+  CopyMetadata metadata = CopyMetadata::PermissionsOnly;
   std::unique_ptr<std::byte[]> buffer;
   /// Folder depth below the top-level item; 0 while the top-level item itself is created.
   int depth = 0;
@@ -43,6 +45,17 @@ struct CopyContext {
 
   void note_created() {
     if (depth == 0) created_target = true;
+  }
+
+  /// Gives the finished copy `out` what a copy keeps of the source `in` (whose metadata is
+  /// `st`, read before anything of it was read): permission bits, and for a move also the
+  /// user.* attributes and, last, the times. Returns 0 or an errno value.
+  int finish(int in, int out, const struct stat& st) const {
+    if (metadata == CopyMetadata::AsMove) {
+      if (const int error_number = copy_user_attributes(in, out)) return error_number;
+    }
+    if (::fchmod(out, st.st_mode & 07777) != 0) return errno;
+    return metadata == CopyMetadata::AsMove ? copy_times(out, st) : 0;
   }
 };
 
@@ -104,7 +117,8 @@ Result copy_at(int src_dir, const std::string& src_name, int dst_dir, const std:
                CopyContext& context);
 
 Result copy_symlink(int src_dir, const std::string& src_name, int dst_dir,
-                    const std::string& dst_name, std::size_t size_hint, CopyContext& context) {
+                    const std::string& dst_name, const struct stat& st, CopyContext& context) {
+  const auto size_hint = static_cast<std::size_t>(st.st_size);
   std::vector<char> buffer(size_hint + 2 > 256 ? size_hint + 2 : 256);
   for (;;) {
     const ssize_t length = ::readlinkat(src_dir, src_name.c_str(), buffer.data(), buffer.size());
@@ -113,6 +127,7 @@ Result copy_symlink(int src_dir, const std::string& src_name, int dst_dir,
       const std::string link_target(buffer.data(), static_cast<std::size_t>(length));
       if (::symlinkat(link_target.c_str(), dst_dir, dst_name.c_str()) != 0) return failure(errno);
       context.note_created();
+      if (context.metadata == CopyMetadata::AsMove) copy_link_times(dst_dir, dst_name.c_str(), st);
       return {};
     }
     buffer.resize(buffer.size() * 2);  // the link grew since it was looked at
@@ -133,7 +148,7 @@ Result copy_regular(int src_fd, const struct stat& st, int dst_dir, const std::s
           copy_content(src_fd, out.get(), static_cast<std::uint64_t>(st.st_size), context)) {
     return failure(error_number);
   }
-  if (::fchmod(out.get(), st.st_mode & 07777) != 0) return failure(errno);
+  if (const int error_number = context.finish(src_fd, out.get(), st)) return failure(error_number);
   if (const int error_number = out.close_checked()) return failure(error_number);
   return {};
 }
@@ -153,8 +168,9 @@ Result copy_folder(int src_fd, const struct stat& st, int dst_dir, const std::st
     if (auto copied = copy_at(src_fd, name, out.get(), name, context); !copied) return copied;
   }
   --context.depth;
-  // Permissions last: a read-only source folder must not stop us filling its copy.
-  if (::fchmod(out.get(), st.st_mode & 07777) != 0) return failure(errno);
+  // Permissions last: a read-only source folder must not stop us filling its copy; times after
+  // the entries, which change the folder's modification time as they are made.
+  if (const int error_number = context.finish(src_fd, out.get(), st)) return failure(error_number);
   return {};
 }
 
@@ -165,8 +181,7 @@ Result copy_at(int src_dir, const std::string& src_name, int dst_dir, const std:
     return failure(errno);
   }
   if (S_ISLNK(link_st.st_mode)) {
-    return copy_symlink(src_dir, src_name, dst_dir, dst_name,
-                        static_cast<std::size_t>(link_st.st_size), context);
+    return copy_symlink(src_dir, src_name, dst_dir, dst_name, link_st, context);
   }
   // Devices, FIFOs and sockets are refused before opening: opening a FIFO would block and opening
   // a device can have effects of its own.
@@ -194,7 +209,8 @@ Result copy_at(int src_dir, const std::string& src_name, int dst_dir, const std:
 }  // namespace
 
 std::expected<void, std::string> copy_tree(const std::filesystem::path& source,
-                                           const std::filesystem::path& target) {
+                                           const std::filesystem::path& target,
+                                           CopyMetadata metadata) {
   const auto source_parent = item_parent(source);
   if (!source_parent) return std::unexpected("source has no parent directory");
   const auto source_name = item_file_name(source);
@@ -210,7 +226,7 @@ std::expected<void, std::string> copy_tree(const std::filesystem::path& source,
       [&] { return ::open(target_parent->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (!dst_dir) return failure(errno);
 
-  CopyContext context{target, nullptr};
+  CopyContext context{target, metadata, nullptr};
   auto copied =
       copy_at(src_dir.get(), source_name->native(), dst_dir.get(), target_name->native(), context);
   // Whatever a failed copy created at the target is ours (it was created exclusively); leave

@@ -235,11 +235,9 @@ std::expected<void, std::string> FileExplorerWidget::run_rename(const dispatch::
 
 std::expected<void, std::string> FileExplorerWidget::run_paste() {
   if (guard_read_only()) return fail(*state_.notice());
+  // The answer carries the outcome, with every failure's reason; the status line stays quiet.
   auto report = fileops::paste(clipboard_, state_.current_folder());
-  if (report) {
-    state_.refresh();
-    state_.set_notice(fileops::paste_status(*report));
-  }
+  if (report) state_.refresh();
   return fileops::paste_action_result(report);
 }
 

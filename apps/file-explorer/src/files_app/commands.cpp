@@ -224,10 +224,10 @@ bool FileExplorerWidget::run_trash(fileops::TrashOutcome outcome) {
 }
 
 bool FileExplorerWidget::copy_or_cut(fileops::ClipboardMode mode) {
-  auto paths = state_.selected_paths();
-  if (paths.empty()) return false;
-  if (mode == fileops::ClipboardMode::Cut && guard_read_only()) return true;
-  state_.set_notice(fileops::put_on_clipboard(clipboard_, std::move(paths), mode));
+  // Both are refused inside an archive. An empty selection empties the clipboard, so Paste is
+  // no longer offered for items the user no longer sees selected.
+  if (guard_read_only()) return true;
+  state_.set_notice(fileops::put_on_clipboard(clipboard_, state_.selected_paths(), mode));
   return true;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <locale.h>
+
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +20,23 @@ struct archive_entry;
 /// never disagree about what an archive holds: the format comes from the name, ZIP is read
 /// through its central directory, and link members are recognised the same way.
 namespace files::model {
+
+/// While alive, libarchive on this thread reads and writes member names as UTF-8, whatever the
+/// process locale is. libarchive converts names to and from the C library's locale, and under
+/// LANG=C (or none) it cannot convert a UTF-8 name at all and hands out none; the toolkit takes
+/// LC_CTYPE from the environment at start, so the process locale cannot be relied on. Only this
+/// thread's locale changes, and the previous one comes back when the scope ends. Open readers
+/// and writers inside the scope and finish with them before it ends.
+class Utf8NameScope {
+ public:
+  Utf8NameScope();
+  ~Utf8NameScope();
+  Utf8NameScope(const Utf8NameScope&) = delete;
+  Utf8NameScope& operator=(const Utf8NameScope&) = delete;
+
+ private:
+  locale_t previous_ = nullptr;
+};
 
 struct ArchiveReadFree {
   void operator()(archive* a) const;
@@ -39,5 +60,20 @@ bool is_link_member(archive_entry* entry);
 
 /// The reader's own text for its last failure, or `fallback` when it gave none.
 std::string reader_error(archive* a, std::string_view fallback);
+
+/// One member that the reading rules let through. `entry` stays valid until the next header is
+/// read.
+struct AdmittedMember {
+  archive_entry* entry = nullptr;
+  std::filesystem::path path;       ///< sanitised
+  std::uint64_t declared_size = 0;  ///< 0 when the archive declares none
+};
+
+/// Reads headers up to the next member the rules admit, for listing and extraction alike: links
+/// are skipped, the budget's limits applied and the name sanitised. nullopt at the end of the
+/// archive. A header the reader cannot read fails with the reader's own text (a damaged tar
+/// header is "Damaged tar archive"), never as if the member's name were empty.
+std::expected<std::optional<AdmittedMember>, std::string> next_admitted_member(
+    archive* a, ArchiveBudget& budget);
 
 }  // namespace files::model

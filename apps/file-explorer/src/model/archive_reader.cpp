@@ -36,25 +36,12 @@ std::expected<std::vector<ArchiveMember>, std::string> read_members(archive* a) 
   members.reserve(4096);
   ArchiveBudget budget;
   for (;;) {
-    archive_entry* entry = nullptr;
-    const int status = archive_read_next_header(a, &entry);
-    if (status == ARCHIVE_EOF) break;
-    if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
-      return std::unexpected(reader_error(a, "archive is unreadable"));
-    }
-    if (is_link_member(entry)) continue;
-    const la_int64_t declared = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
-    const std::uint64_t size = declared > 0 ? static_cast<std::uint64_t>(declared) : 0;
-    if (auto admitted = budget.admit(size); !admitted) {
-      return std::unexpected(std::move(admitted.error()));
-    }
-    const char* stored = archive_entry_pathname(entry);
-    auto name = sanitize_member_name(stored != nullptr ? std::string_view(stored) : "");
-    if (!name) return std::unexpected(std::move(name.error()));
-    members.push_back(
-        ArchiveMember{std::move(*name), size, archive_entry_filetype(entry) == AE_IFDIR});
+    auto member = next_admitted_member(a, budget);
+    if (!member) return std::unexpected(std::move(member.error()));
+    if (!*member) return members;
+    members.push_back(ArchiveMember{std::move((*member)->path), (*member)->declared_size,
+                                    archive_entry_filetype((*member)->entry) == AE_IFDIR});
   }
-  return members;
 }
 
 }  // namespace
@@ -129,6 +116,7 @@ std::expected<fs::path, std::string> sanitize_member_name(std::string_view store
 
 std::expected<std::vector<ArchiveMember>, std::string> list_archive_members(
     const fs::path& archive_path) {
+  const Utf8NameScope utf8_names;
   auto reader = open_archive_reader(archive_path);
   if (!reader) return std::unexpected(std::move(reader.error()));
   return read_members(reader->get());
@@ -136,6 +124,7 @@ std::expected<std::vector<ArchiveMember>, std::string> list_archive_members(
 
 std::expected<std::vector<ArchiveMember>, std::string> list_archive_members_in_memory(
     std::span<const std::byte> bytes, ArchiveFormat format) {
+  const Utf8NameScope utf8_names;
   auto reader = open_archive_reader(bytes, format);
   if (!reader) return std::unexpected(std::move(reader.error()));
   return read_members(reader->get());

@@ -13,6 +13,7 @@
 #include "archive_ops/publish_hook.h"
 #include "archive_test_support.h"
 #include "file_size_limit.h"
+#include "scoped_locale.h"
 
 namespace files::archive_ops {
 namespace {
@@ -191,6 +192,22 @@ TEST_F(CreateZip, NamesThatAreNotUtf8AreStoredWithReplacementCharacters) {
     }
   }
   EXPECT_TRUE(found);
+}
+
+TEST_F(CreateZip, Utf8NamesAreStoredWhateverTheProcessLocale) {
+  const std::string name = "\xe2\x9c\x93 caf\xc3\xa9.txt";
+  fs::create_directory(src("names"));
+  write_file(src("names") / name, "x");
+  files::testing::ScopedLocale c_locale("C");  // as under LANG=C
+  auto created = create_zip(Paths{src("names")}, dir_ / "names.zip");
+  ASSERT_TRUE(created) << created.error();
+  const auto entries = read_zip_directory(read_file(*created));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1].name, "names/" + name);
+  EXPECT_NE(entries[1].flags & (1 << 11), 0) << "marked as UTF-8";
+  auto extracted = extract_archive(*created, dir_ / "out");
+  ASSERT_TRUE(extracted) << extracted.error();
+  EXPECT_EQ(read_file(dir_ / "out/names" / name), "x");
 }
 
 TEST_F(CreateZip, FailuresLeaveNoPartFileAndNoArchive) {

@@ -9,6 +9,7 @@
 #include "archive_ops/extract.h"
 #include "archive_ops/publish_hook.h"
 #include "archive_test_support.h"
+#include "scoped_locale.h"
 
 namespace files::archive_ops {
 namespace {
@@ -63,6 +64,31 @@ TEST(Extract, EveryFormatExtractsItsFilesAndFolders) {
     std::vector<std::string> expected = {"out", c.name};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names_in(dir.path()), expected) << c.name;
+  }
+}
+
+TEST(Extract, Utf8NamesExtractWhateverTheProcessLocale) {
+  const std::string folder =
+      "gr\xc3\xbc\xc3\x9f"
+      "e";
+  const std::string file = folder + "/\xe2\x9c\x93 caf\xc3\xa9.txt";
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      // General purpose flag bit 11: the names are UTF-8.
+      {"names.zip", build_zip({{.name = file, .content = "x", .flags = 0x0800}})},
+      {"names.tar", build_tar({{.name = "short", .content = "x", .pax = {{"path", file}}}})},
+  };
+  // As under LANG=C, LANG unset or POSIX.
+  files::testing::ScopedLocale c_locale("C");
+  for (const Case& c : cases) {
+    TestFolder dir;
+    write_file(dir / c.name, c.bytes);
+    auto extracted = extract_archive(dir / c.name, dir / "out");
+    ASSERT_TRUE(extracted) << c.name << ": " << extracted.error();
+    EXPECT_EQ(tree_snapshot(dir / "out"), (Snapshot{{folder, "dir"}, {file, "file:x"}})) << c.name;
   }
 }
 

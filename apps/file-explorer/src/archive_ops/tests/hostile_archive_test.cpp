@@ -175,6 +175,10 @@ std::vector<Hostile> corpus() {
                            .flags = 1}}),
                "Passphrase required for this entry"});
   c.push_back({"not-an-archive.zip", "plain text, no archive", "Unrecognized archive format"});
+  std::string damaged_header =
+      build_tar({{.name = "a", .content = "first"}, {.name = "b", .content = "second"}});
+  damaged_header[1024] = 'X';  // the second header's name: its checksum no longer matches
+  c.push_back({"damaged-header.tar", damaged_header, "Damaged tar archive"});
   c.push_back({"bad-gzip.tar.gz",
                std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03garbage!", 18),
                "gzip decompression failed"});

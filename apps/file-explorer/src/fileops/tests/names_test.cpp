@@ -34,6 +34,8 @@ TEST(ValidateName, TrimsAndRefusesWhatIsNotOneName) {
       {"/", std::nullopt, "files-name-slash"},
       {" .. ", std::nullopt, "files-name-slash"},
       {".", std::nullopt, "files-name-slash"},
+      {std::string("nul\0byte", 8), std::nullopt, "files-name-invalid"},
+      {std::string("\0", 1), std::nullopt, "files-name-invalid"},
   };
   for (const auto& c : cases) {
     auto result = validate_name(c.text);
@@ -69,6 +71,9 @@ TEST(CreateFolder, RefusesBadNamesAndLeavesNothingBehind) {
   EXPECT_EQ(create_folder(dir.path(), "a/b").error(), i18n::t("files-name-slash"));
   EXPECT_EQ(create_folder(dir.path(), "..").error(), i18n::t("files-name-slash"));
   EXPECT_EQ(create_folder(dir / "missing", "x").error(), "No such file or directory");
+  // A NUL byte would cut the name short at the system call: "nul" must not appear.
+  EXPECT_EQ(create_folder(dir.path(), std::string("nul\0byte", 8)).error(),
+            i18n::t("files-name-invalid"));
   EXPECT_TRUE(names_in(dir.path()).empty());
   auto failed = new_folder(dir / "missing");
   ASSERT_FALSE(failed);
@@ -136,6 +141,9 @@ TEST(CommitRename, SilentCancelsFailuresThatStayOpenAndSuccess) {
 
   EXPECT_EQ(rename_action(dir / "Ideas", std::nullopt).error(), "missing new file name");
   EXPECT_EQ(rename_action(dir / "Ideas", "Plans").value(), dir / "Plans");
+  EXPECT_EQ(rename_action(dir / "Plans", std::string("nul\0byte", 8)).error(),
+            i18n::t("files-name-invalid"));
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"Plans"});
 }
 
 }  // namespace

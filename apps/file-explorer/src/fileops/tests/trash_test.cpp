@@ -1,7 +1,10 @@
 #include "fileops/trash.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <regex>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +12,7 @@
 #include "fileops/trash_commands.h"
 #include "i18n/i18n.h"
 #include "test_folder.h"
+#include "text/utf8.h"
 
 namespace files::fileops {
 namespace {
@@ -89,13 +93,16 @@ TEST_F(TrashTest, UndoOfTwoItemsRestoresBothOnce) {
   EXPECT_EQ(undo_trash(trash_, undo_).status, i18n::t("files-undo-trash-unavailable"));
 }
 
-TEST_F(TrashTest, NoUndoWhenTheTrashDidNotExistBefore) {
+TEST_F(TrashTest, TheFirstTrashOfANewUserCanBeUndone) {
   write_file(work_ / "a.txt", "a");
   undo_ = TrashUndo{{"stale"}};
+  ASSERT_FALSE(std::filesystem::exists(trash_.root()));
   auto trashed = move_to_trash(trash_, {work_ / "a.txt"}, undo_);
   EXPECT_EQ(trashed.status, counted("files-moved-to-trash", 1));
-  EXPECT_FALSE(undo_) << "the previous record is replaced by none";
-  EXPECT_EQ(names_in(trash_.files_dir()), std::vector<std::string>{"a.txt"});
+  ASSERT_TRUE(undo_);
+  EXPECT_EQ(undo_->names, std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(undo_trash(trash_, undo_).status, counted("files-undo-trash-restored", 1));
+  EXPECT_EQ(read_file(work_ / "a.txt"), "a");
 }
 
 TEST_F(TrashTest, UndoAfterTheTrashWasEmptiedElsewhere) {
@@ -228,6 +235,87 @@ TEST_F(TrashTest, FailedMoveToTrashKeepsTheUndoRecordAndNothingIsLost) {
       << "the reserved record goes when the item stays";
 }
 
+TEST_F(TrashTest, NamesTooLongForARecordGetAShortenedNameAndComeBackWhole) {
+  // 250 bytes each, two-byte characters, differing only near the end: both shortened names
+  // start alike, so the second must be told apart by a number.
+  std::string stem;
+  for (int i = 0; i < 122; ++i)
+    stem += "\xC3\xA9";
+  const std::string first = stem + "1a.txt";
+  const std::string second = stem + "2a.txt";
+  ASSERT_EQ(first.size(), 250u);
+  write_file(work_ / first, "first");
+  write_file(work_ / second, "second");
+  ASSERT_TRUE(trash_.trash({work_ / first, work_ / second}));
+
+  auto items = trash_.list();
+  ASSERT_TRUE(items);
+  ASSERT_EQ(items->size(), 2u);
+  std::set<std::filesystem::path> originals;
+  for (const TrashItem& item : *items) {
+    EXPECT_LE(item.trash_name.size() + std::string(".trashinfo").size(), 255u);
+    EXPECT_TRUE(text::is_valid_utf8(item.trash_name)) << "cut at a character boundary";
+    EXPECT_TRUE(item.trash_name.ends_with(".txt")) << item.trash_name;
+    originals.insert(item.original_path);
+  }
+  EXPECT_EQ(originals, (std::set<std::filesystem::path>{work_ / first, work_ / second}));
+  ASSERT_TRUE(trash_.restore(*items));
+  EXPECT_EQ(read_file(work_ / first), "first");
+  EXPECT_EQ(read_file(work_ / second), "second");
+
+  move_to_trash(trash_, {work_ / first}, undo_);
+  ASSERT_TRUE(undo_);
+  EXPECT_EQ(undo_trash(trash_, undo_).status, counted("files-undo-trash-restored", 1));
+  EXPECT_EQ(read_file(work_ / first), "first");
+  EXPECT_TRUE(names_in(trash_.files_dir()).empty());
+}
+
+/// What `du -B1` reports for a tree: the blocks it occupies, in bytes.
+std::uintmax_t disk_usage(const std::filesystem::path& root) {
+  struct stat st {};
+  ::lstat(root.c_str(), &st);
+  std::uintmax_t total = static_cast<std::uintmax_t>(st.st_blocks) * 512;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    ::lstat(entry.path().c_str(), &st);
+    total += static_cast<std::uintmax_t>(st.st_blocks) * 512;
+  }
+  return total;
+}
+
+TEST_F(TrashTest, TrashedFoldersAreKeptInTheDirectorySizesCache) {
+  std::filesystem::create_directories(work_ / "photos/2024");
+  testing::write_pattern_file(work_ / "photos/2024/a.jpg", 100000);
+  write_file(work_ / "photos/b.txt", "b");
+  std::filesystem::create_directories(work_ / "my docs");
+  write_file(work_ / "single.txt", "files are not cached");
+  const auto line = [&](const std::string& name, const std::string& encoded, std::uintmax_t size) {
+    struct stat info {};
+    ::lstat((trash_.info_dir() / (name + ".trashinfo")).c_str(), &info);
+    return std::to_string(size) + " " + std::to_string(info.st_mtime) + " " + encoded + "\n";
+  };
+  const auto photos_size = disk_usage(work_ / "photos");
+  const auto docs_size = disk_usage(work_ / "my docs");
+  const auto cache = trash_.root() / "directorysizes";
+
+  ASSERT_TRUE(trash_.trash({work_ / "photos", work_ / "single.txt", work_ / "my docs"}));
+  EXPECT_EQ(read_file(cache),
+            line("photos", "photos", photos_size) + line("my docs", "my%20docs", docs_size));
+
+  EXPECT_EQ(restore_selection(trash_, {trash_.files_dir() / "photos"}, undo_).status,
+            counted("files-restored", 1));
+  EXPECT_EQ(read_file(cache), line("my docs", "my%20docs", docs_size));
+  EXPECT_EQ(purge_paths(trash_, {trash_.files_dir() / "my docs"}, undo_).status,
+            counted("files-permanently-deleted", 1));
+  EXPECT_EQ(read_file(cache), "");
+
+  ASSERT_TRUE(trash_.trash({work_ / "photos"}));
+  EXPECT_EQ(read_file(cache), line("photos", "photos", photos_size));
+  EXPECT_EQ(empty_trash(trash_, undo_).status, counted("files-emptied-trash", 2));
+  EXPECT_EQ(read_file(cache), "");
+  EXPECT_EQ(names_in(trash_.root()), (std::vector<std::string>{"directorysizes", "files", "info"}))
+      << "the cache is replaced in one rename, never left half-written";
+}
+
 TEST_F(TrashTest, TrashIsNeverTrashedIntoItself) {
   prime_trash();
   EXPECT_FALSE(trash_.trash({trash_.files_dir() / "primer"}));
@@ -263,7 +351,7 @@ TEST(TrashAcrossFileSystems, ItemIsCopiedCompletelyBeforeTheSourceGoes) {
   ASSERT_TRUE(trash.trash({work / "docs"}));
   EXPECT_FALSE(std::filesystem::exists(work / "docs"));
   EXPECT_EQ(testing::tree_snapshot(trash.files_dir() / "docs"), expected);
-  EXPECT_EQ(names_in(trash.root()), (std::vector<std::string>{"files", "info"}));
+  EXPECT_EQ(names_in(trash.root()), (std::vector<std::string>{"directorysizes", "files", "info"}));
 
   std::optional<TrashUndo> undo;
   auto restored = restore_selection(trash, {trash.files_dir() / "docs"}, undo);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -7,6 +8,7 @@
 #include "fileops/tests/test_folder.h"
 #include "files_app/action_catalog.h"
 #include "files_app/file_explorer_widget.h"
+#include "i18n/i18n.h"
 #include "model/archive_reader.h"
 #include "support/overloaded.h"
 #include "temp_folder.h"
@@ -112,12 +114,67 @@ TEST_F(ActionWindow, CopyThenPasteIntoAnotherFolder) {
   EXPECT_EQ(names(), (std::vector<std::string>{"a.txt"}));
 }
 
+TEST_F(ActionWindow, CopyAndCutTakeTheSelectionEvenEmptyAndNeverInsideAnArchive) {
+  folder.file("a.txt", "alpha");
+  folder.folder("dest");
+  ASSERT_EQ(std::system(("cd '" + folder.path().string() + "' && zip -q photos.zip a.txt").c_str()),
+            0);
+  open(folder.path());
+  const auto paste_offered = [&] {
+    return window->action_resources()->find_action("paste")->availability().is_available();
+  };
+  EXPECT_EQ(entry_command("copy", "a.txt"), "completed");
+
+  // Inside the archive, Copy is refused like every other modifying command.
+  window->navigate(folder.path() / "photos.zip");
+  render();
+  ASSERT_TRUE(window->state().in_archive());
+  window->state().selection().select_only(0);
+  for (const command::ExplorerCommand& c : {command::ExplorerCommand{command::CopySelection{}},
+                                            command::ExplorerCommand{command::CutSelection{}}}) {
+    window->state().clear_notice();
+    EXPECT_TRUE(window->execute(c));
+    EXPECT_EQ(window->state().notice(), i18n::t("files-archive-read-only"));
+  }
+  // The clipboard still holds the real file.
+  window->navigate(folder.path() / "dest");
+  render();
+  EXPECT_EQ(act("files.paste", kEffect, "null"), "completed");
+  EXPECT_EQ(read(folder.path() / "dest/a.txt"), "alpha");
+
+  // Copy with nothing selected empties the clipboard, so Paste is no longer offered.
+  window->state().selection().clear();
+  EXPECT_TRUE(window->execute(command::CopySelection{}));
+  EXPECT_EQ(window->state().notice(), i18n::t_args("files-copied", {{"count", i18n::count(0)}}));
+  EXPECT_FALSE(paste_offered());
+  EXPECT_EQ(act("files.paste", kEffect, "null"), "failed: The clipboard is empty");
+}
+
+TEST_F(ActionWindow, PasteByActionAnswersThroughItsResultOnly) {
+  folder.file("a.txt", "alpha");
+  open(folder.path());
+  EXPECT_EQ(entry_command("cut", "a.txt"), "completed");
+  // Pasting into the folder that holds the item fails; the client reads why in the answer.
+  EXPECT_EQ(act("files.paste", kEffect, "null"),
+            "failed: paste failed: " + (folder.path() / "a.txt").string() +
+                ": the item is already in this folder");
+  EXPECT_FALSE(window->state().notice().has_value()) << *window->state().notice();
+}
+
+TEST_F(ActionWindow, NamesWithANulByteAreRefusedAndNothingIsCreatedOrRenamed) {
+  folder.file("a.txt", "alpha");
+  open(folder.path());
+  const std::string invalid = "failed: " + i18n::t("files-name-invalid");
+  EXPECT_EQ(act("files.new-folder", kEffect, "\"nul\\u0000byte\""), invalid);
+  EXPECT_EQ(act("files.rename", kEffect, "[\"" + id_of("a.txt") + "\",\"nul\\u0000byte\"]"),
+            invalid);
+  EXPECT_EQ(names(), (std::vector<std::string>{"a.txt"}));
+}
+
 TEST_F(ActionWindow, TrashUndoAndTheTrashRules) {
   folder.file("a.txt", "alpha");
   folder.file("b.txt", "beta");
-  // A Trash that was used before: the first move ever into a missing Trash leaves no undo
-  // record, because there is no "before" to compare with.
-  data.folder("Trash/files");
+  // A fresh account: the Trash does not exist yet, and the first move to it can be undone.
   open(folder.path());
   EXPECT_EQ(window->action_resources()->find_action("undo-trash"), nullptr);
   EXPECT_EQ(entry_command("trash", "a.txt"), "completed");

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "model/archive_handle.h"
 #include "model/folder_listing.h"
 #include "model_test_support.h"
+#include "scoped_locale.h"
 
 namespace files::model {
 namespace {
@@ -30,8 +32,10 @@ struct Member {
   std::string target;  ///< for links
 };
 
-// Writes a real archive with libarchive's writer, in the format its name asks for.
+// Writes a real archive with libarchive's writer, in the format its name asks for, with the
+// names as UTF-8 whatever the locale the test runs under.
 void write_archive(const fs::path& path, const std::vector<Member>& members) {
+  const Utf8NameScope utf8_names;
   archive* a = archive_write_new();
   const ArchiveFormat format = archive_format_for(path);
   if (format == ArchiveFormat::Zip) {
@@ -268,6 +272,24 @@ TEST(ArchiveBudgetTest, OverflowIsCaughtBeforeTheLimit) {
   EXPECT_EQ(budget.admit(1).error(), "archive expands beyond the safety limit");
   EXPECT_TRUE(budget.admit(0).has_value());
   EXPECT_EQ(budget.members(), 2u);
+}
+
+TEST(ArchiveMembersTest, Utf8NamesAreReadWhateverTheProcessLocale) {
+  TempDir dir;
+  const std::string folder =
+      "gr\xc3\xbc\xc3\x9f"
+      "e";
+  const std::string file = folder + "/\xe2\x9c\x93 caf\xc3\xa9.txt";
+  for (const char* name : {"names.zip", "names.tar.gz"}) {
+    write_archive(dir / name, {{folder + "/", Kind::Folder}, {file, Kind::File, "x"}});
+  }
+  // As under LANG=C, LANG unset or POSIX: names must not depend on the process locale.
+  files::testing::ScopedLocale c_locale("C");
+  for (const char* name : {"names.zip", "names.tar.gz"}) {
+    const auto listed = list_archive_members(dir / name);
+    ASSERT_TRUE(listed.has_value()) << name << ": " << listed.error();
+    EXPECT_EQ(paths_of(*listed), (Paths{folder + "/", file})) << name;
+  }
 }
 
 TEST(ArchiveMembersTest, UnreadableArchivesFailWithTheReadersText) {
