@@ -10,12 +10,16 @@ bool CompletionSlot::begin(RequestHandle handle) {
 
 bool CompletionSlot::finish(Completion completion) {
   if (!pending_) return false;
-  stored_.insert_or_assign(*pending_, std::move(completion));
+  store(*pending_, std::move(completion));
   pending_.reset();
+  return true;
+}
+
+void CompletionSlot::store(RequestHandle handle, Completion completion) {
+  stored_.insert_or_assign(handle, std::move(completion));
   // Handles count up, so the smallest key is the oldest result.
   while (stored_.size() > kMaxStored)
     stored_.erase(stored_.begin());
-  return true;
 }
 
 std::optional<Completion> CompletionSlot::take(RequestHandle handle) {

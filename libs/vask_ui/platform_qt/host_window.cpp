@@ -12,6 +12,7 @@
 
 #include "qt_canvas.h"
 #include "qt_support.h"
+#include "vask_ui/background.h"
 #include "vask_ui/frame.h"
 
 namespace vask_ui::qt {
@@ -124,19 +125,25 @@ Qt::CursorShape to_cursor(CursorShape shape) {
   return Qt::ArrowCursor;
 }
 
-// Results of worker threads are picked up at this pace even without input.
-constexpr int kPollIntervalMs = 50;
+// Without a wake descriptor, results of worker threads are picked up at this pace.
+constexpr int kFallbackPollIntervalMs = 50;
 
 }  // namespace
 
 HostWindow::HostWindow(std::unique_ptr<Widget> root, const Theme& theme)
     : root_(std::move(root)), theme_(theme) {
-  poll_timer_.setInterval(kPollIntervalMs);
-  QObject::connect(&poll_timer_, &QTimer::timeout, [this] {
-    root_->poll_background();
-    schedule();
-  });
-  poll_timer_.start();
+  // Workers wake the window when a result is ready; without the wake descriptor it falls back
+  // to looking on a timer.
+  if (background::wake_fd() >= 0) {
+    wake_notifier_ =
+        std::make_unique<QSocketNotifier>(background::wake_fd(), QSocketNotifier::Read, this);
+    QObject::connect(wake_notifier_.get(), &QSocketNotifier::activated, this,
+                     [this] { poll_background(); });
+  } else {
+    poll_timer_.setInterval(kFallbackPollIntervalMs);
+    QObject::connect(&poll_timer_, &QTimer::timeout, [this] { poll_background(); });
+    poll_timer_.start();
+  }
   wake_timer_.setSingleShot(true);
   QObject::connect(&wake_timer_, &QTimer::timeout, [this] { update(); });
   access_ = std::make_unique<AccessBridge>(*this, *root_);
@@ -296,6 +303,12 @@ EventResult HostWindow::deliver(const Event& event) {
   if (result == EventResult::Handled) update();
   schedule();
   return result;
+}
+
+void HostWindow::poll_background() {
+  background::drain_wakes();
+  root_->poll_background();
+  schedule();
 }
 
 void HostWindow::schedule() {

@@ -44,6 +44,8 @@ class HostWindow final : public QRasterWindow, private automation::Host {
   FrameContext frame_context() const;
   /// After input or a poll: redraw when asked and re-arm the wake timer.
   void schedule();
+  /// Takes the workers' results: drains the wake descriptor, polls the root, schedules.
+  void poll_background();
   void update_cursor(Point position);
 
   // automation::Host
@@ -55,6 +57,7 @@ class HostWindow final : public QRasterWindow, private automation::Host {
 
   std::unique_ptr<Widget> root_;
   const Theme& theme_;
+  std::unique_ptr<QSocketNotifier> wake_notifier_;
   QTimer poll_timer_;
   QTimer wake_timer_;
   // Declared after the root so that it goes first: it reads the root's tree.

@@ -77,14 +77,16 @@ va::ActionOutcome FileExplorerWidget::perform_action(const va::ActionRequest& re
   // The one-time share link and the nearby send are the actions whose work finishes on a worker
   // (background_actions_.begin with the request's handle, outcome pending); the dispatcher
   // refuses both until those services exist.
-  va::ActionOutcome outcome = run_accepted(dispatch::accept(request, catalog_facts()));
+  va::ActionOutcome outcome =
+      run_accepted(dispatch::accept(request, catalog_facts()), request.handle);
   // A command may have replaced the entries the file view points into.
   rebuild_view();
   state_.request_redraw();
   return outcome;
 }
 
-va::ActionOutcome FileExplorerWidget::run_accepted(const dispatch::Decision& decision) {
+va::ActionOutcome FileExplorerWidget::run_accepted(const dispatch::Decision& decision,
+                                                   va::RequestHandle handle) {
   auto done = [](std::expected<void, std::string> result) -> va::ActionOutcome {
     if (!result) return va::ActionFailed{std::move(result.error()), ""};
     return va::ActionCompleted{};
@@ -105,7 +107,15 @@ va::ActionOutcome FileExplorerWidget::run_accepted(const dispatch::Decision& dec
           },
           [&](const dispatch::FolderCommand& c) { return done(run_folder_command(c.word)); },
           [&](const dispatch::EntryCommand& c) { return done(run_entry_command(c)); },
-          [&](const dispatch::OpenLocation& c) { return done(open_item(c.path)); },
+          [&](const dispatch::OpenLocation& c) -> va::ActionOutcome {
+            // Folders open at once; a file's outcome is the desktop opener's verdict.
+            open_item(c.path, handle);
+            if (auto completion = background_actions_.take(handle)) {
+              return std::visit([](auto outcome) -> va::ActionOutcome { return outcome; },
+                                std::move(*completion));
+            }
+            return va::ActionPending{};
+          },
           [&](const dispatch::CreateFolder& c) { return done(run_create_folder(c.name)); },
           [&](const dispatch::CreateFromTemplate& c) {
             return done(run_create_from_template(c.template_path));

@@ -9,8 +9,8 @@
 #include "fileops/system_error.h"
 #include "files_app/file_explorer_widget.h"
 #include "i18n/i18n.h"
-#include "text/utf8.h"
 #include "support/overloaded.h"
+#include "text/utf8.h"
 #include "vask_ui/clock.h"
 
 namespace files::app {

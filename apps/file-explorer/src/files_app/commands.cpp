@@ -54,33 +54,55 @@ bool FileExplorerWidget::guard_read_only() {
   return true;
 }
 
-std::expected<void, std::string> FileExplorerWidget::open_item(std::filesystem::path path) {
+void FileExplorerWidget::open_item(std::filesystem::path path,
+                                   std::optional<vask_actions::RequestHandle> action) {
   last_click_.reset();
+  auto answer_action = [&] {
+    if (action) background_actions_.store(*action, vask_actions::ActionCompleted{});
+  };
   if (auto location = model::archive_view_location(path)) {
-    if (location->inner.empty()) {
-      navigate(path);
-      return {};
+    // A member file is not opened; a member folder is one the listing showed as a folder.
+    const auto listed = state_.index_of(path);
+    if (!location->inner.empty() && listed && !state_.entries()[*listed].is_dir) {
+      state_.set_notice(i18n::t("files-archive-open-after-extract"));
+    } else {
+      navigate(std::move(path));
     }
-    // A member folder is one the listing showed as a folder.
-    for (const model::FileEntry& entry : state_.entries()) {
-      if (entry.path == path) {
-        if (entry.is_dir) {
-          navigate(path);
-        } else {
-          state_.set_notice(i18n::t("files-archive-open-after-extract"));
-        }
-        return {};
-      }
-    }
-    navigate(path);
-    return {};
+    return answer_action();
   }
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
-    navigate(path);
-    return {};
+    navigate(std::move(path));
+    return answer_action();
   }
-  return vask_ui::host::current().open_path(path);
+  // The opener may take a while to give its verdict (a missing application, a file gone); the
+  // window keeps drawing and answering meanwhile.
+  openers_.start([path = std::move(path), action] {
+    return OpenerVerdict{vask_ui::host::current().open_path(path), action};
+  });
+}
+
+void FileExplorerWidget::report_opened(OpenerVerdict verdict) {
+  if (verdict.action) {
+    vask_actions::Completion completion = vask_actions::ActionCompleted{};
+    if (!verdict.result) completion = vask_actions::ActionFailed{verdict.result.error(), ""};
+    background_actions_.store(*verdict.action, std::move(completion));
+  } else if (!verdict.result) {
+    state_.set_notice(verdict.result.error());
+  }
+}
+
+void FileExplorerWidget::poll_background() {
+  if (auto verdict = openers_.take()) {
+    report_opened(std::move(*verdict));
+    state_.request_redraw();
+  }
+}
+
+void FileExplorerWidget::settle_background() {
+  openers_.wait_idle();
+  while (openers_.busy())
+    poll_background();
 }
 
 bool FileExplorerWidget::execute_item_click(const command::ItemClick& click) {
@@ -100,14 +122,14 @@ bool FileExplorerWidget::execute_item_click(const command::ItemClick& click) {
   }
   TimePoint now = vask_ui::ui_clock::now();
   if (last_click_ && last_click_->index == click.index &&
+      last_click_->load_generation == state_.load_generation() &&
       now - last_click_->at < vask_ui::gesture::multi_click_interval()) {
     last_click_.reset();
-    if (auto opened = open_item(entries[click.index].path); !opened)
-      state_.set_notice(opened.error());
+    open_item(entries[click.index].path);
     return true;
   }
   selection.select_only(click.index);
-  last_click_ = LastClick{click.index, now};
+  last_click_ = LastClick{click.index, now, state_.load_generation()};
   return true;
 }
 
@@ -267,24 +289,21 @@ bool FileExplorerWidget::execute(const command::ExplorerCommand& cmd) {
   auto trash = [] { return fileops::Trash::home(); };
   return std::visit(
       Overloaded{
-          [&](const Refresh&) { return last_click_.reset(), state_.refresh(), true; },
+          [&](const Refresh&) { return state_.refresh(), true; },
           [&](const GoToFolder& c) { return navigate(c.path), true; },
           [&](const GoToTypedPath& c) {
             std::error_code ec;
             if (std::filesystem::is_regular_file(c.path, ec)) {
-              if (auto opened = open_item(c.path); !opened) state_.set_notice(opened.error());
+              open_item(c.path);
             } else {
               navigate(c.path);
             }
             return true;
           },
-          [&](const GoUp&) { return last_click_.reset(), state_.go_up(), true; },
-          [&](const GoBack&) { return last_click_.reset(), state_.go_back(), true; },
-          [&](const GoForward&) { return last_click_.reset(), state_.go_forward(), true; },
-          [&](const OpenEntry& c) {
-            if (auto opened = open_item(c.path); !opened) state_.set_notice(opened.error());
-            return true;
-          },
+          [&](const GoUp&) { return state_.go_up(), true; },
+          [&](const GoBack&) { return state_.go_back(), true; },
+          [&](const GoForward&) { return state_.go_forward(), true; },
+          [&](const OpenEntry& c) { return open_item(c.path), true; },
           [&](const SetViewMode& c) { return state_.set_view_mode(c.mode), true; },
           [&](const SetSortKey& c) { return state_.set_sort_key(c.key), true; },
           [&](const SetSortDirection& c) { return state_.set_sort_order(c.order), true; },

@@ -32,6 +32,11 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
   auto start = config_.start_folder.value_or(std::filesystem::path("/"));
   state_.open_initial(start, vask_ui::ui_clock::now());
   shown_generation_ = state_.load_generation();
+  // The file view holds the keyboard when the window first gets it; the places take it only
+  // when the user clicks or tabs into them.
+  update_panels();
+  build_content_column();
+  nav_shell_.focus_child(&content_column_);
 }
 
 FileExplorerWidget::~FileExplorerWidget() = default;
@@ -115,6 +120,21 @@ void FileExplorerWidget::sync(const vask_ui::FrameContext& frame) {
   }
 }
 
+void FileExplorerWidget::build_content_column() {
+  // The content column shows either the file view or the panel that stands for it. The keyboard
+  // stays with whichever of the two is shown, unless the user gave it to the toolbar.
+  vask_ui::Widget* focused = content_column_.focused_child();
+  const bool main_had_focus = focused == nullptr || focused == &scroll_ || focused == &panel_;
+  if (main_had_focus) content_column_.focus_child(nullptr);
+  content_column_.clear();
+  content_column_.add(vask_ui::WidgetSlot::borrow(toolbar_));
+  vask_ui::Widget& main = shown_panel_ == Panel::None ? static_cast<vask_ui::Widget&>(scroll_)
+                                                      : static_cast<vask_ui::Widget&>(panel_);
+  content_column_.add(vask_ui::WidgetSlot::borrow(main));
+  if (main_had_focus) content_column_.focus_child(&main);
+  laid_out_panel_ = shown_panel_;
+}
+
 void FileExplorerWidget::rebuild_view() {
   views::FileViewState vs;
   vs.entries = state_.entries();
@@ -126,7 +146,6 @@ void FileExplorerWidget::rebuild_view() {
   vs.selection = state_.selection();
   vs.focus_visible = focus_visible_;
   if (rename_) vs.rename_index = rename_->index;
-  vs.view_focused = view_focused_;
   vs.drop_targets = drop_targets_;
   vs.commands = commands_;
   vs.theme = &theme();
@@ -142,18 +161,7 @@ void FileExplorerWidget::apply_layout(const vask_ui::LayoutResult& layout) {
   root_ = layout.rect(0);
   rebuild_view();
   push_toolbar_state();
-  // The content column shows either the file view or the panel that stands for it.
-  if (!column_built_ || laid_out_panel_ != shown_panel_) {
-    content_column_.clear();
-    content_column_.add(vask_ui::WidgetSlot::borrow(toolbar_));
-    if (shown_panel_ == Panel::None) {
-      content_column_.add(vask_ui::WidgetSlot::borrow(scroll_));
-    } else {
-      content_column_.add(vask_ui::WidgetSlot::borrow(panel_));
-    }
-    laid_out_panel_ = shown_panel_;
-    column_built_ = true;
-  }
+  if (laid_out_panel_ != shown_panel_) build_content_column();
   vask_ui::layout_child(nav_shell_, root_);
   view_.set_viewport(scroll_.viewport(), {0, 0});
 }
@@ -208,7 +216,6 @@ std::optional<vask_ui::Rect> FileExplorerWidget::input_caret_rect() const {
 }
 
 void FileExplorerWidget::focus_changed(bool focused) {
-  view_focused_ = focused;
   nav_shell_.focus_changed(focused);
   state_.request_redraw();
 }

@@ -20,6 +20,7 @@
 #include "places_sidebar/places_sidebar.h"
 #include "toolbar/file_toolbar.h"
 #include "vask_actions/completion_slot.h"
+#include "vask_ui/background.h"
 #include "vask_ui/status_bubble.h"
 #include "vask_ui/sysdirs.h"
 #include "vask_ui/widget.h"
@@ -69,8 +70,13 @@ class FileExplorerWidget final : public vask_ui::Widget {
   void drain_commands();
 
   void navigate(std::filesystem::path path);
-  /// Opens an entry as a double-click would. Returns the opener's error text on failure.
-  std::expected<void, std::string> open_item(std::filesystem::path path);
+  /// Opens an entry as a double-click would: archives and folders here; files are handed to the
+  /// desktop opener on a worker, whose verdict comes back through `poll_background` (an error
+  /// becomes the notice, or the failure of the action `action` waiting for it).
+  void open_item(std::filesystem::path path,
+                 std::optional<vask_actions::RequestHandle> action = std::nullopt);
+  /// Whether a file is still being handed to the desktop opener.
+  bool opening() const { return openers_.busy(); }
   void set_notice(std::string_view text) { state_.set_notice(text); }
 
   void open_sheet(Sheet sheet);
@@ -143,6 +149,9 @@ class FileExplorerWidget final : public vask_ui::Widget {
   void draw_overlay(vask_ui::Canvas& canvas) override;
   vask_ui::EventResult handle_event(const vask_ui::Event& event) override;
   vask_ui::AccessNode accessibility() const override;
+  void poll_background() override;
+  /// Waits for every worker and takes their results (tests and screenshot mode only).
+  void settle_background();
   bool perform_semantic_action(const vask_ui::SemanticAction& action) override;
   bool needs_redraw() const override;
   bool needs_animation_frame() const override;
@@ -170,9 +179,12 @@ class FileExplorerWidget final : public vask_ui::Widget {
   // ---- End of semantic actions.
 
  private:
+  /// A plain click, for the double-click test. A click from before the latest load never
+  /// pairs with one after it: the row under the pointer may be another item by then.
   struct LastClick {
     std::size_t index;
     TimePoint at;
+    std::uint64_t load_generation;
   };
   struct ArmedPress {
     std::filesystem::path path;
@@ -192,6 +204,7 @@ class FileExplorerWidget final : public vask_ui::Widget {
 
   Panel panel() const;
   void rebuild_view();
+  void build_content_column();
   void update_panels();
 
   // Input (input.cpp).
@@ -293,7 +306,6 @@ class FileExplorerWidget final : public vask_ui::Widget {
   vask_ui::NavShell nav_shell_;
   Panel shown_panel_ = Panel::None;
   Panel laid_out_panel_ = Panel::None;
-  bool column_built_ = false;
 
   // Input state.
   std::optional<vask_ui::Point> pointer_;
@@ -303,7 +315,6 @@ class FileExplorerWidget final : public vask_ui::Widget {
   std::optional<InAppDrag> drag_;
   std::optional<views::DropTarget> hovered_drop_;
   std::set<vask_ui::PointerButton> shell_held_buttons_;
-  bool view_focused_ = true;
   bool focus_visible_ = false;
 
   // Inline rename: the field is placed on the label rectangle the file view reports.
@@ -311,6 +322,14 @@ class FileExplorerWidget final : public vask_ui::Widget {
   vask_ui::TextInput rename_input_;
   // The load the rename began in; a newly opened folder ends it.
   std::uint64_t rename_generation_ = 0;
+
+  // The desktop opener's verdicts, and the action each one answers, if any.
+  struct OpenerVerdict {
+    std::expected<void, std::string> result;
+    std::optional<vask_actions::RequestHandle> action;
+  };
+  void report_opened(OpenerVerdict verdict);
+  vask_ui::background::BackgroundJobs<OpenerVerdict> openers_;
 
   // File operations.
   fileops::FileClipboard clipboard_;
@@ -329,7 +348,8 @@ class FileExplorerWidget final : public vask_ui::Widget {
   std::shared_ptr<ControlWriter> control_writer_;
 
   // ---- Semantic actions (action_entry.cpp).
-  vask_actions::ActionOutcome run_accepted(const dispatch::Decision& decision);
+  vask_actions::ActionOutcome run_accepted(const dispatch::Decision& decision,
+                                           vask_actions::RequestHandle handle);
   std::expected<void, std::string> run_folder_command(const std::string& word);
   std::expected<void, std::string> run_entry_command(const dispatch::EntryCommand& command);
   std::expected<void, std::string> run_create_folder(const std::string& name);

@@ -7,8 +7,8 @@
 
 #include "i18n/i18n.h"
 #include "model/collab_state.h"
-#include "text/utf8.h"
 #include "support/overloaded.h"
+#include "text/utf8.h"
 
 namespace files::app {
 namespace {
@@ -99,8 +99,8 @@ Sheet properties_sheet(const model::FileEntry& entry) {
   sheet.summary =
       t(entry.record_id ? "files-properties-collab-summary" : "files-properties-summary");
   auto& lines = sheet.details;
-  lines.push_back(t_args("files-property-type",
-                         {{"type", entry.is_dir ? t("files-a11y-folder") : entry.mime_type.str()}}));
+  lines.push_back(t_args("files-property-type", {{"type", entry.is_dir ? t("files-a11y-folder")
+                                                                       : entry.mime_type.str()}}));
   lines.push_back(t_args("files-property-location", {{"location", location_text(entry.path)}}));
   lines.push_back(
       t_args("files-property-size",

@@ -166,7 +166,7 @@ EventResult FileExplorerWidget::handle_keyboard_table(const vask_ui::KeyPress& k
   const bool ctrl = key.modifiers.primary;
   switch (key.key) {
     case Key::Enter:
-      if (primary && *primary < count) (void)open_item(state_.entries()[*primary].path);
+      if (primary && *primary < count) open_item(state_.entries()[*primary].path);
       return EventResult::Handled;
     case Key::Down:
       if (count > 0) move_focus(primary ? std::min(*primary + 1, count - 1) : 0, shift);

@@ -222,10 +222,11 @@ std::string FileExplorerWidget::observation_json() const {
   in.offset_y = scroll_.offset();
   in.last_cursor = pointer_;
   in.root_rect = root_;
-  if (shown_panel_ == Panel::None && !scroll_.viewport().is_empty()) {
+  if (laid_out_panel_ == Panel::None && !scroll_.viewport().is_empty()) {
     in.viewport_rect = scroll_.viewport();
     in.content_rect = scroll_.content_rect();
   }
+  in.view_area = laid_out_panel_ == Panel::None ? scroll_.viewport() : panel_.rect();
   in.view_mode = state_.view_mode();
   in.sort_by = state_.sort_key();
   in.sort_order = state_.sort_order();

@@ -26,13 +26,17 @@ std::expected<std::unique_ptr<vask_ui::Widget>, vask_ui::LaunchError> build_root
   for (const std::string& arg : args.raw()) {
     if (arg == "--open-share-stdin") received_share_mode = true;
   }
-  std::filesystem::path folder = start_folder();
+  std::optional<std::filesystem::path> folder;
   if (!received_share_mode) {
     auto positional = positional_folder(args);
     if (!positional) return std::unexpected(vask_ui::LaunchError{positional.error()});
-    if (*positional) folder = **positional;
+    folder = std::move(*positional);
   }
-  return std::make_unique<app::FileExplorerWidget>(window_config(folder));
+  auto window = std::make_unique<app::FileExplorerWidget>(window_config());
+  // The folder asked for is opened like any other, from the start folder: a missing one shows
+  // its load error, an archive its read-only notice, and Back returns to the start folder.
+  if (folder) window->navigate(std::move(*folder));
+  return window;
 }
 
 std::expected<vask_ui::StateDocument, std::string> open_state_document() {
@@ -47,13 +51,13 @@ std::expected<vask_ui::StateDocument, std::string> open_state_document() {
 
 }  // namespace
 
-app::WindowConfig window_config(std::filesystem::path folder) {
+app::WindowConfig window_config() {
   app::WindowConfig config;
   auto dirs = xdg_paths::AppDirs::for_app(kConfigFolderName);
   config.config_dir = dirs ? dirs->config() : std::filesystem::path(".") / kConfigFolderName;
   config.user_home = user_home();
   config.user_dirs = vask_ui::sysdirs::UserDirs::from_system();
-  config.start_folder = std::move(folder);
+  config.start_folder = start_folder();
   config.in_workspace = [](const std::filesystem::path& path) { return is_in_workspace(path); };
   config.workspace_roots = workspace_roots();
   return config;
@@ -64,10 +68,21 @@ std::expected<std::optional<std::filesystem::path>, std::string> positional_fold
   if (args.positionals().empty()) return std::optional<std::filesystem::path>{};
   const std::string& first = args.positionals().front();
   if (first.empty()) return std::unexpected(std::string("cannot make an empty path absolute"));
+  auto path = launch_path(first);
+  if (!path) return std::unexpected(std::move(path.error()));
+  return std::optional(std::move(*path));
+}
+
+std::expected<std::filesystem::path, std::string> launch_path(const std::string& argument) {
+  if (argument.empty()) return std::unexpected(std::string("cannot make an empty path absolute"));
   std::error_code ec;
-  auto absolute = std::filesystem::absolute(first, ec);
-  if (ec) return std::unexpected(first + ": " + ec.message());
-  return std::optional<std::filesystem::path>(absolute);
+  auto absolute = std::filesystem::absolute(argument, ec);
+  if (ec) return std::unexpected(argument + ": " + ec.message());
+  // "." and ".." are resolved by name, as the shell's `cd -L` does, and a trailing "/" is
+  // dropped: "…/x/." must be the folder "…/x", so that Up goes to its parent.
+  auto normal = absolute.lexically_normal();
+  if (!normal.has_filename() && normal != normal.root_path()) normal = normal.parent_path();
+  return normal;
 }
 
 std::string choose_actor(const char* drell_app_id, const char* vask_user_id,

@@ -18,10 +18,15 @@ inline constexpr std::string_view kConfigFolderName = "vask-files";
 
 const vask_ui::LaunchConfig& launch_config();
 
-/// The folder named by the first positional argument, made absolute against the current
-/// directory; nullopt without positionals; an error text when it cannot be made absolute.
+/// The folder named by the first positional argument (see `launch_path`); nullopt without
+/// positionals; an error text when it cannot be made absolute.
 std::expected<std::optional<std::filesystem::path>, std::string> positional_folder(
     const vask_ui::LaunchArgs& args);
+
+/// A path given at launch made absolute against the current directory and normalised by name:
+/// "." and ".." components resolved, no trailing separator. An error text when it is empty or
+/// cannot be made absolute.
+std::expected<std::filesystem::path, std::string> launch_path(const std::string& argument);
 
 /// The state document's actor: DRELL_APP_ID, else "files-" + VASK_USER_ID, else "files-" and
 /// the first 12 hexadecimal characters of the document's existing actor. Empty values and
@@ -30,7 +35,7 @@ std::string choose_actor(const char* drell_app_id, const char* vask_user_id,
                          std::string_view existing_actor_hex);
 
 /// What the window is built from on this machine: the "vask-files" configuration folder, the
-/// user's home and folders, the workspace test, and the folder to open.
-app::WindowConfig window_config(std::filesystem::path folder);
+/// user's home and folders, the workspace test, and the start folder.
+app::WindowConfig window_config();
 
 }  // namespace files

@@ -119,14 +119,13 @@ std::expected<void, vask_ui::LaunchError> render_screenshot(const vask_ui::Launc
     demo_path = *created;
   }
 
-  std::filesystem::path folder = start_folder();
+  std::optional<fs::path> folder;
   if (auto path = args.value("--path")) {
-    std::error_code ec;
-    auto absolute = std::filesystem::absolute(*path, ec);
-    if (ec) return std::unexpected(vask_ui::LaunchError{*path + ": " + ec.message()});
-    folder = absolute;
+    auto absolute = launch_path(*path);
+    if (!absolute) return std::unexpected(vask_ui::LaunchError{absolute.error()});
+    folder = std::move(*absolute);
   }
-  app::WindowConfig config = window_config(folder);
+  app::WindowConfig config = window_config();
   if (demo_path) {
     // The demonstration stands in for a workspace folder, so its collaborative attributes are
     // read and drawn as they would be there.
@@ -135,7 +134,11 @@ std::expected<void, vask_ui::LaunchError> render_screenshot(const vask_ui::Launc
     };
   }
   FileExplorerWidget view(std::move(config));
-  if (demo_path) view.navigate(*demo_path);
+  if (demo_path) {
+    view.navigate(*demo_path);
+  } else if (folder) {
+    view.navigate(std::move(*folder));
+  }
   view.set_static_spinner(true);
   set_up_before_frame(view, scenario);
 

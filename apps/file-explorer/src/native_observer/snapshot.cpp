@@ -67,7 +67,7 @@ std::string snapshot_json(const SnapshotInput& in) {
   for (std::size_t index : in.selected) {
     if (index < in.entries.size()) names.push_back(in.entries[index].name);
   }
-  bool has_area = in.viewport_rect && !in.viewport_rect->is_empty();
+  const bool has_area = !in.view_area.is_empty();
   nlohmann::json j = {
       {"app", "so.vask.file-explorer"},
       {"view_id", "file_view"},

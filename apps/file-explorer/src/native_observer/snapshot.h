@@ -28,6 +28,9 @@ struct SnapshotInput {
   vask_ui::Rect root_rect;
   std::optional<vask_ui::Rect> viewport_rect;
   std::optional<vask_ui::Rect> content_rect;
+  /// Where the view, or the panel that stands for it (empty folder, error, loading), was last
+  /// laid out; empty before the first layout.
+  vask_ui::Rect view_area;
   model::ViewMode view_mode = model::ViewMode::List;
   model::SortKey sort_by = model::SortKey::Name;
   model::SortOrder sort_order = model::SortOrder::Ascending;

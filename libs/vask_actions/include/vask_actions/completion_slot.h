@@ -25,6 +25,9 @@ class CompletionSlot {
   /// The worker's result: clears the pending mark and stores the completion for the pending
   /// handle. Returns false when nothing was pending (the result has no one to go to).
   bool finish(Completion completion);
+  /// Stores the completion of work that did not hold the pending mark (it ran beside other
+  /// actions, like the desktop opener's verdict).
+  void store(RequestHandle handle, Completion completion);
   /// The completion call: the stored completion of `handle`, once; nullopt when there is none
   /// (not finished yet, already fetched, or never an operation of this window).
   std::optional<Completion> take(RequestHandle handle);

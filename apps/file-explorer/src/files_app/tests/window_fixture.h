@@ -33,6 +33,8 @@ class WindowDriver {
   void open_window(WindowConfig config, vask_ui::Size size = {1000, 700}) {
     window = std::make_unique<FileExplorerWidget>(std::move(config));
     frame = std::make_unique<vask_ui::ShotFrame>(size, vask_ui::Theme::screenshot());
+    // The host gives a new window the keyboard as soon as it is shown.
+    window->focus_changed(true);
     render();
   }
   void render() {

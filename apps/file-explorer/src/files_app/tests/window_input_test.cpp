@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <functional>
+#include <future>
+
 #include "files_app/file_explorer_widget.h"
 #include "i18n/i18n.h"
 #include "vask_ui/clock.h"
@@ -31,6 +37,75 @@ TEST_F(WindowTest, ListKeysMoveAndExtendTheSelection) {
   EXPECT_EQ(selected().size(), 4u);
   key(Key::Escape);
   EXPECT_TRUE(selected().empty());
+}
+
+/// The nodes of a tree that report keyboard focus.
+void collect_focused(const vask_ui::AccessNode& node,
+                     std::vector<const vask_ui::AccessNode*>& out) {
+  if (node.states.focused) out.push_back(&node);
+  for (const auto& child : node.children)
+    collect_focused(child, out);
+}
+
+TEST_F(WindowTest, TheFileViewHoldsTheKeyboardWhenTheWindowOpens) {
+  for (const char* n : {"a", "b", "c"})
+    folder.file(n);
+  open();
+  key(Key::Down);
+  EXPECT_EQ(selected(), (std::vector<std::size_t>{0}));
+  key(Key::End);
+  EXPECT_EQ(selected(), (std::vector<std::size_t>{2}));
+  EXPECT_EQ(window->state().current_folder(), folder.path());
+
+  const vask_ui::AccessNode tree = window->accessibility();
+  std::vector<const vask_ui::AccessNode*> focused;
+  collect_focused(tree, focused);
+  ASSERT_EQ(focused.size(), 1u) << "one node holds the keyboard";
+  EXPECT_EQ(focused[0]->role, vask_ui::AccessRole::List);
+  EXPECT_EQ(focused[0]->value, "c");
+}
+
+TEST_F(WindowTest, ALoadForgetsTheLastClick) {
+  // Each way of reloading the folder between two quick clicks on the same row: the second click
+  // only selects, it never opens what is now under the pointer.
+  struct Case {
+    const char* name;
+    std::function<void()> reload;
+  };
+  const Case cases[] = {
+      {"show hidden", [this] { type("h", kPrimary); }},
+      {"refresh", [this] { key(Key::F5); }},
+      {"new folder",
+       [this] {
+         type("N", Modifiers{.shift = true, .primary = true});
+         key(Key::Escape);
+       }},
+  };
+  for (const auto& c : cases) {
+    folder.folder("inner");
+    open();
+    auto inner = at("inner");
+    click(inner);
+    c.reload();
+    clock.advance(100ms);
+    click(inner);
+    EXPECT_EQ(window->state().current_folder(), folder.path()) << c.name;
+  }
+}
+
+TEST_F(WindowTest, TheSnapshotIsReadyOnceTheFolderIsOnScreen) {
+  // An automated check waits for "ready" after opening a folder: an empty one must get there
+  // too, and a failed load must not.
+  open();
+  auto ready = [&] { return nlohmann::json::parse(window->observation_json())["ready"]; };
+  EXPECT_EQ(ready(), true) << "empty folder";
+  folder.file("a.txt");
+  window->execute(command::Refresh{});
+  render();
+  EXPECT_EQ(ready(), true) << "folder with an entry";
+  window->navigate(folder.path() / "missing");
+  render();
+  EXPECT_EQ(ready(), false) << "load error";
 }
 
 TEST_F(WindowTest, GridArrowsMoveByColumns) {
@@ -211,11 +286,20 @@ TEST_F(WindowTest, ErrorPanelRetriesWithEnter) {
 namespace files::app {
 namespace {
 
-/// Records what the window asks the desktop to start instead of starting it.
+/// Records what the window asks the desktop to start instead of starting it. The opener runs on
+/// a worker: it waits for `release` (when set) and answers with `open_refusal`.
 struct RecordingHost final : vask_ui::host::HostServices {
   std::vector<std::pair<std::string, std::filesystem::path>> started;
   std::optional<std::string> refusal;
-  std::expected<void, std::string> open_uri(std::string_view) override { return {}; }
+  std::optional<std::string> open_refusal;
+  std::shared_future<void> release;
+  std::atomic<int> opened{0};
+  std::expected<void, std::string> open_uri(std::string_view) override {
+    if (release.valid()) release.wait();
+    ++opened;
+    if (open_refusal) return std::unexpected(*open_refusal);
+    return {};
+  }
   std::expected<void, std::string> start_in_folder(std::string_view program,
                                                    const std::filesystem::path& folder) override {
     started.emplace_back(std::string(program), folder);
@@ -239,6 +323,46 @@ TEST_F(WindowTest, OpenTerminalStartsTheTerminalInTheFolderOnView) {
   host.refusal = "No such file or directory";
   window->execute(command::OpenTerminal{});
   EXPECT_EQ(window->state().notice(), "could not open terminal: No such file or directory");
+  vask_ui::host::install(nullptr);
+}
+
+TEST_F(WindowTest, TheOpenerGivesItsVerdictWithoutHoldingTheWindow) {
+  folder.file("report.odt");
+  RecordingHost host;
+  std::promise<void> release;
+  host.release = release.get_future().share();
+  host.open_refusal = "no application is registered for this type";
+  vask_ui::host::install(&host);
+  open();
+  click(at("report.odt"));
+  key(Key::Enter);  // returns while the opener is still deciding
+  EXPECT_TRUE(window->opening());
+  EXPECT_FALSE(window->state().notice().has_value());
+  release.set_value();
+  window->settle_background();
+  EXPECT_EQ(host.opened.load(), 1);
+  EXPECT_EQ(window->state().notice(), "no application is registered for this type");
+  vask_ui::host::install(nullptr);
+}
+
+TEST_F(WindowTest, EnterAndDoubleClickReportTheSameOpenerError) {
+  folder.file("report.odt");
+  RecordingHost host;
+  host.open_refusal = "the file is gone";
+  vask_ui::host::install(&host);
+  open();
+  click(at("report.odt"));
+  key(Key::Enter);
+  window->settle_background();
+  EXPECT_EQ(window->state().notice(), "the file is gone") << "Enter";
+
+  window->state().clear_notice();
+  clock.advance(vask_ui::gesture::multi_click_interval() + 10ms);
+  click(at("report.odt"));
+  clock.advance(100ms);
+  click(at("report.odt"));
+  window->settle_background();
+  EXPECT_EQ(window->state().notice(), "the file is gone") << "double-click";
   vask_ui::host::install(nullptr);
 }
 

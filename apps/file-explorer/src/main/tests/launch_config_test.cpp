@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "i18n/i18n.h"
+#include "main/demo_content.h"
+#include "scoped_env.h"
+#include "temp_folder.h"
+
 namespace files {
 namespace {
 
@@ -59,9 +64,84 @@ TEST(LaunchConfig, PositionalFolderIsMadeAbsolute) {
   ASSERT_TRUE(relative.has_value());
   EXPECT_EQ(**relative, std::filesystem::current_path() / "docs");
 
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  struct Case {
+    std::string argument;
+    std::filesystem::path expected;
+  };
+  const Case cases[] = {
+      {".", cwd},
+      {"docs/", cwd / "docs"},
+      {"docs/.", cwd / "docs"},
+      {"docs/./x//", cwd / "docs/x"},
+      {"/srv/a/../b", "/srv/b"},
+      {"/", "/"},
+      {"/.", "/"},
+  };
+  for (const auto& c : cases) {
+    auto folder = positional_folder(parse({c.argument}));
+    ASSERT_TRUE(folder.has_value()) << c.argument;
+    EXPECT_EQ(**folder, c.expected) << c.argument;
+  }
+
   auto empty = positional_folder(parse({""}));
   ASSERT_FALSE(empty.has_value());
   EXPECT_EQ(empty.error(), "cannot make an empty path absolute");
+}
+
+/// The window the build callback makes for these arguments, with a private home and
+/// configuration folder.
+class BuiltWindow {
+ public:
+  explicit BuiltWindow(std::vector<std::string> args)
+      : home_env_("VASK_USER_HOME", home_.path().c_str()),
+        config_env_("XDG_CONFIG_HOME", (home_ / "config").c_str()),
+        roots_env_("VASK_WORKSPACE_ROOTS", "") {
+    auto built = launch_config().build(parse(std::move(args)));
+    if (!built) throw std::runtime_error(built.error().message);
+    widget_ = std::move(*built);
+  }
+  app::FileExplorerWidget& window() { return dynamic_cast<app::FileExplorerWidget&>(*widget_); }
+  const std::filesystem::path& home() const { return home_.path(); }
+
+ private:
+  testing::TempFolder home_;
+  testing::ScopedEnv home_env_;
+  testing::ScopedEnv config_env_;
+  testing::ScopedEnv roots_env_;
+  std::unique_ptr<vask_ui::Widget> widget_;
+};
+
+TEST(Launch, TheFolderAskedForIsOpenedByNavigationFromTheStartFolder) {
+  testing::TempFolder scratch;
+  const auto missing = scratch / "missing";
+  BuiltWindow built({missing.string()});
+  auto& state = built.window().state();
+  EXPECT_EQ(state.current_folder(), missing);
+  ASSERT_TRUE(state.load_error().has_value()) << "a missing folder shows its load error";
+  EXPECT_EQ(state.back_history(), std::vector<std::filesystem::path>{built.home()});
+}
+
+TEST(Launch, AnArchiveGivenAtLaunchShowsItsReadOnlyNotice) {
+  testing::TempFolder scratch;
+  auto archive = demo::create_demo(demo::DemoFolder::Archive, scratch.path());
+  ASSERT_TRUE(archive.has_value()) << archive.error();
+  BuiltWindow built({archive->string()});
+  const auto& state = built.window().state();
+  EXPECT_EQ(state.current_folder(), *archive);
+  EXPECT_EQ(state.notice(), i18n::t("files-archive-read-only"));
+}
+
+TEST(Launch, UpFromTheCurrentDirectoryGoesToItsParent) {
+  testing::TempFolder scratch;
+  const auto inner = scratch.folder("inner");
+  for (std::string argument : {inner.string() + "/.", inner.string() + "/"}) {
+    BuiltWindow built({argument});
+    auto& window = built.window();
+    ASSERT_EQ(window.state().current_folder(), inner) << argument;
+    window.execute(command::GoUp{});
+    EXPECT_EQ(window.state().current_folder(), scratch.path()) << argument;
+  }
 }
 
 }  // namespace

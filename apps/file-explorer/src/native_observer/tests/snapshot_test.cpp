@@ -18,7 +18,7 @@ TEST(Snapshot, EmptyFolder) {
   SnapshotInput in;
   in.directory = "/tmp/empty";
   in.root_rect = {0, 0, 1280, 800};
-  in.viewport_rect = vask_ui::Rect{0, 48, 1280, 800};
+  in.view_area = vask_ui::Rect{232, 48, 1280, 800};  // the empty-folder panel
   auto j = nlohmann::json::parse(snapshot_json(in));
   EXPECT_EQ(j["app"], "so.vask.file-explorer");
   EXPECT_EQ(j["view_id"], "file_view");
@@ -38,12 +38,12 @@ TEST(Snapshot, EmptyFolder) {
 TEST(Snapshot, LoadingIsNotReady) {
   SnapshotInput in;
   in.loading = true;
-  in.viewport_rect = vask_ui::Rect{0, 0, 10, 10};
+  in.view_area = vask_ui::Rect{0, 0, 10, 10};
   auto j = nlohmann::json::parse(snapshot_json(in));
   EXPECT_EQ(j["ready"], false);
   EXPECT_EQ(j["is_loading"], true);
   in.loading = false;
-  in.viewport_rect.reset();  // nothing laid out yet
+  in.view_area = {};  // nothing laid out yet
   EXPECT_EQ(nlohmann::json::parse(snapshot_json(in))["ready"], false);
 }
 

@@ -197,7 +197,7 @@ void FileView::draw_selection(vask_ui::Canvas& canvas, std::size_t index, Rect r
   } else if (hovered) {
     canvas.fill_rounded_rect(rect, radius, shell::selection_tier(th, shell::SelectionTier::Hover));
   }
-  if (state_.view_focused && primary) {
+  if (has_focus_ && primary) {
     float r = std::min(8.0f, std::min(rect.width(), rect.height()) / 2);
     canvas.stroke_rounded_rect(rect, r, th.focus_ring, 2);
   }
@@ -412,7 +412,7 @@ vask_ui::EventResult FileView::handle_press(const vask_ui::PointerPress& press) 
 
 vask_ui::EventResult FileView::handle_key(const vask_ui::KeyPress& key) {
   const std::size_t count = state_.entries.size();
-  if (!is_grid() || !state_.view_focused || count == 0) return vask_ui::EventResult::Ignored;
+  if (!is_grid() || !has_focus_ || count == 0) return vask_ui::EventResult::Ignored;
   const std::size_t columns = std::max<std::size_t>(1, grid_.columns);
   std::size_t base = std::min(state_.selection.primary().value_or(0), count - 1);
   std::size_t target;
@@ -455,7 +455,7 @@ vask_ui::AccessNode FileView::accessibility() const {
   list.role = vask_ui::AccessRole::List;
   list.name = i18n::t("files-a11y-list");
   list.bounds = to_window(bounds_.intersect(visible_));
-  list.states.focused = state_.view_focused;
+  list.states.focused = has_focus_;
   const std::size_t count = state_.entries.size();
   if (auto primary = state_.selection.primary(); primary && *primary < count) {
     list.value = state_.entries[*primary].name;

@@ -30,7 +30,6 @@ struct FileViewState {
   vask_ui::SelectionModel selection;
   bool focus_visible = false;
   std::optional<std::size_t> rename_index;
-  bool view_focused = false;
   DropTargetsHandle drop_targets;
   command::CommandQueueHandle commands;
   const vask_ui::Theme* theme = nullptr;
@@ -73,6 +72,9 @@ class FileView final : public vask_ui::Widget {
   vask_ui::EventResult handle_event(const vask_ui::Event& event) override;
   vask_ui::AccessNode accessibility() const override;
   bool accepts_focus() const override { return true; }
+  void focus_changed(bool focused) override { has_focus_ = focused; }
+  /// Whether the view holds the window's keyboard focus.
+  bool has_focus() const { return has_focus_; }
 
   static constexpr int kLayoutId = 0;
 
@@ -99,6 +101,7 @@ class FileView final : public vask_ui::Widget {
   ListGeometry list_;
   std::optional<vask_ui::Point> pointer_;
   std::optional<vask_ui::Rect> rename_rect_;
+  bool has_focus_ = false;
   // File-type tiles painted once per kind, extension and size, then copied.
   using TileKey = std::tuple<int, std::string, float, float, float, float>;
   std::map<TileKey, vask_ui::Image> tile_cache_;

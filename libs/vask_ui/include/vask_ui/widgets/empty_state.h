@@ -28,6 +28,8 @@ class EmptyState final : public Container {
   Widget* action() const { return action_.get(); }
   /// Marks the panel as reporting an error to assistive technology.
   void set_error(bool error) { error_ = error; }
+  /// Where the panel was last laid out (empty before layout).
+  const Rect& rect() const { return rect_; }
 
   LayoutNode build_layout(Size available) override;
   void apply_layout(const LayoutResult& layout) override;
