@@ -21,7 +21,7 @@ void usage(std::FILE* out) {
                "      VASK_WORKSPACE_ROOTS, the service descriptors and the identity file set)\n"
                "      exits. The records live in DIR/.workspace-sim and survive restarts.\n"
                "  workspace-sim demo --files PROGRAM [--folder DIR]\n"
-               "      The demo workspace (DIR/backing mounted at DIR/mount, by default under\n"
+               "      The demo workspace (DIR/backing mounted at DIR/Workspace, by default under\n"
                "      /tmp/workspace-sim-demo) opened in Files; closing Files ends it.\n"
                "  workspace-sim --help\n\n"
                "scenarios (several may be given; content is written on the first run only):\n");
@@ -80,9 +80,10 @@ bool parse_demo(const std::vector<std::string>& args, workspace_sim::ServeConfig
   if (files.empty() || args.size() % 2 != 0) return false;
   std::error_code ec;
   std::filesystem::create_directories(folder / "backing", ec);
-  std::filesystem::create_directories(folder / "mount", ec);
+  // The mount point's name is what Files calls the workspace in its sidebar and path bar.
+  std::filesystem::create_directories(folder / "Workspace", ec);
   config.backing = folder / "backing";
-  config.mount = folder / "mount";
+  config.mount = folder / "Workspace";
   config.scenarios = {"demo"};
   config.command = {files};
   return true;
