@@ -1,5 +1,7 @@
 #include "collab_types/keys.h"
 
+#include "hex.h"
+
 namespace collab_types {
 namespace {
 constexpr std::string_view kHexDigits = "0123456789abcdef";
@@ -7,11 +9,7 @@ constexpr std::string_view kHexDigits = "0123456789abcdef";
 
 std::string digest_hex(const Digest& digest) {
   std::string out;
-  out.reserve(64);
-  for (std::uint8_t b : digest) {
-    out.push_back(kHexDigits[b >> 4]);
-    out.push_back(kHexDigits[b & 0xF]);
-  }
+  detail::append_hex(out, digest);
   return out;
 }
 

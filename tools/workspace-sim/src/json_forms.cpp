@@ -68,4 +68,15 @@ Json conflict(const collab_types::FileConflictV1& conflict) {
   return out;
 }
 
+Json properties(const collab_types::FilePropertiesV1& p) {
+  Json out = {{"schema_version", p.schema_version}};
+  if (p.image_width) out["image_width"] = *p.image_width;
+  if (p.image_height) out["image_height"] = *p.image_height;
+  if (p.duration_ms) out["duration_ms"] = *p.duration_ms;
+  if (p.page_count) out["page_count"] = *p.page_count;
+  if (p.codec) out["codec"] = *p.codec;
+  if (p.container) out["container"] = *p.container;
+  return out;
+}
+
 }  // namespace workspace_sim::json_forms

@@ -201,16 +201,9 @@ std::optional<std::string> history(const ItemState& item) {
 
 std::optional<std::string> metadata(const ItemState& item) {
   if (!item.properties || item.is_dir) return std::nullopt;
-  const auto& p = *item.properties;
-  Json properties = {{"schema_version", p.schema_version}};
-  if (p.image_width) properties["image_width"] = *p.image_width;
-  if (p.image_height) properties["image_height"] = *p.image_height;
-  if (p.duration_ms) properties["duration_ms"] = *p.duration_ms;
-  if (p.page_count) properties["page_count"] = *p.page_count;
-  if (p.codec) properties["codec"] = *p.codec;
-  if (p.container) properties["container"] = *p.container;
-  Json doc = {
-      {"schema_version", 1}, {"record_id", item.record_id.to_string()}, {"properties", properties}};
+  Json doc = {{"schema_version", 1},
+              {"record_id", item.record_id.to_string()},
+              {"properties", json_forms::properties(*item.properties)}};
   return doc.dump();
 }
 

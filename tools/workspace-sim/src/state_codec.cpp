@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ids.h"
+#include "json_forms.h"
 
 // The conversions below are found by nlohmann's argument-dependent lookup.
 namespace collab_types {
@@ -56,13 +57,7 @@ void from_json(const nlohmann::json& j, FileConflictV1& c) {
   if (j.contains("resolution")) c.resolution = j.at("resolution").get<ConflictResolution>();
 }
 void to_json(nlohmann::json& j, const FilePropertiesV1& p) {
-  j = {{"schema_version", p.schema_version}};
-  if (p.image_width) j["image_width"] = *p.image_width;
-  if (p.image_height) j["image_height"] = *p.image_height;
-  if (p.duration_ms) j["duration_ms"] = *p.duration_ms;
-  if (p.page_count) j["page_count"] = *p.page_count;
-  if (p.codec) j["codec"] = *p.codec;
-  if (p.container) j["container"] = *p.container;
+  j = workspace_sim::json_forms::properties(p);
 }
 void from_json(const nlohmann::json& j, FilePropertiesV1& p) {
   j.at("schema_version").get_to(p.schema_version);
