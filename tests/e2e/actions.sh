@@ -104,4 +104,10 @@ reply=$(e2e_ctl action files.folder-command effect '"up"') && fail "up as an eff
 reply=$(e2e_ctl action files.open effect "\"$(id_of doc.zip)\"") && fail "open as an effect ran"
 [ "$(jq -r '.outcome' <<<"$reply")" = "not_handled" ] || fail "open as an effect answered: $reply"
 e2e_expect "refusals change nothing" '.directory' "$folder"
+
+# A toolbar control, by the address the resources listing prints for it.
+up=$(e2e_ctl resources | jq -r '[.controls[] | select(.id == "vask.control:files.up") | .actions[0].address][0]')
+[ "$up" = "vask.control:files.up#invoke" ] || fail "the Up control is listed as \"$up\""
+act invoke "$up" effect
+e2e_expect "invoking the Up control" '.directory' "$(dirname "$folder")"
 echo "e2e: file operations by action work"

@@ -19,9 +19,6 @@ bool is_clean_name(const std::optional<std::string>& text) {
 
 std::expected<void, std::string> FilePropertiesV1::validate() const {
   if (schema_version != 1) return std::unexpected("unsupported file properties schema version");
-  if (image_width.has_value() != image_height.has_value()) {
-    return std::unexpected("image width and height must be given together");
-  }
   if ((image_width && *image_width == 0) || (image_height && *image_height == 0)) {
     return std::unexpected("image dimensions must not be zero");
   }

@@ -20,7 +20,8 @@ TEST(FilePropertiesValidateTest, RefusesInconsistentFacts) {
       {"full image", R"({"schema_version":1,"image_width":1,"image_height":1})", true},
       {"media", R"({"schema_version":1,"duration_ms":0,"codec":"opus","container":"ogg"})", true},
       {"other schema version", R"({"schema_version":2})", false},
-      {"width without height", R"({"schema_version":1,"image_width":4})", false},
+      // The other facts stay; only the dimensions line needs both.
+      {"width without height", R"({"schema_version":1,"image_width":4})", true},
       {"zero height", R"({"schema_version":1,"image_width":4,"image_height":0})", false},
       {"zero pages", R"({"schema_version":1,"page_count":0})", false},
       {"empty codec", R"({"schema_version":1,"codec":""})", false},

@@ -241,6 +241,20 @@ Body action(const json& request, Host& host, va::RequestHandle handle) {
   return outcome_body(host.settled_root().perform_action(call), handle);
 }
 
+/// The resource an address names, wherever the "resources" request lists it: lookup builds one
+/// resource, what only the listing shows is found there, and the controls come last.
+std::optional<va::Resource> find_resource(const Widget& root, const std::string& id) {
+  if (auto found = root.lookup_action_resource(id)) return found;
+  if (auto listing = root.action_resources()) {
+    if (const va::Resource* inside = listing->find(id)) return *inside;
+  }
+  for (const ControlResource& control : root.resources()) {
+    va::Resource resource = automation::to_action_resource(control);
+    if (resource.id == id) return resource;
+  }
+  return std::nullopt;
+}
+
 Body invoke(const json& request, Host& host, va::RequestHandle handle) {
   auto text = text_member(request, "address");
   if (!text) return std::unexpected(text.error());
@@ -252,13 +266,7 @@ Body invoke(const json& request, Host& host, va::RequestHandle handle) {
   if (!args) return std::unexpected(args.error());
 
   Widget& root = host.settled_root();
-  // Lookup builds one resource; what only the listing shows is found there.
-  std::optional<va::Resource> found = root.lookup_action_resource(address->resource_id);
-  if (!found) {
-    if (auto listing = root.action_resources()) {
-      if (const va::Resource* inside = listing->find(address->resource_id)) found = *inside;
-    }
-  }
+  std::optional<va::Resource> found = find_resource(root, address->resource_id);
   if (!found) {
     return std::unexpected(RequestError{"no_such_resource",
                                         "no resource has the id \"" + address->resource_id + "\""});

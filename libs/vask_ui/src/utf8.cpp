@@ -1,7 +1,33 @@
 #include "utf8.h"
 
+#include <unicode/ubrk.h>
+#include <unicode/utext.h>
+
+#include <algorithm>
+#include <memory>
+
 namespace vask_ui::utf8 {
 namespace {
+
+struct BreakIteratorCloser {
+  void operator()(UBreakIterator* it) const { ubrk_close(it); }
+};
+
+/// The user-perceived characters (grapheme clusters) of `text`, by ICU's rules: a flag's two
+/// regional indicators, a letter with its combining marks and an emoji joined with zero-width
+/// joiners are one character each. One iterator per thread; nullptr when ICU has no data.
+UBreakIterator* grapheme_iterator(std::string_view text, UText& utext) {
+  thread_local std::unique_ptr<UBreakIterator, BreakIteratorCloser> iterator = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    UBreakIterator* it = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+    return std::unique_ptr<UBreakIterator, BreakIteratorCloser>(U_SUCCESS(status) ? it : nullptr);
+  }();
+  if (!iterator) return nullptr;
+  UErrorCode status = U_ZERO_ERROR;
+  utext_openUTF8(&utext, text.data(), static_cast<int64_t>(text.size()), &status);
+  ubrk_setUText(iterator.get(), &utext, &status);
+  return U_SUCCESS(status) ? iterator.get() : nullptr;
+}
 
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -11,14 +37,6 @@ std::size_t sequence_length(unsigned char lead) {
   if ((lead & 0xF0) == 0xE0) return 3;
   if ((lead & 0xF8) == 0xF0) return 4;
   return 0;
-}
-
-/// Characters that never stand alone on screen: they attach to the one before them.
-bool extends_previous(char32_t c) {
-  return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
-         (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
-         (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) || c == 0x200D ||
-         (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0100 && c <= 0xE01EF);
 }
 
 bool is_start_byte(unsigned char c) {
@@ -81,31 +99,31 @@ bool is_valid(std::string_view text) {
 
 std::size_t next_stop(std::string_view text, std::size_t pos) {
   if (pos >= text.size()) return text.size();
-  std::size_t n = 0;
-  char32_t cp = decode(text, pos, &n);
-  pos += n;
-  bool joined = cp == 0x200D;
-  while (pos < text.size()) {
-    char32_t next = decode(text, pos, &n);
-    if (!extends_previous(next) && !joined) break;
-    joined = next == 0x200D;
-    pos += n;
+  UText utext = UTEXT_INITIALIZER;
+  std::size_t next = pos + 1;
+  if (UBreakIterator* it = grapheme_iterator(text, utext)) {
+    int32_t found = ubrk_following(it, static_cast<int32_t>(pos));
+    if (found != UBRK_DONE) next = static_cast<std::size_t>(found);
+  } else {
+    std::size_t n = 0;
+    decode(text, pos, &n);
+    next = pos + std::max<std::size_t>(n, 1);
   }
-  return pos;
+  utext_close(&utext);
+  return std::min(next, text.size());
 }
 
 std::size_t previous_stop(std::string_view text, std::size_t pos) {
   if (pos == 0) return 0;
   if (pos > text.size()) pos = text.size();
-  std::size_t p = previous_code_point(text, pos);
-  while (p > 0) {
-    char32_t cp = decode(text, p);
-    std::size_t before = previous_code_point(text, p);
-    char32_t prev = decode(text, before);
-    if (!extends_previous(cp) && prev != 0x200D) break;
-    p = before;
+  UText utext = UTEXT_INITIALIZER;
+  std::size_t before = previous_code_point(text, pos);
+  if (UBreakIterator* it = grapheme_iterator(text, utext)) {
+    int32_t found = ubrk_preceding(it, static_cast<int32_t>(pos));
+    if (found != UBRK_DONE) before = static_cast<std::size_t>(found);
   }
-  return p;
+  utext_close(&utext);
+  return before;
 }
 
 bool is_word_char(char32_t c) {

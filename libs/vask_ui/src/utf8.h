@@ -14,8 +14,8 @@ bool is_valid(std::string_view text);
 /// Decodes the code point that starts at byte `pos` (U+FFFD for a malformed sequence).
 char32_t decode(std::string_view text, std::size_t pos, std::size_t* length = nullptr);
 
-/// The byte offset of the next caret stop after `pos`: one user-perceived character, so
-/// combining marks, variation selectors and joined emoji move with their base.
+/// The byte offset of the next caret stop after `pos`: one user-perceived character (grapheme
+/// cluster), so combining marks, flags and joined emoji move and delete as one.
 std::size_t next_stop(std::string_view text, std::size_t pos);
 /// The byte offset of the caret stop before `pos`.
 std::size_t previous_stop(std::string_view text, std::size_t pos);

@@ -315,6 +315,15 @@ TEST_F(ProtocolTest, InvokeDerivesThePayloadFromTheAnswer) {
   EXPECT_EQ(host.root.requests[1].payload, "\"\"");
   reply = ask(R"({"request":"invoke","address":"files.template:9#create","kind":1})");
   EXPECT_EQ(host.root.requests[2].payload, "\"files.template:9\"");
+
+  // A control, by the address the "resources" request prints for it.
+  const json listed = ask(R"({"request":"resources"})");
+  const std::string address = listed["controls"][0]["actions"][0]["address"];
+  EXPECT_EQ(address, "vask.control:files.retry#invoke");
+  ask(R"({"request":"invoke","address":")" + address + R"(","kind":"effect"})");
+  ASSERT_EQ(host.root.requests.size(), 4u);
+  EXPECT_EQ(host.root.requests[3].action_id, "vask.ui.control.invoke");
+  EXPECT_EQ(host.root.requests[3].payload, "\"files.retry\"");
 }
 
 TEST_F(ProtocolTest, InvokeRefusesAnotherKindBeforeTheWindowSeesIt) {

@@ -126,6 +126,34 @@ TEST_F(TextInputTest, KeysForTheOwnerPassThrough) {
   EXPECT_EQ(send(chord("l", kPrimary)), EventResult::Ignored);
 }
 
+TEST_F(TextInputTest, BackspaceAndDeleteRemoveAWholeUserPerceivedCharacter) {
+  const std::string de = "\U0001F1E9\U0001F1EA";  // the flag of Germany: two regional indicators
+  const std::string fr = "\U0001F1EB\U0001F1F7";
+  struct Case {
+    const char* name;
+    std::string text;             // typed after "x"
+    std::string after_backspace;  // Backspace at the end
+    std::string after_delete;     // Delete right after "x"
+  };
+  const Case cases[] = {
+      {"flag", de, "x", "x"},
+      {"two flags, one at a time", de + fr, "x" + de, "x" + fr},
+      {"letter with two combining accents", "a\u0301\u0323", "x", "x"},
+      {"emoji with skin tone", "\U0001F44D\U0001F3FD", "x", "x"},
+      {"family joined with zero-width joiners", "\U0001F468\u200D\U0001F469\u200D\U0001F467", "x",
+       "x"},
+      {"Hangul syllable from jamo", "\u1100\u1161\u11A8", "x", "x"},
+  };
+  for (const auto& c : cases) {
+    set("x" + c.text, 1 + c.text.size());
+    send(key(Key::Backspace));
+    EXPECT_EQ(field.text(), c.after_backspace) << c.name;
+    set("x" + c.text, 1);
+    send(key(Key::Delete));
+    EXPECT_EQ(field.text(), c.after_delete) << c.name;
+  }
+}
+
 TEST_F(TextInputTest, MultiByteCharactersMoveAndDeleteWhole) {
   // é as e + combining acute, an emoji, and a family joined with zero-width joiners.
   const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";

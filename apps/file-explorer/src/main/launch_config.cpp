@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "files_app/file_explorer_widget.h"
+#include "i18n/i18n.h"
 #include "main/screenshots.h"
 #include "main/workspace.h"
 #include "text/utf8.h"
@@ -96,7 +97,7 @@ const vask_ui::LaunchConfig& launch_config() {
   static const vask_ui::LaunchConfig config = [] {
     vask_ui::LaunchConfig c;
     c.application_id = std::string(kApplicationId);
-    c.title = "Files";
+    c.title = i18n::t("files-app-title");
     c.value_options = {"--size", "--path"};
     c.switches = {"--open-share-stdin"};
     c.scenarios = {"archive", "archive-menu",   "context-menu", "dropmove",      "error",

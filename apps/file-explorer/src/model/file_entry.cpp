@@ -1,5 +1,7 @@
 #include "model/file_entry.h"
 
+#include <limits>
+
 namespace files::model {
 
 void FileEntry::set_collab_state(CollabState state) {
@@ -17,7 +19,12 @@ bool has_open_conflict(const FileEntry& entry) {
 }
 
 std::int64_t to_unix_ms(FileTime time) {
-  return std::chrono::floor<std::chrono::milliseconds>(time.time_since_epoch()).count();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  const std::int64_t millis = time.nanoseconds / 1'000'000;
+  if (time.seconds > (kMax - millis) / 1000) return kMax;
+  if (time.seconds < kMin / 1000) return kMin;
+  return time.seconds * 1000 + millis;
 }
 
 }  // namespace files::model

@@ -13,8 +13,14 @@
 
 namespace files::model {
 
-/// A modification time. Local-time presentation happens when it is formatted.
-using FileTime = std::chrono::time_point<std::chrono::system_clock, std::chrono::nanoseconds>;
+/// A modification time as the file system keeps it: seconds since the Unix epoch (any 64-bit
+/// value, so years before 1677 and after 2262 are kept) and nanoseconds within the second.
+/// Local-time presentation happens when it is formatted.
+struct FileTime {
+  std::int64_t seconds = 0;
+  std::uint32_t nanoseconds = 0;
+  friend auto operator<=>(const FileTime&, const FileTime&) = default;
+};
 
 /// One listed item: a local file or folder, an archive member or a remote item.
 struct FileEntry {
@@ -56,7 +62,8 @@ enum class ViewMode : std::uint8_t { List, Grid };
 /// True when the entry has a history with an open conflict.
 bool has_open_conflict(const FileEntry& entry);
 
-/// Milliseconds since the Unix epoch of a modification time (for format_time).
+/// Milliseconds since the Unix epoch of a modification time (for format_time), rounded down and
+/// saturated at the ends of the 64-bit range.
 std::int64_t to_unix_ms(FileTime time);
 
 }  // namespace files::model

@@ -12,8 +12,8 @@
 #include <system_error>
 
 #include "model/archive_reader.h"
-#include "text/utf8.h"
 #include "model/mime_types.h"
+#include "text/utf8.h"
 
 namespace files::model {
 namespace {
@@ -30,10 +30,9 @@ std::string system_error_text(int error) {
 
 // st_mtim as a time point; absent when it cannot be represented in nanoseconds.
 std::optional<FileTime> modification_time(const struct stat& st) {
-  constexpr std::int64_t kMaxSeconds = INT64_MAX / 1000000000 - 1;
-  if (st.st_mtim.tv_sec > kMaxSeconds || st.st_mtim.tv_sec < -kMaxSeconds) return std::nullopt;
-  return FileTime(std::chrono::nanoseconds(
-      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec));
+  if (st.st_mtim.tv_nsec < 0 || st.st_mtim.tv_nsec >= 1'000'000'000) return std::nullopt;
+  return FileTime{static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                  static_cast<std::uint32_t>(st.st_mtim.tv_nsec)};
 }
 
 FileEntry entry_from_member(const fs::path& archive, const ArchiveMember& member) {

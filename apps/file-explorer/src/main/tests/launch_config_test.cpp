@@ -48,6 +48,14 @@ TEST(LaunchConfig, DeclaresTheProgramsOptionsAndScenarios) {
   EXPECT_EQ(config.history_mode.sources[0].label, "Selected file");
 }
 
+TEST(LaunchConfig, TheWindowTitleComesFromTheCatalog) {
+  EXPECT_EQ(launch_config().title, i18n::t("files-app-title"));
+  // Registered a second time under LANG=de_DE.UTF-8.
+  if (i18n::catalog().current_locale() == "de-DE") {
+    EXPECT_EQ(launch_config().title, "Dateien");
+  }
+}
+
 vask_ui::LaunchArgs parse(std::vector<std::string> args) {
   const auto& c = launch_config();
   auto parsed = vask_ui::LaunchArgs::parse(args, c.value_options, c.switches, c.scenarios);

@@ -196,8 +196,13 @@ TEST(CollabAttributesTest, MetadataChecks) {
       {"simple UUID form", kMetadataAttribute, metadata_json("123e4567e89b12d3a456426614174000"),
        true},
       {"properties failing validation", kMetadataAttribute,
-       metadata_json(collab_types::testing::kRecordId, R"({"schema_version":1,"image_width":3})"),
+       metadata_json(collab_types::testing::kRecordId,
+                     R"({"schema_version":1,"image_width":3,"image_height":0})"),
        false},
+      {"one image dimension keeps the other facts", kMetadataAttribute,
+       metadata_json(collab_types::testing::kRecordId,
+                     R"({"schema_version":1,"image_width":3,"codec":"h264"})"),
+       true},
   });
 }
 

@@ -96,7 +96,7 @@ TEST(EntrySortTest, NameKeysMatchIcuForEveryLatin1Character) {
 TEST(EntrySortTest, AbsentTimesComeFirstAscendingAndLastDescendingAfterFolders) {
   auto timed = [](std::string name, std::optional<std::int64_t> seconds, bool dir = false) {
     FileEntry e = entry(std::move(name), dir);
-    if (seconds) e.modified = FileTime(std::chrono::seconds(*seconds));
+    if (seconds) e.modified = FileTime{*seconds, 0};
     return e;
   };
   const std::vector<FileEntry> entries = {timed("new", 300), timed("none1", std::nullopt),
@@ -166,7 +166,7 @@ TEST(EntrySortTest, LargeListsMatchAStableSortOfEachKey) {
     e.size = random() % 4 == 0 ? UINT64_MAX - random() % 3 : random() % 100;
     e.mime_type = types[random() % types.size()];
     if (const auto s = seconds[random() % seconds.size()])
-      e.modified = FileTime(std::chrono::seconds(*s) + std::chrono::nanoseconds(random() % 3));
+      e.modified = FileTime{*s, static_cast<std::uint32_t>(random() % 3)};
     entries.push_back(std::move(e));
   }
   // Each key's definition as a three-way comparison of two entries.

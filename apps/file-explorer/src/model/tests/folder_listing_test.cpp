@@ -1,5 +1,6 @@
 #include "model/folder_listing.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -29,6 +30,41 @@ TEST(ListFolderTest, EmptyFolderIsAnEmptyList) {
   const auto listed = list_folder(dir.path(), InWorkspace::No);
   ASSERT_TRUE(listed.has_value());
   EXPECT_TRUE(listed->empty());
+}
+
+TEST(ListFolderTest, KeepsModificationTimesFarFromToday) {
+  // tmpfs keeps any 64-bit time; nanosecond counts in 64 bits end in 1677 and 2262.
+  TempDir dir("/dev/shm");
+  struct Case {
+    const char* name;
+    std::int64_t seconds;
+    long nanoseconds;
+    std::int64_t unix_ms;
+  };
+  const Case cases[] = {
+      {"1600", -11676096000, 0, -11676096000000},
+      {"1677 minus a second", -9223372037, 5000000, -9223372036995},
+      {"2300", 10413792000, 999999999, 10413792000999},
+      {"far future", std::int64_t{1} << 62, 0, INT64_MAX},
+      {"far past", -(std::int64_t{1} << 62), 0, INT64_MIN},
+  };
+  for (const auto& c : cases) {
+    write_file(dir / c.name);
+    const timespec times[2] = {{0, UTIME_OMIT}, {c.seconds, c.nanoseconds}};
+    if (::utimensat(AT_FDCWD, (dir / c.name).c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+      GTEST_SKIP() << "this file system refuses the time of " << c.name;
+    }
+  }
+  const auto listed = list_folder(dir.path(), InWorkspace::No);
+  ASSERT_TRUE(listed.has_value());
+  for (const auto& c : cases) {
+    const FileEntry* entry = find(*listed, c.name);
+    ASSERT_NE(entry, nullptr) << c.name;
+    ASSERT_TRUE(entry->modified.has_value()) << c.name;
+    EXPECT_EQ(entry->modified->seconds, c.seconds) << c.name;
+    EXPECT_EQ(entry->modified->nanoseconds, static_cast<std::uint32_t>(c.nanoseconds)) << c.name;
+    EXPECT_EQ(to_unix_ms(*entry->modified), c.unix_ms) << c.name;
+  }
 }
 
 TEST(ListFolderTest, ReadsMetadataWithoutFollowingLinks) {
