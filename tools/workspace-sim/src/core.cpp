@@ -89,12 +89,13 @@ bool WorkspaceCore::inherited_pin(std::string_view rel) const {
   return false;
 }
 
-void WorkspaceCore::refresh_hash(std::string_view rel, ItemState& item) {
+void WorkspaceCore::refresh_hash(std::string_view rel, ItemState& item, bool force) {
   if (item.is_dir) return;
   struct stat st {};
   if (::lstat(path_of(rel).c_str(), &st) != 0) return;
   auto size = static_cast<std::uint64_t>(st.st_size);
-  if (item.content_hash && item.hashed_size == size && item.hashed_mtime_ns == mtime_ns(st)) return;
+  bool unchanged = item.hashed_size == size && item.hashed_mtime_ns == mtime_ns(st);
+  if (!force && item.content_hash && unchanged) return;
   item.content_hash = sha256_file(path_of(rel));
   item.hashed_size = size;
   item.hashed_mtime_ns = mtime_ns(st);
@@ -174,7 +175,7 @@ std::expected<void, int> WorkspaceCore::replace_content(std::string_view rel, It
   }
   ::close(fd);
   item.residency = Residency::Resident;
-  refresh_hash(rel, item);
+  refresh_hash(rel, item, true);
   return {};
 }
 

@@ -54,8 +54,10 @@ class WorkspaceCore {
   ItemState* ensure(std::string_view rel);
   /// A parent folder of the item is pinned.
   bool inherited_pin(std::string_view rel) const;
-  /// Brings the content hash up to date with the backing file.
-  void refresh_hash(std::string_view rel, ItemState& item);
+  /// Brings the content hash up to date with the backing file. Without `force` a hash whose
+  /// file kept its size and modification time is taken as current; after a write it is
+  /// recomputed anyway, since two writes within one timestamp tick keep both.
+  void refresh_hash(std::string_view rel, ItemState& item, bool force = false);
   /// Finishes a transfer whose bytes have all arrived by now.
   void settle_transfer(ItemState& item);
   /// Starts fetching the content (at once when the item has no speed limit).

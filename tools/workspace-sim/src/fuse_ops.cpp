@@ -168,6 +168,17 @@ int statfs(const char* path, struct statvfs* st) {
   return ::statvfs(backing(path).c_str(), st) == 0 ? 0 : fail();
 }
 
+/// A close of a descriptor that wrote: the new content becomes a version now, while the
+/// closing program waits (a release arrives only after close has returned).
+int flush(const char* path, fuse_file_info* fi) {
+  auto& h = handle(fi);
+  if (h.wrote && path) {
+    h.wrote = false;
+    ws().content_written(rel_of(path));
+  }
+  return 0;
+}
+
 int release(const char* path, fuse_file_info* fi) {
   auto* h = reinterpret_cast<Handle*>(fi->fh);
   ::close(h->fd);
@@ -272,6 +283,7 @@ fuse_operations make_ops() {
   ops.read = read;
   ops.write = write;
   ops.statfs = statfs;
+  ops.flush = flush;
   ops.release = release;
   ops.fsync = fsync;
   ops.readdir = readdir;

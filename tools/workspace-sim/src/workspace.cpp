@@ -98,7 +98,7 @@ void Workspace::content_written(std::string_view rel) {
   auto* item = core_->ensure(rel);
   if (!item || item->is_dir) return;
   auto before = item->content_hash;
-  core_->refresh_hash(rel, *item);
+  core_->refresh_hash(rel, *item, true);
   item->residency = Residency::Resident;
   if (item->content_hash == before) return;
   std::optional<std::string> content;
