@@ -4,6 +4,7 @@
 #   ./build.sh test           install what is missing, build, run the whole test suite
 #   ./build.sh build          install what is missing and build
 #   ./build.sh shot NAME OUT.png [WxH]   render a screenshot scenario without a display
+#   ./build.sh demo           open Files on a demo workspace (a FUSE workspace simulator)
 # PRESET=debug|release|asan|fuzz chooses the build (default: release). A second run only
 # rebuilds what changed. PRESET=fuzz ./build.sh test builds the libFuzzer targets with clang
 # and runs each briefly from its committed seeds.
@@ -42,8 +43,14 @@ case "$cmd" in
     QT_QPA_PLATFORM=offscreen exec "${build_dir}/apps/file-explorer/file-explorer" \
       --screenshot "$name" --size "$size" --out "$out"
     ;;
+  demo)
+    # Mounts the demo workspace, starts its services and opens Files on it; closing Files
+    # unmounts and stops everything.
+    exec "${build_dir}/tools/workspace-sim/workspace-sim" demo \
+      --files "${build_dir}/apps/file-explorer/file-explorer" "$@"
+    ;;
   *)
-    echo "usage: ./build.sh run [FOLDER] | test [ctest args] | build | shot NAME OUT [WxH]" >&2
+    echo "usage: ./build.sh run [FOLDER] | test [ctest args] | build | shot NAME OUT [WxH] | demo" >&2
     exit 2
     ;;
 esac

@@ -1,5 +1,7 @@
 #include "collab_types/uuid.h"
 
+#include "hex.h"
+
 namespace collab_types {
 namespace {
 
@@ -54,11 +56,7 @@ bool Uuid::is_nil() const {
 
 std::string Uuid::to_simple_string() const {
   std::string out;
-  out.reserve(32);
-  for (std::uint8_t b : bytes) {
-    out.push_back(kHexDigits[b >> 4]);
-    out.push_back(kHexDigits[b & 0xF]);
-  }
+  detail::append_hex(out, bytes);
   return out;
 }
 

@@ -1,6 +1,6 @@
-// The availability loop end to end: a real window on a real folder whose items carry published
-// states, the window's menus and commands writing real control attributes, and the workspace
-// filesystem's double carrying them out and republishing the states the window then lists.
+// The availability loop end to end: a real window on a mounted workspace, the window's menus
+// and commands writing real control attributes, and the workspace simulator carrying them out
+// (or refusing them inside the write) and republishing the states the window then lists.
 
 #include <sys/xattr.h>
 
@@ -19,35 +19,14 @@
 #include "vask_ui/launch.h"
 #include "vask_ui/regions.h"
 #include "window_fixture.h"
-#include "workspace_fs_double/workspace_fs_double.h"
+#include "workspace_sim/test_mount.h"
 
 namespace files::app {
 namespace {
 
-namespace wfd = workspace_fs_double;
 using collab_types::OfflinePolicy;
 using test_support::ScratchFolder;
-
-/// The seam the program writes through, backed by the double: the double's refusal stands for
-/// the filesystem refusing the write; an accepted write lands on the real item and is carried
-/// out at once.
-class DoubleWriter final : public ControlWriter {
- public:
-  std::expected<void, ControlWriteError> write(const std::filesystem::path& path,
-                                               std::string_view attribute,
-                                               std::string_view value) override {
-    written.push_back(path.filename().string() + " " + std::string(value));
-    if (int refused = wfd::refusal(path, attribute, value); refused != 0)
-      return std::unexpected(ControlWriteError{refused, fileops::system_error_text(refused)});
-    if (auto done = real_.write(path, attribute, value); !done) return done;
-    wfd::settle_item(path);
-    return {};
-  }
-  std::vector<std::string> written;
-
- private:
-  XattrControlWriter real_;
-};
+using R = workspace_sim::AvailabilitySetup::Residency;
 
 std::string counted(std::string_view id, std::uint64_t n) {
   return i18n::t_args(id, {{"count", i18n::count(n)}});
@@ -55,23 +34,40 @@ std::string counted(std::string_view id, std::uint64_t n) {
 
 class AvailabilityLoop : public ::testing::Test, protected WindowDriver {
  protected:
-  std::filesystem::path item(const std::string& name, wfd::ItemState state, bool folder = false) {
-    auto path = root.path() / name;
+  void SetUp() override {
+    WORKSPACE_SIM_REQUIRE_FUSE();
+    ws = std::make_unique<workspace_sim::TestMount>();
+    ASSERT_TRUE(ws->ok()) << ws->error();
+  }
+  void TearDown() override {
+    window.reset();  // the window lets go of the workspace before it is unmounted
+    ws.reset();
+  }
+  std::filesystem::path item(const std::string& name, const workspace_sim::AvailabilitySetup& setup,
+                             bool folder = false) {
+    auto path = ws->path(name);
     if (folder) {
       std::filesystem::create_directories(path);
     } else {
-      std::ofstream(path) << "content of " << name;
+      EXPECT_TRUE(workspace_sim::write_through(path, "content of " + name));
     }
-    state.record_id = "00000000-0000-4000-8000-0000000000" + std::to_string(10 + count_++);
-    EXPECT_TRUE(wfd::publish(path, state).has_value()) << name;
+    EXPECT_TRUE(ws->workspace().set_availability(name, setup)) << name;
     return path;
   }
 
   void open(const std::filesystem::path& folder) {
     WindowConfig config = local_config(config_dir.path(), folder);
-    config.in_workspace = [](const std::filesystem::path&) { return true; };
-    config.control_writer = writer;
+    config.in_workspace = [root = ws->root()](const std::filesystem::path& p) {
+      return p.string().starts_with(root.string());
+    };
+    config.workspace_roots = {ws->root()};
     open_window(std::move(config));
+  }
+  /// What the workspace publishes for an item now, read past the window's listing.
+  collab_types::AvailabilityProjection published(const std::string& name) const {
+    auto a = model::read_availability(ws->path(name));
+    EXPECT_TRUE(a) << name;
+    return a.value_or(collab_types::AvailabilityProjection{});
   }
   std::size_t index_of(const std::string& name) const {
     const auto& entries = window->state().entries();
@@ -133,18 +129,15 @@ class AvailabilityLoop : public ::testing::Test, protected WindowDriver {
     FAIL() << id << " is not in the menu";
   }
 
-  ScratchFolder root;
+  std::unique_ptr<workspace_sim::TestMount> ws;
   ScratchFolder config_dir;
-  std::shared_ptr<DoubleWriter> writer = std::make_shared<DoubleWriter>();
-  int count_ = 0;
 };
 
 TEST_F(AvailabilityLoop, FreeLocalSpaceWithARefusalAndAFailureThenTheConfirmation) {
-  using R = wfd::Residency;
-  item("a-unverified.bin", {.residency = R::Resident, .bytes = 10});
-  auto gone = item("b-gone.bin", {.residency = R::Resident, .bytes = 10, .durable_replicas = 2});
-  item("c-backed-up.bin", {.residency = R::Partial, .bytes = 10, .durable_replicas = 1});
-  open(root.path());
+  item("a-unverified.bin", {.residency = R::Resident});
+  auto gone = item("b-gone.bin", {.residency = R::Resident, .durable_replicas = 2});
+  item("c-backed-up.bin", {.residency = R::Partial, .durable_replicas = 1});
+  open(ws->root());
   select({"a-unverified.bin", "b-gone.bin", "c-backed-up.bin"});
   // The second file disappears after it was listed: its write fails for real.
   std::filesystem::remove(gone);
@@ -156,30 +149,30 @@ TEST_F(AvailabilityLoop, FreeLocalSpaceWithARefusalAndAFailureThenTheConfirmatio
                          {{"errors", gone.string() + ": " + fileops::system_error_text(ENOENT)}}));
   ASSERT_TRUE(window->sheet());
   EXPECT_EQ(window->sheet()->summary, counted("files-destructive-eviction-summary", 1));
-  // The silent re-list shows the double's answer and keeps the selection by path.
+  // The filesystem refused the unverified file with EBUSY inside the write and freed the
+  // backed-up one; the silent re-list shows it and keeps the selection by path.
   EXPECT_TRUE(std::holds_alternative<collab_types::ResidencyNotResident>(
       entry("c-backed-up.bin").availability->residency));
   EXPECT_TRUE(std::holds_alternative<collab_types::ResidencyResident>(
       entry("a-unverified.bin").availability->residency));
   EXPECT_EQ(selected_names(), (std::vector<std::string>{"a-unverified.bin", "c-backed-up.bin"}));
 
-  // Enter confirms the sheet: the destructive request goes to the refused file only.
-  writer->written.clear();
+  // Enter confirms the sheet: the destructive request frees the refused file.
   render();
   key(vask_ui::Key::Enter);
   EXPECT_FALSE(window->sheet());
-  EXPECT_EQ(writer->written, (std::vector<std::string>{"a-unverified.bin evict-destructive"}));
   EXPECT_EQ(window->state().notice(), counted("files-destructive-eviction-started", 1));
   EXPECT_TRUE(std::holds_alternative<collab_types::ResidencyNotResident>(
       entry("a-unverified.bin").availability->residency));
+  EXPECT_TRUE(std::holds_alternative<collab_types::ResidencyNotResident>(
+      published("a-unverified.bin").residency));
+  EXPECT_TRUE(ws->workspace().content_reads().empty()) << "freeing space reads no content";
 }
 
 TEST_F(AvailabilityLoop, KeepOfflineFromTheContextMenuPinsAFolderAndItsContents) {
-  using R = wfd::Residency;
   auto folder = item("Sketches", {.residency = R::Resident}, true);
-  std::ofstream(folder / "first.png") << "png";
-  ASSERT_TRUE(wfd::publish(folder / "first.png", {.residency = R::NotResident, .bytes = 3}));
-  open(root.path());
+  item("Sketches/first.png", {.residency = R::NotResident});
+  open(ws->root());
 
   press(row_of("Sketches"), vask_ui::PointerButton::Secondary);
   ASSERT_TRUE(window->menu().is_open());
@@ -191,14 +184,16 @@ TEST_F(AvailabilityLoop, KeepOfflineFromTheContextMenuPinsAFolderAndItsContents)
   choose("files-keep-offline");
 
   EXPECT_FALSE(window->menu().is_open());
-  EXPECT_EQ(writer->written, (std::vector<std::string>{"Sketches pinned"}));
   EXPECT_EQ(window->state().notice(), counted("files-keeping-offline", 1));
   EXPECT_EQ(entry("Sketches").availability->policy, OfflinePolicy::Pinned);
 
-  // Inside, the file is kept offline by its parent: nothing to undo on the file itself.
+  // Inside, the file is kept offline by its parent (and was fetched for it): nothing to undo
+  // on the file itself.
   window->navigate(folder);
   render();
   select({"first.png"});
+  EXPECT_TRUE(std::holds_alternative<collab_types::ResidencyResident>(
+      entry("first.png").availability->residency));
   key(vask_ui::Key::Menu);
   ASSERT_TRUE(window->menu().is_open());
   labels = menu_labels();
@@ -206,31 +201,41 @@ TEST_F(AvailabilityLoop, KeepOfflineFromTheContextMenuPinsAFolderAndItsContents)
   EXPECT_EQ(std::count(labels.begin(), labels.end(), i18n::t("files-use-automatic-storage")), 0);
   key(vask_ui::Key::Escape);
   EXPECT_FALSE(window->menu().is_open());
-  writer->written.clear();
   window->execute(command::UseAutomaticStorage{});
-  EXPECT_TRUE(writer->written.empty());
   EXPECT_EQ(window->state().notice(), i18n::t("files-no-direct-pin"));
   EXPECT_TRUE(entry("first.png").availability->policy_inherited);
+  EXPECT_TRUE(published("Sketches/first.png").policy_inherited) << "nothing was written";
 }
 
 TEST_F(AvailabilityLoop, RetryDownloadBringsAnOnlineOnlyFileHome) {
-  using R = wfd::Residency;
-  item("video.mp4", {.residency = R::NotResident, .bytes = 99, .last_error = "timed out"});
-  item("resident.txt", {.residency = R::Resident, .bytes = 5});
-  open(root.path());
+  item("video.mp4", {.residency = R::NotResident, .last_error = "timed out"});
+  item("resident.txt", {.residency = R::Resident});
+  open(ws->root());
   select({"resident.txt"});
   window->execute(command::RetryDownload{});
   EXPECT_EQ(window->state().notice(), i18n::t("files-no-retryable-transfer"));
-  EXPECT_TRUE(writer->written.empty());
 
   select({"video.mp4", "resident.txt"});
   window->execute(command::RetryDownload{});
-  EXPECT_EQ(writer->written, (std::vector<std::string>{"video.mp4 retry"}));
   EXPECT_EQ(window->state().notice(), counted("files-retrying-transfers", 1));
   const auto& video = entry("video.mp4");
   EXPECT_TRUE(
       std::holds_alternative<collab_types::ResidencyResident>(video.availability->residency));
   EXPECT_FALSE(video.availability->transfer.last_error);
+}
+
+TEST_F(AvailabilityLoop, ARefusedControlWriteIsReportedWithTheSystemText) {
+  ws = std::make_unique<workspace_sim::TestMount>(workspace_sim::Options{},
+                                                  std::vector<std::string>{"refuse-eacces"});
+  ASSERT_TRUE(ws->ok()) << ws->error();
+  auto path = item("doc.txt", {.residency = R::Resident});
+  open(ws->root());
+  select({"doc.txt"});
+  window->execute(command::KeepOffline{});
+  EXPECT_EQ(window->state().notice(),
+            i18n::t_args("files-offline-policy-failed",
+                         {{"errors", path.string() + ": " + fileops::system_error_text(EACCES)}}));
+  EXPECT_EQ(entry("doc.txt").availability->policy, OfflinePolicy::Automatic);
 }
 
 TEST(XattrControlWriter, WritesTheExactBytesAndNeverFollowsALink) {
@@ -257,34 +262,6 @@ TEST(XattrControlWriter, WritesTheExactBytesAndNeverFollowsALink) {
   auto missing = writer.write(scratch.path() / "missing", "user.vask.pin", "pinned");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().code, ENOENT);
-}
-
-TEST(WorkspaceDouble, SettlesControlsWrittenByAnyoneAndRefusesUnsafeEviction) {
-  ScratchFolder scratch;
-  auto file = scratch.path() / "doc";
-  std::ofstream(file) << "x";
-  ASSERT_TRUE(wfd::publish(file, {.residency = wfd::Residency::Resident, .bytes = 1}));
-  EXPECT_EQ(wfd::refusal(file, wfd::kControlAttribute, "evict"), EBUSY);
-  EXPECT_EQ(wfd::refusal(file, wfd::kControlAttribute, "evict-destructive"), 0);
-  EXPECT_EQ(wfd::refusal(file, wfd::kControlAttribute, "shred"), EINVAL);
-
-  // A write made with the real writer is picked up by a later settle.
-  XattrControlWriter writer;
-  ASSERT_TRUE(writer.write(file, "user.vask.pin", "pinned"));
-  EXPECT_EQ(wfd::settle(scratch.path()), 1u);
-  auto state = wfd::read_state(file);
-  ASSERT_TRUE(state);
-  EXPECT_TRUE(state->pinned);
-  char buffer[16];
-  EXPECT_LT(::lgetxattr(file.c_str(), "user.vask.pin", buffer, sizeof buffer), 0)
-      << "the control is consumed";
-  // Content kept offline is never evicted.
-  EXPECT_EQ(wfd::refusal(file, wfd::kControlAttribute, "evict-destructive"), EPERM);
-  // The published document is one the program reads.
-  model::FileEntry listed;
-  listed.availability = model::read_availability(file);
-  ASSERT_TRUE(listed.availability);
-  EXPECT_EQ(listed.availability->policy, OfflinePolicy::Pinned);
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "workspace_sim/mount.h"
+#include "workspace_sim/workspace.h"
+
+/// A workspace mounted in a scratch folder for one test: the backing folder, the mount point
+/// and a clock the test moves. Unmounts and removes everything when destroyed, also when the
+/// test failed half-way.
+namespace workspace_sim {
+
+class TestMount {
+ public:
+  /// Mounts with the given options (the clock is replaced by the test clock) and scenarios.
+  /// Check `ok()` before use; a test without /dev/fuse skips before it gets here.
+  explicit TestMount(Options options = {}, const std::vector<std::string>& scenarios = {});
+  ~TestMount();
+  TestMount(const TestMount&) = delete;
+  TestMount& operator=(const TestMount&) = delete;
+
+  /// Empty when mounted, else why not.
+  const std::string& error() const { return error_; }
+  bool ok() const { return error_.empty(); }
+
+  const std::filesystem::path& root() const { return mount_point_; }
+  std::filesystem::path path(std::string_view rel) const { return mount_point_ / rel; }
+  const std::filesystem::path& backing() const { return backing_; }
+  Workspace& workspace() { return *workspace_; }
+
+  /// The test clock, in milliseconds since the Unix epoch (starts at a fixed time).
+  std::uint64_t now() const { return clock_->load(); }
+  void advance(std::uint64_t ms) { *clock_ += ms; }
+
+  /// Unmounts and mounts again over the same backing folder (a restart of the simulator).
+  std::expected<void, std::string> remount();
+
+ private:
+  std::expected<void, std::string> mount();
+
+  std::filesystem::path scratch_, backing_, mount_point_;
+  Options options_;
+  std::shared_ptr<std::atomic<std::uint64_t>> clock_;
+  std::unique_ptr<Workspace> workspace_;
+  std::unique_ptr<Mount> mount_;
+  std::string error_;
+};
+
+/// Writes a file through the mount (as any program would).
+bool write_through(const std::filesystem::path& path, std::string_view content);
+
+}  // namespace workspace_sim
+
+/// Skips the current test when FUSE cannot be used on this machine (reported as skipped).
+#define WORKSPACE_SIM_REQUIRE_FUSE()                                \
+  do {                                                              \
+    if (!::workspace_sim::fuse_available())                         \
+      GTEST_SKIP() << "/dev/fuse is not available on this machine"; \
+  } while (false)

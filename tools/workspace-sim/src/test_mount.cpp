@@ -1,0 +1,72 @@
+#include "workspace_sim/test_mount.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+
+#include "workspace_sim/scenarios.h"
+
+namespace workspace_sim {
+
+TestMount::TestMount(Options options, const std::vector<std::string>& scenarios)
+    : options_(std::move(options)),
+      clock_(std::make_shared<std::atomic<std::uint64_t>>(1'800'000'000'000ULL)) {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "workspace-sim-test-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) {
+    error_ = "no scratch folder";
+    return;
+  }
+  scratch_ = pattern;
+  backing_ = scratch_ / "backing";
+  mount_point_ = scratch_ / "mount";
+  std::filesystem::create_directories(backing_);
+  std::filesystem::create_directories(mount_point_);
+  options_.mount_point = mount_point_;
+  options_.clock = [clock = clock_] { return clock->load(); };
+  for (const auto& name : scenarios) {
+    if (auto configured = configure_scenario(name, options_); !configured)
+      error_ = configured.error();
+  }
+  if (!error_.empty()) return;
+  if (auto mounted = mount(); !mounted) {
+    error_ = mounted.error();
+    return;
+  }
+  for (const auto& name : scenarios) {
+    if (auto populated = populate_scenario(name, *workspace_); !populated)
+      error_ = populated.error();
+  }
+}
+
+std::expected<void, std::string> TestMount::mount() {
+  auto workspace = Workspace::open(backing_, options_);
+  if (!workspace) return std::unexpected(workspace.error());
+  workspace_ = std::move(*workspace);
+  auto mount = Mount::start(*workspace_, mount_point_);
+  if (!mount) return std::unexpected(mount.error());
+  mount_ = std::move(*mount);
+  return {};
+}
+
+std::expected<void, std::string> TestMount::remount() {
+  mount_.reset();
+  workspace_.reset();
+  return mount();
+}
+
+TestMount::~TestMount() {
+  mount_.reset();
+  workspace_.reset();
+  std::error_code ec;
+  if (!scratch_.empty()) std::filesystem::remove_all(scratch_, ec);
+}
+
+bool write_through(const std::filesystem::path& path, std::string_view content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  out.close();
+  return !out.fail();
+}
+
+}  // namespace workspace_sim
