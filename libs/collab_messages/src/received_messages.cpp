@@ -30,14 +30,14 @@ std::variant<ShareAdmitted, RetryQueued, ReceivedRefused> get_response_body(Deco
 
 std::string_view refusal_code_text(ReceivedRefusalCode code) {
   switch (code) {
-    case ReceivedRefusalCode::InvalidLink:
-      return "InvalidLink";
+    case ReceivedRefusalCode::InvalidRequest:
+      return "InvalidRequest";
+    case ReceivedRefusalCode::UnknownLink:
+      return "UnknownLink";
     case ReceivedRefusalCode::LinkExpired:
       return "LinkExpired";
     case ReceivedRefusalCode::LinkRevoked:
       return "LinkRevoked";
-    case ReceivedRefusalCode::LimitReached:
-      return "LimitReached";
     case ReceivedRefusalCode::UnsupportedVersion:
       return "UnsupportedVersion";
     case ReceivedRefusalCode::Internal:

@@ -65,10 +65,10 @@ struct RetryQueued {
 };
 
 enum class ReceivedRefusalCode {
-  InvalidLink = 0,
-  LinkExpired = 1,
-  LinkRevoked = 2,
-  LimitReached = 3,
+  InvalidRequest = 0,
+  UnknownLink = 1,
+  LinkExpired = 2,
+  LinkRevoked = 3,
   UnsupportedVersion = 4,
   Internal = 5,
 };
@@ -84,7 +84,7 @@ struct ReceivedResponse {
   friend bool operator==(const ReceivedResponse&, const ReceivedResponse&) = default;
 };
 
-/// "InvalidLink", "LinkExpired", "LinkRevoked", "LimitReached", "UnsupportedVersion",
+/// "InvalidRequest", "UnknownLink", "LinkExpired", "LinkRevoked", "UnsupportedVersion",
 /// "Internal".
 std::string_view refusal_code_text(ReceivedRefusalCode code);
 
