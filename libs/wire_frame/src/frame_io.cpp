@@ -15,15 +15,6 @@ FrameError io_error(int error) {
   return FrameError{.kind = FrameErrorKind::Io, .os_error = error};
 }
 
-int poll_timeout_ms(const Deadline& deadline) {
-  if (!deadline) return -1;
-  const auto left = *deadline - Clock::now();
-  if (left <= Clock::duration::zero()) return 0;
-  // Rounded up, so a wait never ends just before its deadline and spins.
-  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-  return static_cast<int>(std::min<long long>(ms, 1'000'000'000));
-}
-
 ssize_t send_some(int fd, std::span<const std::uint8_t> bytes) {
   ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
   if (n < 0 && errno == ENOTSOCK) n = ::write(fd, bytes.data(), bytes.size());
@@ -32,11 +23,19 @@ ssize_t send_some(int fd, std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
+int wait_timeout_ms(const Deadline& deadline) {
+  if (!deadline) return -1;
+  const auto left = *deadline - Clock::now();
+  if (left <= Clock::duration::zero()) return 0;
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+  return static_cast<int>(std::min<long long>(ms, 1'000'000'000));
+}
+
 WaitReady poll_until(Deadline deadline) {
   return [deadline](int fd, short events) -> std::expected<void, FrameError> {
     for (;;) {
       pollfd p{.fd = fd, .events = events, .revents = 0};
-      const int rc = ::poll(&p, 1, poll_timeout_ms(deadline));
+      const int rc = ::poll(&p, 1, wait_timeout_ms(deadline));
       if (rc < 0 && errno == EINTR) continue;
       if (rc < 0) return std::unexpected(io_error(errno));
       if (rc == 0) return std::unexpected(FrameError{.kind = FrameErrorKind::TimedOut});

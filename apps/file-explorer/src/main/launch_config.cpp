@@ -3,8 +3,11 @@
 #include <cstdlib>
 
 #include "files_app/file_explorer_widget.h"
+#include "i18n/i18n.h"
 #include "main/screenshots.h"
 #include "main/workspace.h"
+#include "received_shares/received_share.h"
+#include "support/overloaded.h"
 #include "text/utf8.h"
 #include "vask_ui/diag.h"
 #include "vask_ui/persist.h"
@@ -19,19 +22,22 @@ bool usable(const char* value) {
 
 std::expected<std::unique_ptr<vask_ui::Widget>, vask_ui::LaunchError> build_root(
     const vask_ui::LaunchArgs& args) {
-  // The received-share admission ("--open-share-stdin") runs here before the window is built
-  // once the received-share service client exists; until then the switch only suppresses the
-  // positional folder, as it will then.
+  // With "--open-share-stdin" the shared link is admitted before the window exists (both steps
+  // are time-limited, so the window always opens), and a positional folder is ignored.
   bool received_share_mode = false;
   for (const std::string& arg : args.raw()) {
     if (arg == "--open-share-stdin") received_share_mode = true;
   }
-  std::filesystem::path folder = start_folder();
-  if (!received_share_mode) {
-    auto positional = positional_folder(args);
-    if (!positional) return std::unexpected(vask_ui::LaunchError{positional.error()});
-    if (*positional) folder = **positional;
+  if (received_share_mode) {
+    const auto outcome = received_shares::receive_share_from_stdin();
+    auto window = std::make_unique<app::FileExplorerWidget>(window_config(start_folder()));
+    apply_received_share(*window, outcome);
+    return window;
   }
+  std::filesystem::path folder = start_folder();
+  auto positional = positional_folder(args);
+  if (!positional) return std::unexpected(vask_ui::LaunchError{positional.error()});
+  if (*positional) folder = **positional;
   return std::make_unique<app::FileExplorerWidget>(window_config(folder));
 }
 
@@ -57,6 +63,23 @@ app::WindowConfig window_config(std::filesystem::path folder) {
   config.in_workspace = [](const std::filesystem::path& path) { return is_in_workspace(path); };
   config.workspace_roots = workspace_roots();
   return config;
+}
+
+void apply_received_share(app::FileExplorerWidget& window,
+                          const received_shares::ReceivedShareOutcome& outcome) {
+  std::visit(Overloaded{
+                 [&](const received_shares::Notice& notice) { window.set_notice(notice.text); },
+                 [&](const received_shares::Admitted& admitted) {
+                   if (!admitted.local_path) {
+                     window.set_notice(i18n::t("files-received-admitted"));
+                     return;
+                   }
+                   window.navigate(*admitted.local_path);
+                   window.set_notice(i18n::t(admitted.ready ? "files-received-file"
+                                                            : "files-received-mount-starting"));
+                 },
+             },
+             outcome);
 }
 
 std::expected<std::optional<std::filesystem::path>, std::string> positional_folder(

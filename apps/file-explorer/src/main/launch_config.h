@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "files_app/file_explorer_widget.h"
+#include "received_shares/received_share.h"
 #include "vask_ui/launch.h"
 
 /// The program's launch configuration and the callbacks the toolkit calls.
@@ -22,6 +23,12 @@ const vask_ui::LaunchConfig& launch_config();
 /// directory; nullopt without positionals; an error text when it cannot be made absolute.
 std::expected<std::optional<std::filesystem::path>, std::string> positional_folder(
     const vask_ui::LaunchArgs& args);
+
+/// Shows a received share's outcome in the new window: a failure as its notice; an admitted
+/// item by opening its folder with "files-received-file" (or "files-received-mount-starting"
+/// while it is not there yet), or "files-received-admitted" when the service named no place.
+void apply_received_share(app::FileExplorerWidget& window,
+                          const received_shares::ReceivedShareOutcome& outcome);
 
 /// The state document's actor: DRELL_APP_ID, else "files-" + VASK_USER_ID, else "files-" and
 /// the first 12 hexadecimal characters of the document's existing actor. Empty values and

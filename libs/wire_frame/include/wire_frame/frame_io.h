@@ -26,6 +26,9 @@ using WaitReady = std::function<std::expected<void, FrameError>(int fd, short ev
 
 /// Waits with poll(2) until the deadline.
 WaitReady poll_until(Deadline deadline);
+/// The milliseconds left until the deadline, rounded up so a wait never ends just before it
+/// (-1 without a deadline, 0 once it passed): the timeout for poll(2) and epoll_wait(2).
+int wait_timeout_ms(const Deadline& deadline);
 /// A deadline `limit` from now.
 Deadline deadline_after(std::chrono::milliseconds limit);
 

@@ -95,12 +95,12 @@ void hold_until_peer_leaves(int fd) {
   }
 }
 
-bool serve_exchange(int fd, wire_frame::Deadline deadline, FaultMode fault,
+bool serve_exchange(int fd, wire_frame::Deadline deadline, const std::atomic<FaultMode>& fault,
                     const Respond& respond) {
   const auto request = wire_frame::read_frame(fd, wire_frame::poll_until(deadline));
   const std::optional<std::vector<std::uint8_t>> payload = respond(request);
   if (!payload) return false;
-  switch (answer(fd, *payload, fault)) {
+  switch (answer(fd, *payload, fault.load())) {
     case AfterAnswer::KeepOpen:
       return request.has_value();
     case AfterAnswer::HoldUntilPeerLeaves:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -53,7 +54,9 @@ using Respond = std::function<std::optional<std::vector<std::uint8_t>>(
     const std::expected<std::vector<std::uint8_t>, wire_frame::FrameError>& request)>;
 
 /// Reads one request frame before `deadline`, answers it through `respond` the way `fault`
-/// says, and returns whether the connection may carry another request.
-bool serve_exchange(int fd, wire_frame::Deadline deadline, FaultMode fault, const Respond& respond);
+/// says at the moment of answering, and returns whether the connection may carry another
+/// request.
+bool serve_exchange(int fd, wire_frame::Deadline deadline, const std::atomic<FaultMode>& fault,
+                    const Respond& respond);
 
 }  // namespace workspace_sim
