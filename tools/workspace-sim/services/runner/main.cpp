@@ -44,6 +44,22 @@ struct Running {
   std::unique_ptr<NearbyService> nearby_pair;
 };
 
+// The program started with the services; SIGINT and SIGTERM are passed on to it, so stopping the
+// runner stops the program and the runner ends with it.
+volatile sig_atomic_t program_pid = 0;
+
+void forward_signal(int signal) {
+  if (program_pid > 0) ::kill(static_cast<pid_t>(program_pid), signal);
+}
+
+void forward_stop_signals() {
+  struct sigaction action {};
+  action.sa_handler = forward_signal;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGTERM, &action, nullptr);
+}
+
 std::uint64_t now_ns() {
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                         std::chrono::system_clock::now().time_since_epoch())
@@ -121,6 +137,8 @@ int run_program(const RunnerOptions& o, Running& r) {
     std::cerr << "workspace-sim-services: " << pid.error() << "\n";
     return 1;
   }
+  program_pid = *pid;
+  forward_stop_signals();
   // Only the program holds the service ends now, so the services see it leave.
   received_end.reset();
   nearby_end.reset();
