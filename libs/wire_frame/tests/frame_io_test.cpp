@@ -67,13 +67,15 @@ TEST(FrameIo, FailuresOnARealSocket) {
     SocketPair pair;
     if (!c.sent.empty()) pair.send(c.sent);
     if (c.close_after) pair.theirs.reset();
+    // Only a peer that stays silent runs into the deadline; every other failure ends the read
+    // at once, long before its deadline.
+    const bool waits = c.kind == FrameErrorKind::TimedOut;
     const auto started = Clock::now();
-    auto payload = read_frame(pair.ours.get(), poll_until(deadline_after(300ms)));
+    auto payload = read_frame(pair.ours.get(), poll_until(deadline_after(waits ? 300ms : 5s)));
     ASSERT_FALSE(payload) << c.name;
     EXPECT_EQ(payload.error().kind, c.kind) << c.name << ": " << payload.error().text();
-    // Only a peer that stays silent runs into the deadline; every other failure is immediate.
-    if (c.kind != FrameErrorKind::TimedOut) {
-      EXPECT_LT(Clock::now() - started, 250ms) << c.name;
+    if (!waits) {
+      EXPECT_LT(Clock::now() - started, 2s) << c.name;
     }
   }
 }

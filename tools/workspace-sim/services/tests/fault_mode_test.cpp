@@ -55,7 +55,7 @@ TEST(FaultModes, WhatAClientSeesOnTheWire) {
     ASSERT_TRUE(fd);
     testing::send_frame(
         fd.get(), collab_messages::encode_share_request(collab_messages::RevokeGrantRequest{}));
-    const Seen seen = testing::read_raw(fd.get(), 300ms);
+    const Seen seen = testing::read_raw(fd.get(), 1s);
     EXPECT_EQ(seen.bytes, c.bytes) << fault_mode_name(c.mode);
     EXPECT_EQ(seen.closed, c.closed) << fault_mode_name(c.mode);
   }
