@@ -46,9 +46,25 @@ e2e_start() {
   "$@" >"$E2E_DIR/app.log" 2>&1 &
   E2E_APP=$!
   E2E_PIDS+=("$E2E_APP")
+  e2e_wait_window --pid "$E2E_APP"
+}
+
+# Starts a launcher that runs the program as its child, with INPUT and a line feed on the
+# program's standard input, and waits until the window ("Files") is mapped.
+e2e_start_with_input() {
+  local input="$1"
+  shift
+  printf '%s\n' "$input" | "$@" >"$E2E_DIR/app.log" 2>&1 &
+  E2E_APP=$!
+  E2E_PIDS+=("$E2E_APP")
+  e2e_wait_window --name '^Files$'
+}
+
+# Waits until a visible window matches the xdotool search arguments; E2E_WINDOW is its id.
+e2e_wait_window() {
   E2E_WINDOW=""
   for _ in $(seq 1 150); do
-    E2E_WINDOW=$(xdotool search --onlyvisible --pid "$E2E_APP" 2>/dev/null | head -n 1 || true)
+    E2E_WINDOW=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1 || true)
     [ -n "$E2E_WINDOW" ] && return 0
     if ! kill -0 "$E2E_APP" 2>/dev/null; then
       echo "the program exited before its window appeared:" >&2

@@ -6,6 +6,8 @@
 #include "i18n/i18n.h"
 #include "main/screenshots.h"
 #include "main/workspace.h"
+#include "received_shares/received_share.h"
+#include "support/overloaded.h"
 #include "text/utf8.h"
 #include "vask_ui/diag.h"
 #include "vask_ui/persist.h"
@@ -20,23 +22,25 @@ bool usable(const char* value) {
 
 std::expected<std::unique_ptr<vask_ui::Widget>, vask_ui::LaunchError> build_root(
     const vask_ui::LaunchArgs& args) {
-  // The received-share admission ("--open-share-stdin") runs here before the window is built
-  // once the received-share service client exists; until then the switch only suppresses the
-  // positional folder, as it will then.
+  // With "--open-share-stdin" the shared link is admitted before the window exists (both steps
+  // are time-limited, so the window always opens), and a positional folder is ignored.
   bool received_share_mode = false;
   for (const std::string& arg : args.raw()) {
     if (arg == "--open-share-stdin") received_share_mode = true;
   }
-  std::optional<std::filesystem::path> folder;
-  if (!received_share_mode) {
-    auto positional = positional_folder(args);
-    if (!positional) return std::unexpected(vask_ui::LaunchError{positional.error()});
-    folder = std::move(*positional);
+  if (received_share_mode) {
+    // The share is admitted before the window exists; whatever happens, the window opens.
+    const auto outcome = received_shares::receive_share_from_stdin();
+    auto window = std::make_unique<app::FileExplorerWidget>(window_config());
+    apply_received_share(*window, outcome);
+    return window;
   }
+  auto folder = positional_folder(args);
+  if (!folder) return std::unexpected(vask_ui::LaunchError{folder.error()});
   auto window = std::make_unique<app::FileExplorerWidget>(window_config());
   // The folder asked for is opened like any other, from the start folder: a missing one shows
   // its load error, an archive its read-only notice, and Back returns to the start folder.
-  if (folder) window->navigate(std::move(*folder));
+  if (*folder) window->navigate(std::move(**folder));
   return window;
 }
 
@@ -62,6 +66,23 @@ app::WindowConfig window_config() {
   config.in_workspace = [](const std::filesystem::path& path) { return is_in_workspace(path); };
   config.workspace_roots = workspace_roots();
   return config;
+}
+
+void apply_received_share(app::FileExplorerWidget& window,
+                          const received_shares::ReceivedShareOutcome& outcome) {
+  std::visit(Overloaded{
+                 [&](const received_shares::Notice& notice) { window.set_notice(notice.text); },
+                 [&](const received_shares::Admitted& admitted) {
+                   if (!admitted.local_path) {
+                     window.set_notice(i18n::t("files-received-admitted"));
+                     return;
+                   }
+                   window.navigate(*admitted.local_path);
+                   window.set_notice(i18n::t(admitted.ready ? "files-received-file"
+                                                            : "files-received-mount-starting"));
+                 },
+             },
+             outcome);
 }
 
 std::expected<std::optional<std::filesystem::path>, std::string> positional_folder(

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "files_app/file_explorer_widget.h"
+#include "received_shares/received_share.h"
 #include "vask_ui/launch.h"
 
 /// The program's launch configuration and the callbacks the toolkit calls.
@@ -27,6 +28,12 @@ std::expected<std::optional<std::filesystem::path>, std::string> positional_fold
 /// "." and ".." components resolved, no trailing separator. An error text when it is empty or
 /// cannot be made absolute.
 std::expected<std::filesystem::path, std::string> launch_path(const std::string& argument);
+
+/// Shows a received share's outcome in the new window: a failure as its notice; an admitted
+/// item by opening its folder with "files-received-file" (or "files-received-mount-starting"
+/// while it is not there yet), or "files-received-admitted" when the service named no place.
+void apply_received_share(app::FileExplorerWidget& window,
+                          const received_shares::ReceivedShareOutcome& outcome);
 
 /// The state document's actor: DRELL_APP_ID, else "files-" + VASK_USER_ID, else "files-" and
 /// the first 12 hexadecimal characters of the document's existing actor. Empty values and

@@ -1,0 +1,142 @@
+#include "workspace_sim/identity_file.h"
+
+#include <sodium.h>
+
+#include <array>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace workspace_sim {
+namespace {
+
+using SecretKey = std::array<std::uint8_t, crypto_sign_SECRETKEYBYTES>;
+
+struct KeyPair {
+  PublicKey public_key{};
+  SecretKey secret_key{};
+};
+
+KeyPair key_pair_from(const std::string& seed_text) {
+  std::array<std::uint8_t, crypto_sign_SEEDBYTES> seed{};
+  crypto_generichash(seed.data(), seed.size(),
+                     reinterpret_cast<const unsigned char*>(seed_text.data()), seed_text.size(),
+                     nullptr, 0);
+  KeyPair pair;
+  crypto_sign_seed_keypair(pair.public_key.data(), pair.secret_key.data(), seed.data());
+  sodium_memzero(seed.data(), seed.size());
+  return pair;
+}
+
+void put_be(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i)
+    out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+template <std::size_t N>
+nlohmann::json byte_array(const std::array<std::uint8_t, N>& bytes) {
+  nlohmann::json out = nlohmann::json::array();
+  for (std::uint8_t b : bytes)
+    out.push_back(b);
+  return out;
+}
+
+nlohmann::json capabilities_json(const DeviceCapabilities& c) {
+  return {{"can_own_workspaces", c.own_workspaces},
+          {"can_admit_devices", c.admit_devices},
+          {"can_act_as_host", c.act_as_host},
+          {"can_read_all_workspaces", c.read_all_workspaces}};
+}
+
+nlohmann::json device_json(const KeyPair& person, const KeyPair& device, const SimDevice& d,
+                           std::uint64_t issued_at_ns) {
+  const auto message = device_certificate_message(person.public_key, device.public_key, d.label,
+                                                  d.capabilities, issued_at_ns, d.expires_at_ns);
+  std::array<std::uint8_t, crypto_sign_BYTES> signature{};
+  crypto_sign_detached(signature.data(), nullptr, message.data(), message.size(),
+                       person.secret_key.data());
+  nlohmann::json cert = {{"user_public_key", byte_array(person.public_key)},
+                         {"device_public_key", byte_array(device.public_key)},
+                         {"device_label", d.label},
+                         {"capabilities", capabilities_json(d.capabilities)},
+                         {"issued_at_ns", issued_at_ns},
+                         {"signature", byte_array(signature)}};
+  if (d.expires_at_ns) cert["expires_at_ns"] = *d.expires_at_ns;
+  return {{"certificate", cert}};
+}
+
+std::expected<void, std::string> write_atomically(const std::filesystem::path& path,
+                                                  const std::string& text) {
+  const std::filesystem::path temporary = path.string() + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) return std::unexpected("could not write " + temporary.string());
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, path, ec);
+  if (ec) return std::unexpected("could not replace " + path.string() + ": " + ec.message());
+  return {};
+}
+
+}  // namespace
+
+std::vector<SimPerson> sample_people() {
+  return {
+      {"Ada Lovelace",
+       {{"Ada's laptop", {.own_workspaces = true, .admit_devices = true}, std::nullopt},
+        {"Ada's phone", {}, std::nullopt}}},
+      {"Grace Hopper", {{"Grace's workstation", {.act_as_host = true}, std::nullopt}}},
+      {"Alan Turing", {}},
+  };
+}
+
+std::vector<std::uint8_t> device_certificate_message(const PublicKey& user_key,
+                                                     const PublicKey& device_key,
+                                                     const std::string& label,
+                                                     const DeviceCapabilities& capabilities,
+                                                     std::uint64_t issued_at_ns,
+                                                     std::optional<std::uint64_t> expires_at_ns) {
+  constexpr std::string_view kDomain{"vask-device-cert/v1\0", 20};
+  std::vector<std::uint8_t> out(kDomain.begin(), kDomain.end());
+  out.insert(out.end(), user_key.begin(), user_key.end());
+  out.insert(out.end(), device_key.begin(), device_key.end());
+  put_be(out, label.size(), 4);
+  out.insert(out.end(), label.begin(), label.end());
+  out.push_back(static_cast<std::uint8_t>(
+      (capabilities.own_workspaces ? 1 : 0) | (capabilities.admit_devices ? 2 : 0) |
+      (capabilities.act_as_host ? 4 : 0) | (capabilities.read_all_workspaces ? 8 : 0)));
+  put_be(out, issued_at_ns, 8);
+  out.push_back(expires_at_ns ? 1 : 0);
+  put_be(out, expires_at_ns.value_or(0), 8);
+  return out;
+}
+
+std::expected<std::vector<WrittenPerson>, std::string> write_trusted_identities(
+    const std::filesystem::path& path, std::span<const SimPerson> people,
+    std::uint64_t issued_at_ns) {
+  if (sodium_init() < 0) return std::unexpected(std::string("libsodium did not start"));
+  nlohmann::json humans = nlohmann::json::array();
+  std::vector<WrittenPerson> written;
+  for (const SimPerson& person : people) {
+    const KeyPair root = key_pair_from("vask-sim person:" + person.display_name);
+    WrittenPerson w{person.display_name, root.public_key, {}};
+    nlohmann::json devices = nlohmann::json::array();
+    for (const SimDevice& d : person.devices) {
+      const KeyPair device =
+          key_pair_from("vask-sim device:" + person.display_name + "/" + d.label);
+      devices.push_back(device_json(root, device, d, issued_at_ns));
+      w.devices.push_back({d.label, device.public_key});
+    }
+    humans.push_back({{"root_public_key", byte_array(root.public_key)},
+                      {"display_name", person.display_name},
+                      {"devices", devices}});
+    written.push_back(std::move(w));
+  }
+  const nlohmann::json document = {{"schema_version", 2}, {"humans", humans}};
+  if (auto ok = write_atomically(path, document.dump(2) + "\n"); !ok) {
+    return std::unexpected(ok.error());
+  }
+  return written;
+}
+
+}  // namespace workspace_sim
