@@ -2,6 +2,8 @@
 
 #include <QAccessibleActionInterface>
 #include <QGuiApplication>
+#include <algorithm>
+#include <limits>
 
 #include "qt_support.h"
 
@@ -42,30 +44,34 @@ class NodeAccessible : public QAccessibleInterface, public QAccessibleActionInte
   }
   QAccessibleInterface* child(int index) const override {
     const AccessNode* n = node();
-    if (n == nullptr || index < 0 || index >= static_cast<int>(n->children.size())) return nullptr;
+    if (n == nullptr || index < 0 || index >= child_count(*n)) return nullptr;
     AccessBridge::NodePath down = path_;
     down.push_back(index);
     return bridge_.interface_for(down);
   }
   int childCount() const override {
     const AccessNode* n = node();
-    return n == nullptr ? 0 : static_cast<int>(n->children.size());
+    return n == nullptr ? 0 : child_count(*n);
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
-    for (int i = 0; i < childCount(); ++i) {
-      if (this->child(i) == child) return i;
+    // Our own interfaces know where they are; no row of a long list is made to find out.
+    const auto* node_child = dynamic_cast<const NodeAccessible*>(child);
+    if (node_child == nullptr || node_child->path_.size() != path_.size() + 1 ||
+        !std::equal(path_.begin(), path_.end(), node_child->path_.begin())) {
+      return -1;
     }
-    return -1;
+    return node_child->path_.back();
   }
   QAccessibleInterface* childAt(int x, int y) const override {
-    for (int i = childCount() - 1; i >= 0; --i) {
-      QAccessibleInterface* c = child(i);
+    const std::vector<int> shown = shown_children();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+      QAccessibleInterface* c = child(*it);
       if (c != nullptr && c->rect().contains(x, y)) return c;
     }
     return nullptr;
   }
   QAccessibleInterface* focusChild() const override {
-    for (int i = 0; i < childCount(); ++i) {
+    for (int i : shown_children()) {
       QAccessibleInterface* c = child(i);
       if (c == nullptr) continue;
       if (c->state().focused) return c;
@@ -131,6 +137,17 @@ class NodeAccessible : public QAccessibleInterface, public QAccessibleActionInte
 
  protected:
   const AccessNode* node() const { return bridge_.node_at(path_); }
+  /// The indices of the children on screen: every child, or for a long list the rows that the
+  /// node's children describe. Searches by place or focus look only there.
+  std::vector<int> shown_children() const {
+    std::vector<int> out;
+    const AccessNode* n = node();
+    if (n == nullptr) return out;
+    for (std::size_t i = 0; i < n->children.size(); ++i) {
+      out.push_back(n->rows ? n->children[i].position_in_set - 1 : static_cast<int>(i));
+    }
+    return out;
+  }
 
   AccessBridge& bridge_;
   AccessBridge::NodePath path_;
@@ -153,6 +170,15 @@ class WindowAccessible final : public NodeAccessible {
   }
 };
 
+}  // namespace
+
+int child_count(const AccessNode& node) {
+  const std::size_t count = node.rows ? node.rows->count : node.children.size();
+  return static_cast<int>(std::min<std::size_t>(count, std::numeric_limits<int>::max()));
+}
+
+namespace {
+
 QAccessibleInterface* window_factory(const QString&, QObject* object) {
   auto it = bridges().find(object);
   return it == bridges().end() ? nullptr : new WindowAccessible(*it->second);
@@ -160,11 +186,15 @@ QAccessibleInterface* window_factory(const QString&, QObject* object) {
 
 std::optional<AccessBridge::NodePath> find_focus(const AccessNode& node,
                                                  AccessBridge::NodePath& at) {
-  // The deepest focused node wins: a list and its focused row are both marked.
+  // The deepest focused node wins: a list and its focused row are both marked. The rows on
+  // screen of a long list are addressed by their row index.
   for (std::size_t i = 0; i < node.children.size(); ++i) {
-    at.push_back(static_cast<int>(i));
-    if (auto deeper = find_focus(node.children[i], at)) return deeper;
-    if (node.children[i].states.focused || node.children[i].requests_focus) return at;
+    const AccessNode& child = node.children[i];
+    const int index = node.rows ? child.position_in_set - 1 : static_cast<int>(i);
+    if (index < 0) continue;
+    at.push_back(index);
+    if (auto deeper = find_focus(child, at)) return deeper;
+    if (child.states.focused || child.requests_focus) return at;
     at.pop_back();
   }
   return std::nullopt;
@@ -315,9 +345,21 @@ QAccessibleInterface* AccessBridge::window_interface() const {
 const AccessNode* AccessBridge::node_at(const NodePath& path) const {
   ensure_fresh();
   const AccessNode* node = &snapshot_;
-  for (int index : path) {
-    if (index < 0 || index >= static_cast<int>(node->children.size())) return nullptr;
-    node = &node->children[static_cast<std::size_t>(index)];
+  for (std::size_t depth = 0; depth < path.size(); ++depth) {
+    const int index = path[depth];
+    if (index < 0 || index >= child_count(*node)) return nullptr;
+    if (!node->rows) {
+      node = &node->children[static_cast<std::size_t>(index)];
+      continue;
+    }
+    // A row of a long list is made when it is first asked for, and kept until the next
+    // snapshot.
+    NodePath row_path(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(depth) + 1);
+    auto made = made_rows_.find(row_path);
+    if (made == made_rows_.end()) {
+      made = made_rows_.emplace(row_path, node->rows->make(static_cast<std::size_t>(index))).first;
+    }
+    node = &made->second;
   }
   return node;
 }
@@ -382,6 +424,7 @@ void AccessBridge::notify(const NodePath& path, QAccessible::Event event) {
 void AccessBridge::ensure_fresh() const {
   if (!stale_) return;
   stale_ = false;
+  made_rows_.clear();
   snapshot_ = root_.accessibility();
 }
 

@@ -51,6 +51,8 @@ class AccessBridge {
   QWindow& window_;
   Widget& root_;
   mutable AccessNode snapshot_;
+  // The rows of long lists made for assistive technology since the snapshot was taken.
+  mutable std::map<NodePath, AccessNode> made_rows_;
   mutable bool stale_ = false;
   // What assistive technology was last told, to report only changes.
   std::optional<AccessNode> reported_focus_node_;
@@ -60,6 +62,8 @@ class AccessBridge {
   std::optional<NodePath> focused_;
 };
 
+/// How many children assistive technology sees: every row of a long list, else the children.
+int child_count(const AccessNode& node);
 /// Maps a node's role and states to Qt's (exposed for tests of the bridge).
 QAccessible::Role to_qt_role(AccessRole role);
 QAccessible::State to_qt_state(const AccessNode& node);

@@ -120,6 +120,8 @@ json access_json(const AccessNode& node) {
   for (const AccessNode& child : node.children)
     children.push_back(access_json(child));
   out["children"] = std::move(children);
+  // A long list lists the rows on screen; the count says how many there are in all.
+  if (node.rows) out["row_count"] = node.rows->count;
   return out;
 }
 

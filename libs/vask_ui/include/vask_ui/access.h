@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +64,18 @@ struct AccessStates {
   friend bool operator==(const AccessStates&, const AccessStates&) = default;
 };
 
+struct AccessNode;
+
+/// The rows of a long list, made on demand: a folder of 100,000 entries is not described row by
+/// row for every frame. Assistive technology reaches row i through `make(i)`, the way mature
+/// item views make accessible rows by index; the node's `children` hold only the rows on screen.
+struct AccessRows {
+  std::size_t count = 0;
+  /// Builds row `index` (below `count`) from the widget's current state. Called on the UI thread
+  /// while the tree it came with is current; the widget that made it outlives that tree.
+  std::function<AccessNode(std::size_t index)> make;
+};
+
 struct AccessNode {
   AccessRole role = AccessRole::Group;
   std::string name;
@@ -78,7 +92,10 @@ struct AccessNode {
   std::optional<std::string> context_menu_action;
   /// A dialog asks to receive focus when it appears.
   bool requests_focus = false;
+  /// Without `rows`: every child. With `rows`: the rows on screen, each carrying its position in
+  /// the set (1-based row index + 1).
   std::vector<AccessNode> children;
+  std::optional<AccessRows> rows;
 };
 
 }  // namespace vask_ui

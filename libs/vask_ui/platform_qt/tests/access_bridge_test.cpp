@@ -69,6 +69,44 @@ class AccessBridgeTest : public ::testing::Test {
   std::unique_ptr<AccessBridge> bridge;
 };
 
+TEST_F(AccessBridgeTest, ALongListMakesOnlyTheRowsAskedFor) {
+  // 100,000 rows, two of them on screen: assistive technology reaches every row by index, and
+  // only the rows it asks for are ever made.
+  auto made = std::make_shared<std::vector<std::size_t>>();
+  AccessNode list{.role = AccessRole::List, .name = "Files", .bounds = {0, 40, 400, 300}};
+  auto row = [made](std::size_t i) {
+    made->push_back(i);
+    AccessNode node{.role = AccessRole::ListItem, .name = "file " + std::to_string(i)};
+    node.position_in_set = static_cast<int>(i + 1);
+    node.set_size = 100000;
+    node.bounds = Rect::from_xywh(0, 40, 400, 34);
+    node.states.focused = i == 501;
+    return node;
+  };
+  for (std::size_t i : {500, 501}) {
+    list.children.push_back(row(i));
+  }
+  made->clear();
+  list.rows = AccessRows{100000, row};
+  root.tree = AccessNode{.role = AccessRole::Window, .name = "Files activity"};
+  root.tree.children = {list};
+  bridge->refresh();
+
+  QAccessibleInterface* files = top()->child(0);
+  ASSERT_NE(files, nullptr);
+  EXPECT_EQ(files->childCount(), 100000);
+  EXPECT_EQ(files->child(99999)->text(QAccessible::Name), "file 99999");
+  EXPECT_EQ(files->child(0)->text(QAccessible::Name), "file 0");
+  EXPECT_EQ(files->child(100000), nullptr);
+  // The focused row on screen is found by its row index, without making any row.
+  QAccessibleInterface* focus = top()->focusChild();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(focus->text(QAccessible::Name), "file 501");
+  // The two rows asked for by index and the two on screen that the focus search looked at.
+  std::sort(made->begin(), made->end());
+  EXPECT_EQ(*made, (std::vector<std::size_t>{0, 500, 501, 99999}));
+}
+
 TEST_F(AccessBridgeTest, TheWindowCarriesTheRootNode) {
   QAccessibleInterface* iface = top();
   ASSERT_NE(iface, nullptr);

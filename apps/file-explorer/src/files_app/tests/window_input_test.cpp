@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <atomic>
@@ -106,6 +107,30 @@ TEST_F(WindowTest, TheSnapshotIsReadyOnceTheFolderIsOnScreen) {
   window->navigate(folder.path() / "missing");
   render();
   EXPECT_EQ(ready(), false) << "load error";
+}
+
+TEST_F(WindowTest, TheAccessibleListDescribesTheRowsOnScreenAndMakesTheRestOnDemand) {
+  for (int i = 0; i < 2000; ++i)
+    folder.file(fmt::format("f{:04}", i));
+  open();
+  const vask_ui::AccessNode tree = window->accessibility();
+  const vask_ui::AccessNode* list = nullptr;
+  std::function<void(const vask_ui::AccessNode&)> find = [&](const vask_ui::AccessNode& node) {
+    if (node.role == vask_ui::AccessRole::List && node.rows) list = &node;
+    for (const auto& child : node.children)
+      find(child);
+  };
+  find(tree);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->rows->count, 2000u);
+  ASSERT_FALSE(list->children.empty());
+  EXPECT_LT(list->children.size(), 50u) << "only the rows on screen";
+  EXPECT_EQ(list->children.front().name, "f0000");
+  EXPECT_EQ(list->children.front().position_in_set, 1);
+  const vask_ui::AccessNode last = list->rows->make(1999);
+  EXPECT_EQ(last.name, "f1999");
+  EXPECT_EQ(last.position_in_set, 2000);
+  EXPECT_EQ(last.set_size, 2000);
 }
 
 TEST_F(WindowTest, GridArrowsMoveByColumns) {

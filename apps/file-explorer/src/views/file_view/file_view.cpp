@@ -266,14 +266,10 @@ void FileView::draw_badge_for(vask_ui::Canvas& canvas, const model::FileEntry& e
 
 void FileView::draw_grid(vask_ui::Canvas& canvas) {
   const auto& th = theme();
-  const std::size_t count = state_.entries.size();
   TextStyle label_style{th.font_size * zoom_, vask_ui::FontWeight::Regular};
   auto& renderer = TextRenderer::shared();
   const float line = renderer.measure("Mg", label_style).height;
-  auto [first_row, last_row] =
-      grid_.visible_rows(visible_.y0 - bounds_.y0, visible_.y1 - bounds_.y0, count);
-  const std::size_t first = first_row * grid_.columns;
-  const std::size_t last = std::min(count, last_row * grid_.columns);
+  const auto [first, last] = visible_range();
   const float tw = grid_.tile_width, th_ = grid_.tile_height;
   for (std::size_t i = first; i < last; ++i) {
     const model::FileEntry& entry = state_.entries[i];
@@ -328,12 +324,10 @@ void FileView::draw_list_header(vask_ui::Canvas& canvas, float top) {
 
 void FileView::draw_list(vask_ui::Canvas& canvas) {
   const auto& th = theme();
-  const std::size_t count = state_.entries.size();
   TextStyle name_style{th.font_size * zoom_, vask_ui::FontWeight::Regular};
   TextStyle meta_style{th.font_size_small * zoom_, vask_ui::FontWeight::Regular};
   auto& renderer = TextRenderer::shared();
-  auto [first, last] =
-      list_.visible_rows(visible_.y0 - bounds_.y0, visible_.y1 - bounds_.y0, count);
+  const auto [first, last] = visible_range();
   const float icon_size = 18 * zoom_;
   for (std::size_t i = first; i < last; ++i) {
     const model::FileEntry& entry = state_.entries[i];
@@ -450,6 +444,30 @@ vask_ui::EventResult FileView::handle_event(const vask_ui::Event& event) {
   return vask_ui::EventResult::Ignored;
 }
 
+std::pair<std::size_t, std::size_t> FileView::visible_range() const {
+  const std::size_t count = state_.entries.size();
+  const float top = visible_.y0 - bounds_.y0;
+  const float bottom = visible_.y1 - bounds_.y0;
+  if (!is_grid()) return list_.visible_rows(top, bottom, count);
+  auto [first_row, last_row] = grid_.visible_rows(top, bottom, count);
+  return {std::min(count, first_row * grid_.columns), std::min(count, last_row * grid_.columns)};
+}
+
+vask_ui::AccessNode FileView::row_node(std::size_t index) const {
+  const std::size_t count = state_.entries.size();
+  if (index >= count) return {};
+  const model::FileEntry& entry = state_.entries[index];
+  vask_ui::AccessNode item;
+  item.role = vask_ui::AccessRole::ListItem;
+  item.name = entry.name;
+  item.description = model::collab_a11y_description(entry);
+  item.bounds = to_window(item_rect(index));
+  item.states.selected = state_.selection.is_selected(index);
+  item.position_in_set = static_cast<int>(index + 1);
+  item.set_size = static_cast<int>(count);
+  return item;
+}
+
 vask_ui::AccessNode FileView::accessibility() const {
   vask_ui::AccessNode list;
   list.role = vask_ui::AccessRole::List;
@@ -462,19 +480,12 @@ vask_ui::AccessNode FileView::accessibility() const {
     list.position_in_set = static_cast<int>(*primary + 1);
     list.set_size = static_cast<int>(count);
   }
-  list.children.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const model::FileEntry& entry = state_.entries[i];
-    vask_ui::AccessNode item;
-    item.role = vask_ui::AccessRole::ListItem;
-    item.name = entry.name;
-    item.description = model::collab_a11y_description(entry);
-    item.bounds = to_window(item_rect(i));
-    item.states.selected = state_.selection.is_selected(i);
-    item.position_in_set = static_cast<int>(i + 1);
-    item.set_size = static_cast<int>(count);
-    list.children.push_back(std::move(item));
-  }
+  // Only the rows on screen are described now; any other row is made when it is asked for.
+  const auto [first, last] = visible_range();
+  list.children.reserve(last - first);
+  for (std::size_t i = first; i < last; ++i)
+    list.children.push_back(row_node(i));
+  list.rows = vask_ui::AccessRows{count, [this](std::size_t index) { return row_node(index); }};
   return list;
 }
 

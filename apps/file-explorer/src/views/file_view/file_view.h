@@ -88,6 +88,10 @@ class FileView final : public vask_ui::Widget {
   void draw_badge_for(vask_ui::Canvas& canvas, const model::FileEntry& entry, vask_ui::Rect icon);
   void register_item(std::size_t index, vask_ui::Rect rect);
   vask_ui::Rect to_window(vask_ui::Rect r) const;
+  /// The entries laid out in the visible area, as [first, last).
+  std::pair<std::size_t, std::size_t> visible_range() const;
+  /// The accessible row of one entry.
+  vask_ui::AccessNode row_node(std::size_t index) const;
   vask_ui::EventResult handle_press(const vask_ui::PointerPress& press);
   vask_ui::EventResult handle_key(const vask_ui::KeyPress& key);
   const vask_ui::Theme& theme() const;
