@@ -97,10 +97,8 @@ int main(int argc, char** argv) {
     auto start = Clock::now();
     {
       auto entries = files::model::load_folder_entries(
-          medium, [](const std::filesystem::path&) { return files::model::InWorkspace::No; });
-      files::model::hide_dot_files(*entries);
-      files::model::sort_entries(*entries, files::model::SortKey::Name,
-                                 files::model::SortOrder::Ascending);
+          medium, [](const std::filesystem::path&) { return files::model::InWorkspace::No; },
+          files::model::ListingView{});
     }  // a listing is freed too: the re-check frees the copy it compared, within its time
     listing.push_back(ms_since(start));
     start = Clock::now();

@@ -21,6 +21,7 @@
 #include "bench_result.h"
 #include "collab_types/sample_documents.h"
 #include "floor.h"
+#include "folder_fixture.h"
 #include "model/entry_sort.h"
 #include "model/folder_listing.h"
 
@@ -42,35 +43,8 @@ void touch(const fs::path& path) {
   ::close(fd);
 }
 
-// A mix of names as a busy folder holds them: mixed case, a few non-ASCII names, dot-files
-// and some folders.
-std::string fixture_name(int i) {
-  switch (i % 10) {
-    case 0:
-      return "IMG_" + std::to_string(100000 + i) + ".JPG";
-    case 1:
-      return "report-" + std::to_string(i) + ".pdf";
-    case 2:
-      return ".cache-" + std::to_string(i);
-    case 3:
-      return "Über Notizen " + std::to_string(i) + ".txt";
-    case 4:
-      return "folder " + std::to_string(i);
-    default:
-      return "document_" + std::to_string(i * 7919 % 100003) + ".odt";
-  }
-}
-
 void make_plain_fixture(const fs::path& dir, int count) {
-  fs::create_directories(dir);
-  for (int i = 0; i < count; ++i) {
-    const fs::path path = dir / fixture_name(i);
-    if (i % 10 == 4) {
-      fs::create_directory(path);
-    } else {
-      touch(path);
-    }
-  }
+  if (!files::bench::make_busy_folder(dir, count)) die("create the folder " + dir.string());
 }
 
 void make_workspace_fixture(const fs::path& dir, int count) {
@@ -141,15 +115,13 @@ Pair measure(
 }
 
 std::vector<FileEntry> list_hide_sort(const fs::path& dir, InWorkspace in_workspace) {
+  // As the window lists a folder: without dot-files, by Name.
   auto listed = files::model::load_folder_entries(
-      dir, [in_workspace](const fs::path&) { return in_workspace; });
+      dir, [in_workspace](const fs::path&) { return in_workspace; }, files::model::ListingView{});
   if (!listed) {
     std::fprintf(stderr, "listing %s failed: %s\n", dir.c_str(), listed.error().c_str());
     std::exit(1);
   }
-  files::model::hide_dot_files(*listed);
-  files::model::sort_entries(*listed, files::model::SortKey::Name,
-                             files::model::SortOrder::Ascending);
   return std::move(*listed);
 }
 

@@ -96,21 +96,19 @@ ExplorerState::ExplorerState(std::filesystem::path config_dir, InWorkspace in_wo
 
 std::expected<std::vector<model::FileEntry>, std::string> ExplorerState::list(
     const std::filesystem::path& path) const {
-  return model::load_folder_entries(path, [this](const std::filesystem::path& folder) {
-    return in_workspace_ && in_workspace_(folder) ? model::InWorkspace::Yes
-                                                  : model::InWorkspace::No;
-  });
-}
-
-void ExplorerState::hide_and_sort(std::vector<model::FileEntry>& entries) const {
-  if (!show_hidden_) model::hide_dot_files(entries);
-  model::sort_entries(entries, sort_key_, sort_order_);
+  // Listed as the view shows it: without dot-files unless they are shown, in the view's order.
+  return model::load_folder_entries(
+      path,
+      [this](const std::filesystem::path& folder) {
+        return in_workspace_ && in_workspace_(folder) ? model::InWorkspace::Yes
+                                                      : model::InWorkspace::No;
+      },
+      model::ListingView{show_hidden_, sort_key_, sort_order_});
 }
 
 void ExplorerState::open_initial(const std::filesystem::path& folder, TimePoint now) {
   current_ = folder;
   if (auto listed = list(folder)) {
-    hide_and_sort(*listed);
     entries_ = std::move(*listed);
   }
   next_recheck_ = now + std::chrono::milliseconds(750);
@@ -157,7 +155,6 @@ void ExplorerState::load(std::filesystem::path path) {
     entries_.clear();
     load_error_ = i18n::t_args("files-directory-read-failed", {{"error", listed.error()}});
   } else {
-    hide_and_sort(*listed);
     entries_ = std::move(*listed);
   }
   selection_.clamp_to(entries_.size());
@@ -173,7 +170,6 @@ bool ExplorerState::recheck(TimePoint now, bool rename_active, bool drag_active)
   if (rename_active || drag_active) return false;
   auto listed = list(current_);
   if (!listed) return false;
-  hide_and_sort(*listed);
   if (*listed == entries_) return false;
 
   // Keep what the user selected, by path, across the new order.

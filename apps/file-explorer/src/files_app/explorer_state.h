@@ -118,7 +118,6 @@ class ExplorerState {
  private:
   std::expected<std::vector<model::FileEntry>, std::string> list(
       const std::filesystem::path& path) const;
-  void hide_and_sort(std::vector<model::FileEntry>& entries) const;
 
   std::filesystem::path config_dir_;
   InWorkspace in_workspace_;

@@ -154,13 +154,14 @@ std::expected<void, vask_ui::LaunchError> render_screenshot(const vask_ui::Launc
   if (auto written = frame.write_png(out); !written) {
     return std::unexpected(vask_ui::LaunchError{written.error()});
   }
-  // The frame is written either way, so a failing scenario can be looked at.
+  std::printf("file-explorer: wrote shot to %s\n", out.c_str());
+  std::fflush(stdout);
+  // The frame is written either way, so a failing scenario can be looked at; the failure is the
+  // program's exit status.
   if (auto shown = check_scenario_subject(view, scenario); !shown) {
     return std::unexpected(vask_ui::LaunchError{"scenario \"" + scenario +
                                                 "\" does not show its subject: " + shown.error()});
   }
-  std::printf("file-explorer: wrote shot to %s\n", out.c_str());
-  std::fflush(stdout);
   return {};
 }
 

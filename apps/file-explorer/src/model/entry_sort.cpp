@@ -101,9 +101,9 @@ struct SortItem {
 
 // Folders first; then the three-way `compare` within each group, reversed for Descending; ties
 // keep the listing's order through the index, which makes the sort stable. `sort_group` orders
-// each group (std::sort unless the key has a faster way). Then moves the entries into place.
+// each group (std::sort unless the key has a faster way).
 template <class Compare, class SortGroup>
-void sort_by(std::vector<FileEntry>& entries, std::vector<SortItem>& items, SortOrder direction,
+void sort_by(std::span<const SortFields> fields, std::vector<SortItem>& items, SortOrder direction,
              Compare compare, SortGroup sort_group) {
   const bool descending = direction == SortOrder::Descending;
   auto less = [&](const SortItem& a, const SortItem& b) {
@@ -112,25 +112,15 @@ void sort_by(std::vector<FileEntry>& entries, std::vector<SortItem>& items, Sort
     return a.index < b.index;
   };
   const auto files_begin = std::stable_partition(
-      items.begin(), items.end(), [&](const SortItem& i) { return entries[i.index].is_dir; });
+      items.begin(), items.end(), [&](const SortItem& i) { return fields[i.index].is_dir; });
   sort_group(items.begin(), files_begin, less);
   sort_group(files_begin, items.end(), less);
-  // Entries are large and scattered once sorted, so the reads ahead are prefetched: a list of
-  // 100,000 entries otherwise spends most of its sort waiting for memory.
-  std::vector<FileEntry> sorted;
-  sorted.reserve(entries.size());
-  constexpr std::size_t kAhead = 8;
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    if (k + kAhead < items.size()) prefetch_entry(entries[items[k + kAhead].index]);
-    sorted.push_back(std::move(entries[items[k].index]));
-  }
-  entries.swap(sorted);
 }
 
 template <class Compare>
-void sort_by(std::vector<FileEntry>& entries, std::vector<SortItem>& items, SortOrder direction,
+void sort_by(std::span<const SortFields> fields, std::vector<SortItem>& items, SortOrder direction,
              Compare compare) {
-  sort_by(entries, items, direction, compare,
+  sort_by(fields, items, direction, compare,
           [](auto begin, auto end, const auto& less) { std::sort(begin, end, less); });
 }
 
@@ -223,9 +213,10 @@ std::string name_sort_key(std::string_view name) {
   return out;
 }
 
-void sort_entries(std::vector<FileEntry>& entries, SortKey key, SortOrder order) {
-  std::vector<SortItem> items(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
+std::vector<std::uint32_t> sorted_order(std::span<const SortFields> fields, SortKey key,
+                                        SortOrder order) {
+  std::vector<SortItem> items(fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) {
     items[i] = SortItem{0, 0, static_cast<std::uint32_t>(i), 0};
   }
   switch (key) {
@@ -235,22 +226,22 @@ void sort_entries(std::vector<FileEntry>& entries, SortKey key, SortOrder order)
       // first, and names hold no NUL bytes.
       std::string keys;
       std::size_t name_bytes = 0;
-      for (const auto& entry : entries)
-        name_bytes += entry.name.size();
+      for (const auto& item : fields)
+        name_bytes += item.name.size();
       keys.reserve(name_bytes + name_bytes / 4);
-      std::vector<std::uint32_t> offsets(entries.size() + 1);
-      for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i + 8 < entries.size()) __builtin_prefetch(entries[i + 8].name.data());
+      std::vector<std::uint32_t> offsets(fields.size() + 1);
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i + 8 < fields.size()) __builtin_prefetch(fields[i + 8].name.data());
         offsets[i] = static_cast<std::uint32_t>(keys.size());
-        append_lower(entries[i].name, keys);
+        append_lower(fields[i].name, keys);
         const std::string_view k(keys.data() + offsets[i], keys.size() - offsets[i]);
         items[i].key0 = big_endian_at(k, 0);
         items[i].key1 = big_endian_at(k, 8);
         items[i].key_size = static_cast<std::uint32_t>(k.size());
       }
-      offsets[entries.size()] = static_cast<std::uint32_t>(keys.size());
+      offsets[fields.size()] = static_cast<std::uint32_t>(keys.size());
       sort_by(
-          entries, items, order,
+          fields, items, order,
           [&](const SortItem& a, const SortItem& b) {
             if (a.key0 != b.key0) return a.key0 <=> b.key0;
             if (a.key1 != b.key1) return a.key1 <=> b.key1;
@@ -260,26 +251,49 @@ void sort_entries(std::vector<FileEntry>& entries, SortKey key, SortOrder order)
             return ka <=> kb;
           },
           NameRadixSort(keys, offsets, order == SortOrder::Descending));
-      return;
+      break;
     }
     case SortKey::Size:
       for (auto& item : items)
-        item.key0 = entries[item.index].size;
-      sort_by(entries, items, order,
+        item.key0 = fields[item.index].size;
+      sort_by(fields, items, order,
               [](const SortItem& a, const SortItem& b) { return a.key0 <=> b.key0; });
-      return;
+      break;
     case SortKey::Modified:
       // An absent time is smaller than any present one, as std::optional compares.
-      sort_by(entries, items, order, [&](const SortItem& a, const SortItem& b) {
-        return entries[a.index].modified <=> entries[b.index].modified;
+      sort_by(fields, items, order, [&](const SortItem& a, const SortItem& b) {
+        return fields[a.index].modified <=> fields[b.index].modified;
       });
-      return;
+      break;
     case SortKey::Type:
-      sort_by(entries, items, order, [&](const SortItem& a, const SortItem& b) {
-        return entries[a.index].mime_type <=> entries[b.index].mime_type;
+      sort_by(fields, items, order, [&](const SortItem& a, const SortItem& b) {
+        return fields[a.index].mime_type <=> fields[b.index].mime_type;
       });
-      return;
+      break;
   }
+  std::vector<std::uint32_t> out(items.size());
+  for (std::size_t k = 0; k < items.size(); ++k)
+    out[k] = items[k].index;
+  return out;
+}
+
+void sort_entries(std::vector<FileEntry>& entries, SortKey key, SortOrder order) {
+  std::vector<SortFields> fields(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const FileEntry& e = entries[i];
+    fields[i] = SortFields{e.name, e.mime_type, e.modified, e.size, e.is_dir};
+  }
+  const std::vector<std::uint32_t> sorted = sorted_order(fields, key, order);
+  // Entries are large and scattered once sorted, so the reads ahead are prefetched: a list of
+  // 100,000 entries otherwise spends most of its sort waiting for memory.
+  std::vector<FileEntry> out;
+  out.reserve(entries.size());
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t k = 0; k < sorted.size(); ++k) {
+    if (k + kAhead < sorted.size()) prefetch_entry(entries[sorted[k + kAhead]]);
+    out.push_back(std::move(entries[sorted[k]]));
+  }
+  entries.swap(out);
 }
 
 }  // namespace files::model

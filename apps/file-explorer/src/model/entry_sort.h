@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +10,19 @@
 #include "model/file_entry.h"
 
 namespace files::model {
+
+/// What the sort reads of one item: a listing can be ordered before its entries are built.
+struct SortFields {
+  std::string_view name;
+  MimeType mime_type;
+  std::optional<FileTime> modified;
+  std::uint64_t size = 0;
+  bool is_dir = false;
+};
+
+/// The order `sort_entries` describes, as indices into `items`.
+std::vector<std::uint32_t> sorted_order(std::span<const SortFields> items, SortKey key,
+                                        SortOrder order);
 
 /// Sorts in place, stable: folders before everything else in either order; then by the key
 /// (Name: full Unicode lower-case mapping compared as bytes; Size; Modified with absent times

@@ -45,10 +45,26 @@ FileEntry entry_from_member(const fs::path& archive, const ArchiveMember& member
   return entry;
 }
 
-}  // namespace
+/// What enumerating a folder found: every item's name and metadata, kept compactly.
+struct Enumeration {
+  struct Item {
+    std::uint32_t name_start;
+    std::uint32_t name_size;
+    std::uint64_t size;
+    std::optional<FileTime> modified;
+    ItemKind kind;
+  };
+  std::string prefix;  // the folder with a trailing "/"
+  std::string names;
+  std::vector<Item> items;
+  std::string_view name(const Item& item) const {
+    return {names.data() + item.name_start, item.name_size};
+  }
+};
 
-std::expected<std::vector<FileEntry>, std::string> list_folder(const fs::path& folder,
-                                                               InWorkspace in_workspace) {
+// Each item's metadata is read right after its name, while the kernel's record of it is still in
+// the processor's cache.
+std::expected<Enumeration, std::string> enumerate(const fs::path& folder) {
   int fd = -1;
   do {
     fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -60,56 +76,58 @@ std::expected<std::vector<FileEntry>, std::string> list_folder(const fs::path& f
     ::close(fd);
     return std::unexpected(system_error_text(error));
   }
-
-  std::string prefix = folder.native();
-  if (prefix.empty() || prefix.back() != '/') prefix.push_back('/');
-
-  // Each item's metadata is read right after its name, while the kernel's record of it is
-  // still in the processor's cache; names and metadata are kept compactly and the entries
-  // are built afterwards in one allocation, since growing a vector of 100,000 entries would
-  // move each of them several times.
-  struct Item {
-    std::size_t end;  // where the name ends in `names`
-    std::uint64_t size;
-    std::optional<FileTime> modified;
-    ItemKind kind;
-  };
-  std::string names;
-  std::vector<Item> items;
+  Enumeration found;
+  found.prefix = folder.native();
+  if (found.prefix.empty() || found.prefix.back() != '/') found.prefix.push_back('/');
   for (;;) {
     errno = 0;
-    const dirent* found = ::readdir(dir.get());
+    const dirent* next = ::readdir(dir.get());
     // An enumeration error ends the listing like its end does: the items read so far stay.
-    if (found == nullptr) break;
-    const std::string_view raw = found->d_name;
+    if (next == nullptr) break;
+    const std::string_view raw = next->d_name;
     if (raw == "." || raw == "..") continue;
     struct stat st {};
     int rc = 0;
     do {
-      rc = ::fstatat(fd, found->d_name, &st, AT_SYMLINK_NOFOLLOW);
+      rc = ::fstatat(fd, next->d_name, &st, AT_SYMLINK_NOFOLLOW);
     } while (rc != 0 && errno == EINTR);
-    names.append(raw);
-    names.push_back('\0');
-    Item& item = items.emplace_back(Item{names.size() - 1, 0, std::nullopt, ItemKind::Unreadable});
+    auto& item = found.items.emplace_back(Enumeration::Item{
+        static_cast<std::uint32_t>(found.names.size()), static_cast<std::uint32_t>(raw.size()), 0,
+        std::nullopt, ItemKind::Unreadable});
+    found.names.append(raw);
     if (rc == 0) {
       item.size = static_cast<std::uint64_t>(st.st_size);
       item.modified = modification_time(st);
       item.kind = S_ISDIR(st.st_mode) ? ItemKind::Folder : ItemKind::File;
     }
   }
+  return found;
+}
 
-  std::vector<FileEntry> entries(items.size());
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const Item& item = items[i];
-    const std::string_view raw(names.data() + start, item.end - start);
-    start = item.end + 1;
-    FileEntry& entry = entries[i];
+/// Builds the entries of the enumerated items `chosen`, in that order, moving their display
+/// names in. Entries are made in place in one allocation: growing a vector of 100,000 entries
+/// would move each of them several times.
+std::vector<FileEntry> build_entries(const Enumeration& found,
+                                     const std::vector<std::uint32_t>& chosen,
+                                     std::vector<std::string>& names, InWorkspace in_workspace) {
+  std::vector<FileEntry> entries(chosen.size());
+  // In sorted order the items are read out of order: the ones a few places ahead are asked for
+  // early, so the reads do not wait for memory one by one.
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t k = 0; k < chosen.size(); ++k) {
+    if (k + kAhead < chosen.size()) {
+      __builtin_prefetch(&found.items[chosen[k + kAhead]]);
+      __builtin_prefetch(&names[chosen[k + kAhead]]);
+      __builtin_prefetch(found.names.data() + found.items[chosen[k + kAhead / 2]].name_start);
+    }
+    const Enumeration::Item& item = found.items[chosen[k]];
+    const std::string_view raw = found.name(item);
+    FileEntry& entry = entries[k];
     std::string full;
-    full.reserve(prefix.size() + raw.size());
-    full.append(prefix).append(raw);
+    full.reserve(found.prefix.size() + raw.size());
+    full.append(found.prefix).append(raw);
     entry.path = EntryPath(std::move(full));
-    entry.name = text::lossy_utf8(raw);
+    entry.name = std::move(names[chosen[k]]);
     entry.mime_type = guess_mime_type(raw);
     entry.is_dir = item.kind == ItemKind::Folder;
     entry.size = item.size;
@@ -121,6 +139,52 @@ std::expected<std::vector<FileEntry>, std::string> list_folder(const fs::path& f
   return entries;
 }
 
+/// The display names of all enumerated items, in enumeration order.
+std::vector<std::string> display_names(const Enumeration& found) {
+  std::vector<std::string> names(found.items.size());
+  for (std::size_t i = 0; i < found.items.size(); ++i)
+    names[i] = text::lossy_utf8(found.name(found.items[i]));
+  return names;
+}
+
+}  // namespace
+
+std::expected<std::vector<FileEntry>, std::string> list_folder(const fs::path& folder,
+                                                               InWorkspace in_workspace) {
+  auto found = enumerate(folder);
+  if (!found) return std::unexpected(std::move(found.error()));
+  std::vector<std::uint32_t> all(found->items.size());
+  for (std::size_t i = 0; i < all.size(); ++i)
+    all[i] = static_cast<std::uint32_t>(i);
+  std::vector<std::string> names = display_names(*found);
+  return build_entries(*found, all, names, in_workspace);
+}
+
+std::expected<std::vector<FileEntry>, std::string> list_folder(const fs::path& folder,
+                                                               InWorkspace in_workspace,
+                                                               const ListingView& view) {
+  auto found = enumerate(folder);
+  if (!found) return std::unexpected(std::move(found.error()));
+  std::vector<std::string> names = display_names(*found);
+  // The items shown, then their order, decided on a few bytes per item.
+  std::vector<std::uint32_t> shown;
+  shown.reserve(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (view.show_hidden || !names[i].starts_with('.'))
+      shown.push_back(static_cast<std::uint32_t>(i));
+  }
+  std::vector<SortFields> fields(shown.size());
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    const auto& item = found->items[shown[k]];
+    fields[k] = SortFields{names[shown[k]], guess_mime_type(found->name(item)), item.modified,
+                           item.size, item.kind == ItemKind::Folder};
+  }
+  std::vector<std::uint32_t> ordered = sorted_order(fields, view.key, view.order);
+  for (std::uint32_t& index : ordered)
+    index = shown[index];
+  return build_entries(*found, ordered, names, in_workspace);
+}
+
 std::optional<fs::path> trash_files_folder() {
   auto data = xdg_paths::data_dir();
   if (!data) return std::nullopt;
@@ -128,7 +192,7 @@ std::optional<fs::path> trash_files_folder() {
 }
 
 std::expected<std::vector<FileEntry>, std::string> load_folder_entries(
-    const fs::path& folder, const InWorkspaceSource& in_workspace) {
+    const fs::path& folder, const InWorkspaceSource& in_workspace, const ListingView& view) {
   if (const auto location = archive_view_location(folder)) {
     auto members = list_archive_members(location->archive);
     if (!members) return std::unexpected(std::move(members.error()));
@@ -136,6 +200,8 @@ std::expected<std::vector<FileEntry>, std::string> load_folder_entries(
     for (const auto& member : members_in_folder(*members, location->inner)) {
       entries.push_back(entry_from_member(location->archive, member));
     }
+    if (!view.show_hidden) hide_dot_files(entries);
+    sort_entries(entries, view.key, view.order);
     return entries;
   }
   if (const auto trash = trash_files_folder(); trash && folder == *trash) {
@@ -143,7 +209,7 @@ std::expected<std::vector<FileEntry>, std::string> load_folder_entries(
     std::error_code ignored;
     fs::create_directories(*trash, ignored);
   }
-  return list_folder(folder, in_workspace ? in_workspace(folder) : InWorkspace::No);
+  return list_folder(folder, in_workspace ? in_workspace(folder) : InWorkspace::No, view);
 }
 
 void hide_dot_files(std::vector<FileEntry>& entries) {

@@ -330,28 +330,32 @@ TEST(ArchiveFolderTest, LoadFolderEntriesShowsArchiveFolders) {
     ADD_FAILURE() << "workspace flag asked for " << p;
     return InWorkspace::Yes;
   };
-  const auto top = load_folder_entries(dir / "a.tgz", never_asked);
+  const ListingView shown{.show_hidden = true};
+  const auto top = load_folder_entries(dir / "a.tgz", never_asked, shown);
   ASSERT_TRUE(top.has_value()) << top.error();
   ASSERT_EQ(top->size(), 3u);
   EXPECT_EQ((*top)[0].name, "docs");
   EXPECT_EQ((*top)[0].path, dir / "a.tgz" / "docs");
   EXPECT_TRUE((*top)[0].is_dir);
   EXPECT_EQ((*top)[0].mime_type, "inode/directory");
-  EXPECT_EQ((*top)[1].name, "top.TXT");
-  EXPECT_EQ((*top)[1].mime_type, "text/plain");
-  EXPECT_FALSE((*top)[1].modified.has_value());
-  EXPECT_EQ((*top)[2].name, ".hidden");
+  EXPECT_EQ((*top)[1].name, ".hidden");
+  EXPECT_EQ((*top)[2].name, "top.TXT");
+  EXPECT_EQ((*top)[2].mime_type, "text/plain");
+  EXPECT_FALSE((*top)[2].modified.has_value());
+  const auto without_hidden = load_folder_entries(dir / "a.tgz", never_asked, ListingView{});
+  ASSERT_TRUE(without_hidden.has_value());
+  EXPECT_EQ(without_hidden->size(), 2u);
 
-  const auto docs = load_folder_entries(dir / "a.tgz" / "docs", never_asked);
+  const auto docs = load_folder_entries(dir / "a.tgz" / "docs", never_asked, shown);
   ASSERT_TRUE(docs.has_value());
   ASSERT_EQ(docs->size(), 2u);
-  EXPECT_EQ((*docs)[0].path, dir / "a.tgz" / "docs" / "x.txt");
-  EXPECT_EQ((*docs)[0].size, 5u);
-  EXPECT_FALSE((*docs)[0].record_id.has_value());
-  EXPECT_EQ((*docs)[1].name, "sub");
+  EXPECT_EQ((*docs)[0].name, "sub");
+  EXPECT_EQ((*docs)[1].path, dir / "a.tgz" / "docs" / "x.txt");
+  EXPECT_EQ((*docs)[1].size, 5u);
+  EXPECT_FALSE((*docs)[1].record_id.has_value());
 
   write_file(dir / "bad.zip", "not a zip");
-  const auto bad = load_folder_entries(dir / "bad.zip" / "x", never_asked);
+  const auto bad = load_folder_entries(dir / "bad.zip" / "x", never_asked, shown);
   ASSERT_FALSE(bad.has_value());
   EXPECT_FALSE(bad.error().empty());
 }

@@ -182,6 +182,40 @@ TEST(HideDotFilesTest, RemovesDotNamesKeepingOrder) {
   EXPECT_EQ((*listed)[1].name, ".hidden");
 }
 
+TEST(ListFolderTest, AViewHidesAndSortsAsHidingAndSortingTheListingWould) {
+  // Every key, both orders, with and without dot-files, on names that tie, differ only in case,
+  // are not UTF-8, and on folders, sizes and times that tie.
+  TempDir dir;
+  const char* names[] = {"b.txt", "B.txt", ".dot", "a folder", "Zeta.png", "\xff\xfe bad",
+                         "same",  "Same",  "ab",   "a.tar.gz", ".config"};
+  int i = 0;
+  for (const char* name : names) {
+    if (std::string_view(name).find("folder") != std::string_view::npos || name == names[10]) {
+      fs::create_directory(dir / name);
+    } else {
+      write_file(dir / name, std::string(static_cast<std::size_t>(i % 3), 'x'));
+    }
+    const timeval times[2] = {{1000, 0}, {1000 + (i % 2) * 60, 0}};
+    ASSERT_EQ(::utimes((dir / name).c_str(), times), 0);
+    ++i;
+  }
+  auto listed = list_folder(dir.path(), InWorkspace::No);
+  ASSERT_TRUE(listed.has_value());
+  for (SortKey key : {SortKey::Name, SortKey::Size, SortKey::Modified, SortKey::Type}) {
+    for (SortOrder order : {SortOrder::Ascending, SortOrder::Descending}) {
+      for (bool show_hidden : {false, true}) {
+        std::vector<FileEntry> expected = *listed;
+        if (!show_hidden) hide_dot_files(expected);
+        sort_entries(expected, key, order);
+        const auto viewed = list_folder(dir.path(), InWorkspace::No, {show_hidden, key, order});
+        ASSERT_TRUE(viewed.has_value());
+        EXPECT_EQ(*viewed, expected)
+            << static_cast<int>(key) << " " << static_cast<int>(order) << " hidden " << show_hidden;
+      }
+    }
+  }
+}
+
 TEST(LoadFolderEntriesTest, TrashIsCreatedOnFirstOpen) {
   TempDir home;
   files::testing::ScopedEnv data_home("XDG_DATA_HOME", (home / "data").c_str());
@@ -189,12 +223,13 @@ TEST(LoadFolderEntriesTest, TrashIsCreatedOnFirstOpen) {
   ASSERT_TRUE(trash.has_value());
   EXPECT_EQ(*trash, home / "data" / "Trash" / "files");
   ASSERT_FALSE(fs::exists(*trash));
-  const auto listed = load_folder_entries(*trash, [](const fs::path&) { return InWorkspace::No; });
+  const auto listed =
+      load_folder_entries(*trash, [](const fs::path&) { return InWorkspace::No; }, {});
   ASSERT_TRUE(listed.has_value()) << listed.error();
   EXPECT_TRUE(listed->empty());
   EXPECT_TRUE(fs::is_directory(*trash));
   // Other missing folders are not created.
-  EXPECT_FALSE(load_folder_entries(home / "elsewhere", {}).has_value());
+  EXPECT_FALSE(load_folder_entries(home / "elsewhere", {}, {}).has_value());
   EXPECT_FALSE(fs::exists(home / "elsewhere"));
 }
 
@@ -203,10 +238,12 @@ TEST(LoadFolderEntriesTest, AsksForTheWorkspaceFlagOfTheFolder) {
   write_file(dir / "f.txt");
   testing::set_attribute(dir / "f.txt", kSyncAttribute, "local");
   fs::path asked;
-  const auto listed = load_folder_entries(dir.path(), [&](const fs::path& p) {
-    asked = p;
-    return InWorkspace::Yes;
-  });
+  const auto listed = load_folder_entries(dir.path(),
+                                          [&](const fs::path& p) {
+                                            asked = p;
+                                            return InWorkspace::Yes;
+                                          },
+                                          {});
   ASSERT_TRUE(listed.has_value());
   EXPECT_EQ(asked, dir.path());
   ASSERT_EQ(listed->size(), 1u);
