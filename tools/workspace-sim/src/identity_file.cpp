@@ -9,23 +9,20 @@
 namespace workspace_sim {
 namespace {
 
+using collab_types::PublicKey;
 using SecretKey = std::array<std::uint8_t, crypto_sign_SECRETKEYBYTES>;
 
-struct KeyPair {
-  PublicKey public_key{};
-  SecretKey secret_key{};
+/// The secret key of a seed; wiped when it goes out of scope.
+struct Signer {
+  SecretKey secret{};
+  explicit Signer(const Seed& seed) {
+    PublicKey unused{};
+    crypto_sign_seed_keypair(unused.data(), secret.data(), seed.data());
+  }
+  ~Signer() { sodium_memzero(secret.data(), secret.size()); }
+  Signer(const Signer&) = delete;
+  Signer& operator=(const Signer&) = delete;
 };
-
-KeyPair key_pair_from(const std::string& seed_text) {
-  std::array<std::uint8_t, crypto_sign_SEEDBYTES> seed{};
-  crypto_generichash(seed.data(), seed.size(),
-                     reinterpret_cast<const unsigned char*>(seed_text.data()), seed_text.size(),
-                     nullptr, 0);
-  KeyPair pair;
-  crypto_sign_seed_keypair(pair.public_key.data(), pair.secret_key.data(), seed.data());
-  sodium_memzero(seed.data(), seed.size());
-  return pair;
-}
 
 void put_be(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
   for (int i = bytes - 1; i >= 0; --i)
@@ -47,15 +44,15 @@ nlohmann::json capabilities_json(const DeviceCapabilities& c) {
           {"can_read_all_workspaces", c.read_all_workspaces}};
 }
 
-nlohmann::json device_json(const KeyPair& person, const KeyPair& device, const SimDevice& d,
+nlohmann::json device_json(const SimPerson& person, const Signer& signer, const SimDevice& d,
                            std::uint64_t issued_at_ns) {
-  const auto message = device_certificate_message(person.public_key, device.public_key, d.label,
-                                                  d.capabilities, issued_at_ns, d.expires_at_ns);
+  const auto message = device_certificate_message(person.root_key, d.key, d.label, d.capabilities,
+                                                  issued_at_ns, d.expires_at_ns);
   std::array<std::uint8_t, crypto_sign_BYTES> signature{};
   crypto_sign_detached(signature.data(), nullptr, message.data(), message.size(),
-                       person.secret_key.data());
-  nlohmann::json cert = {{"user_public_key", byte_array(person.public_key)},
-                         {"device_public_key", byte_array(device.public_key)},
+                       signer.secret.data());
+  nlohmann::json cert = {{"user_public_key", byte_array(person.root_key)},
+                         {"device_public_key", byte_array(d.key)},
                          {"device_label", d.label},
                          {"capabilities", capabilities_json(d.capabilities)},
                          {"issued_at_ns", issued_at_ns},
@@ -80,16 +77,6 @@ std::expected<void, std::string> write_atomically(const std::filesystem::path& p
 
 }  // namespace
 
-std::vector<SimPerson> sample_people() {
-  return {
-      {"Ada Lovelace",
-       {{"Ada's laptop", {.own_workspaces = true, .admit_devices = true}, std::nullopt},
-        {"Ada's phone", {}, std::nullopt}}},
-      {"Grace Hopper", {{"Grace's workstation", {.act_as_host = true}, std::nullopt}}},
-      {"Alan Turing", {}},
-  };
-}
-
 std::vector<std::uint8_t> device_certificate_message(const PublicKey& user_key,
                                                      const PublicKey& device_key,
                                                      const std::string& label,
@@ -111,32 +98,22 @@ std::vector<std::uint8_t> device_certificate_message(const PublicKey& user_key,
   return out;
 }
 
-std::expected<std::vector<WrittenPerson>, std::string> write_trusted_identities(
-    const std::filesystem::path& path, std::span<const SimPerson> people,
-    std::uint64_t issued_at_ns) {
+std::expected<void, std::string> write_trusted_identities(const std::filesystem::path& path,
+                                                          std::span<const SimPerson> people,
+                                                          std::uint64_t issued_at_ns) {
   if (sodium_init() < 0) return std::unexpected(std::string("libsodium did not start"));
   nlohmann::json humans = nlohmann::json::array();
-  std::vector<WrittenPerson> written;
   for (const SimPerson& person : people) {
-    const KeyPair root = key_pair_from("vask-sim person:" + person.display_name);
-    WrittenPerson w{person.display_name, root.public_key, {}};
+    const Signer signer(person.seed);
     nlohmann::json devices = nlohmann::json::array();
-    for (const SimDevice& d : person.devices) {
-      const KeyPair device =
-          key_pair_from("vask-sim device:" + person.display_name + "/" + d.label);
-      devices.push_back(device_json(root, device, d, issued_at_ns));
-      w.devices.push_back({d.label, device.public_key});
-    }
-    humans.push_back({{"root_public_key", byte_array(root.public_key)},
+    for (const SimDevice& d : person.devices)
+      devices.push_back(device_json(person, signer, d, issued_at_ns));
+    humans.push_back({{"root_public_key", byte_array(person.root_key)},
                       {"display_name", person.display_name},
                       {"devices", devices}});
-    written.push_back(std::move(w));
   }
   const nlohmann::json document = {{"schema_version", 2}, {"humans", humans}};
-  if (auto ok = write_atomically(path, document.dump(2) + "\n"); !ok) {
-    return std::unexpected(ok.error());
-  }
-  return written;
+  return write_atomically(path, document.dump(2) + "\n");
 }
 
 }  // namespace workspace_sim
