@@ -4,12 +4,14 @@
 
 #include <array>
 #include <fstream>
-#include <nlohmann/json.hpp>
+
+#include "json_forms.h"
 
 namespace workspace_sim {
 namespace {
 
 using collab_types::PublicKey;
+using json_forms::Json;
 using SecretKey = std::array<std::uint8_t, crypto_sign_SECRETKEYBYTES>;
 
 /// The secret key of a seed; wiped when it goes out of scope.
@@ -29,34 +31,26 @@ void put_be(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
     out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-template <std::size_t N>
-nlohmann::json byte_array(const std::array<std::uint8_t, N>& bytes) {
-  nlohmann::json out = nlohmann::json::array();
-  for (std::uint8_t b : bytes)
-    out.push_back(b);
-  return out;
-}
-
-nlohmann::json capabilities_json(const DeviceCapabilities& c) {
+Json capabilities_json(const DeviceCapabilities& c) {
   return {{"can_own_workspaces", c.own_workspaces},
           {"can_admit_devices", c.admit_devices},
           {"can_act_as_host", c.act_as_host},
           {"can_read_all_workspaces", c.read_all_workspaces}};
 }
 
-nlohmann::json device_json(const SimPerson& person, const Signer& signer, const SimDevice& d,
-                           std::uint64_t issued_at_ns) {
+Json device_json(const SimPerson& person, const Signer& signer, const SimDevice& d,
+                 std::uint64_t issued_at_ns) {
   const auto message = device_certificate_message(person.root_key, d.key, d.label, d.capabilities,
                                                   issued_at_ns, d.expires_at_ns);
   std::array<std::uint8_t, crypto_sign_BYTES> signature{};
   crypto_sign_detached(signature.data(), nullptr, message.data(), message.size(),
                        signer.secret.data());
-  nlohmann::json cert = {{"user_public_key", byte_array(person.root_key)},
-                         {"device_public_key", byte_array(d.key)},
-                         {"device_label", d.label},
-                         {"capabilities", capabilities_json(d.capabilities)},
-                         {"issued_at_ns", issued_at_ns},
-                         {"signature", byte_array(signature)}};
+  Json cert = {{"user_public_key", json_forms::bytes(person.root_key)},
+               {"device_public_key", json_forms::bytes(d.key)},
+               {"device_label", d.label},
+               {"capabilities", capabilities_json(d.capabilities)},
+               {"issued_at_ns", issued_at_ns},
+               {"signature", json_forms::bytes(signature)}};
   if (d.expires_at_ns) cert["expires_at_ns"] = *d.expires_at_ns;
   return {{"certificate", cert}};
 }
@@ -102,17 +96,17 @@ std::expected<void, std::string> write_trusted_identities(const std::filesystem:
                                                           std::span<const SimPerson> people,
                                                           std::uint64_t issued_at_ns) {
   if (sodium_init() < 0) return std::unexpected(std::string("libsodium did not start"));
-  nlohmann::json humans = nlohmann::json::array();
+  Json humans = Json::array();
   for (const SimPerson& person : people) {
     const Signer signer(person.seed);
-    nlohmann::json devices = nlohmann::json::array();
+    Json devices = Json::array();
     for (const SimDevice& d : person.devices)
       devices.push_back(device_json(person, signer, d, issued_at_ns));
-    humans.push_back({{"root_public_key", byte_array(person.root_key)},
+    humans.push_back({{"root_public_key", json_forms::bytes(person.root_key)},
                       {"display_name", person.display_name},
                       {"devices", devices}});
   }
-  const nlohmann::json document = {{"schema_version", 2}, {"humans", humans}};
+  const Json document = {{"schema_version", 2}, {"humans", humans}};
   return write_atomically(path, document.dump(2) + "\n");
 }
 

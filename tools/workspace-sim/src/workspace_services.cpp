@@ -1,7 +1,5 @@
 #include "workspace_sim/workspace_services.h"
 
-#include <chrono>
-
 #include "ids.h"
 #include "workspace_sim/identity_file.h"
 #include "workspace_sim/people.h"
@@ -16,12 +14,6 @@ constexpr std::string_view kRefusePrefix = "refuse-";
 constexpr std::string_view kOfferName = "Harbour sketch.txt";
 constexpr std::string_view kOfferText =
     "Sketched on the phone at the harbour: three cranes, the ferry, the lighthouse.\n";
-
-std::uint64_t now_ns() {
-  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                        std::chrono::system_clock::now().time_since_epoch())
-                                        .count());
-}
 
 std::expected<msg::ShareRefusalCode, std::string> refusal_named(std::string_view text) {
   for (int code = 0; code <= static_cast<int>(msg::ShareRefusalCode::Internal); ++code) {
@@ -112,7 +104,8 @@ std::expected<void, std::string> WorkspaceServices::start_all(
     Workspace& workspace, const std::filesystem::path& runtime_folder,
     const ServiceFaults& faults) {
   identity_file_ = runtime_folder / "trusted-identities.json";
-  if (auto ok = write_trusted_identities(identity_file_, people(), now_ns()); !ok)
+  if (auto ok = write_trusted_identities(identity_file_, people(), system_now_ms() * 1'000'000);
+      !ok)
     return std::unexpected("identity file: " + ok.error());
   auto share = ShareService::start(
       share_socket_path(runtime_folder),
