@@ -20,10 +20,13 @@ status=0
 
 dir="$(mktemp -d)"
 pid=""
+runtime=""
 cleanup() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
   fusermount3 -uz "$dir/m" 2>/dev/null || true
   rm -rf "$dir"
+  # What the killed simulator could not remove: its sockets and identity file.
+  [ -n "$runtime" ] && rm -rf "$runtime"
 }
 trap cleanup EXIT
 mkdir "$dir/b" "$dir/m"
@@ -40,6 +43,11 @@ wait_mounted() {
 pid=$!
 wait_mounted
 [ -f "$dir/m/Notes/meeting-notes.txt" ] || { echo "scenario content missing"; exit 1; }
+for _ in $(seq 100); do
+  runtime="$(sed -n 's|^  VASK_TRUSTED_IDENTITIES=\(.*\)/trusted-identities.json$|\1|p' "$dir/log")"
+  [ -n "$runtime" ] && break
+  sleep 0.05
+done
 kill -9 "$pid"; wait "$pid" 2>/dev/null || true
 
 "$sim" serve --backing "$dir/b" --mount "$dir/m" >"$dir/log" 2>&1 &
