@@ -1,59 +1,82 @@
 #!/usr/bin/env bash
-# A received share end to end: the desktop starts Files with "--open-share-stdin" and writes a
-# shared-file link to its standard input; the received-file service (the workspace simulator's,
-# handed down as VASK_SERVICE_FD_VASK_FS) admits it, and the window opens on the admitted
-# file's folder with "Received shared file". Read back through the automation snapshot, the
-# accessibility tree and a screenshot.
+# A received share end to end on the workspace simulator: the desktop starts Files with
+# "--open-share-stdin" and writes a shared-file link to its standard input; the simulator's
+# received-file service (handed down as VASK_SERVICE_FD_VASK_FS by `workspace-sim serve`)
+# admits the link against the workspace's grants, and the window opens on the shared file's
+# folder inside the mount with "Received shared file". Read back through the automation
+# snapshot, the accessibility tree and a screenshot.
 source "$(dirname "$0")/lib.sh"
 program="$1"
 ctl="$2"
-services="$3"
+sim="$3"
+[ -r /dev/fuse ] || { echo "no /dev/fuse here"; exit 77; }
 e2e_setup
 
-link="vask://share/5f1c0e2a9b7d4c3e8a6f2b1d0c9e8a7f"
-mkdir -p "$E2E_DIR/shared-by-ada"
-printf 'Quarterly figures\n' >"$E2E_DIR/shared-by-ada/Quarterly report.txt"
-inbox="$E2E_DIR/Received"
+backing="$E2E_DIR/backing"
+mount="$E2E_DIR/Workspace"
 socket="$E2E_DIR/automation.sock"
+mkdir -p "$backing" "$mount"
+
+wait_mounted() {
+  for _ in $(seq 100); do
+    getfattr --absolute-names -n user.vask.record-id "$mount" >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  echo "the workspace was not mounted" >&2
+  exit 1
+}
+
+# A first run writes the demo content; the link someone was sent is the active link grant of
+# the design brief, as its share projection lists it. The grants outlive the run.
+"$sim" serve --backing "$backing" --mount "$mount" --scenario demo >"$E2E_DIR/sim.log" 2>&1 &
+sim_pid=$!
+E2E_PIDS+=("$sim_pid")
+wait_mounted
+grant=$(getfattr --absolute-names --only-values -n user.vask.share "$mount/Documents/Design brief.txt" |
+  jq -r '[.grants[] | select(.subject.kind == "bearer_link" and .status == "active")][0].grant_id')
+link="vask://shared-file/$grant"
+kill -TERM "$sim_pid"
+wait "$sim_pid"
+echo "the link: $link"
+
 e2e_start_with_input "$link" \
-  "$services" --received-inbox "$inbox" \
-  --received-link "$link=$E2E_DIR/shared-by-ada/Quarterly report.txt" \
+  "$sim" serve --backing "$backing" --mount "$mount" \
   -- "$program" --open-share-stdin --automation-socket "$socket" "$E2E_DIR/ignored"
 e2e_connect "$ctl" "$socket"
 
-e2e_expect "the window opens on the admitted file's folder" '.directory' "$inbox"
-e2e_expect "the received file is listed" '.entry_count' 1
-e2e_centre "Quarterly report.txt" list_item >/dev/null
+e2e_expect "the window opens on the shared file's folder in the mount" '.directory' "$mount/Documents"
+e2e_centre "Design brief.txt" list_item >/dev/null
 # The window's accessible value is its status text, which carries the notice.
 notice_shows() {
   e2e_ctl accessibility | jq -r '[.. | objects | select(.role? == "window") | .value][0]' |
-    grep -q "Received shared file"
+    grep -q "$1"
 }
-e2e_expect_true "the notice says the shared file was received" notice_shows
+e2e_expect_true "the notice says the shared file was received" notice_shows "Received shared file"
+redeemed() {
+  getfattr --absolute-names --only-values -n user.vask.share "$mount/Documents/Design brief.txt" |
+    jq -e --arg id "$grant" '.grants[] | select(.grant_id == $id) | .redemptions == 4' >/dev/null
+}
+e2e_expect_true "the admission counted one more use of the link" redeemed
 
 sleep 0.3  # let the frame with the notice reach the server
 e2e_screenshot "$E2E_DIR/received.png"
 if [ -n "${E2E_KEEP:-}" ]; then cp "$E2E_DIR/received.png" "$E2E_KEEP"; fi
 
+# Closing Files ends the simulator: the services stop and the workspace is unmounted.
+kill "$(pgrep -P "$E2E_APP" -x file-explorer)"
+wait "$E2E_APP" || true
+if grep -q " $mount " /proc/mounts; then echo "FAIL: still mounted after Files closed" >&2; exit 1; fi
+echo "ok: closing Files unmounted the workspace"
+
 # A service that never answers: the admission gives up after its time limit and the window
-# still opens, on its usual start folder (the workspace root here), with the service's
-# no-response notice.
-mkdir -p "$E2E_DIR/workspace"
-printf 'plan\n' >"$E2E_DIR/workspace/plan.txt"
-export VASK_WORKSPACE_ROOTS="$E2E_DIR/workspace"
-kill "$E2E_APP"
-wait "$E2E_APP" 2>/dev/null || true
+# still opens, on its usual start folder (the workspace root), with the no-response notice.
 started=$(date +%s)
 e2e_start_with_input "$link" \
-  "$services" --received-inbox "$inbox" --received-fault silent \
+  "$sim" serve --backing "$backing" --mount "$mount" --fault received=silent \
   -- "$program" --open-share-stdin --automation-socket "$socket"
 e2e_connect "$ctl" "$socket"
 echo "the window opened after $(($(date +%s) - started)) s"
-e2e_expect "it opens on the start folder" '.directory' "$E2E_DIR/workspace"
-no_answer_shows() {
-  e2e_ctl accessibility | jq -r '[.. | objects | select(.role? == "window") | .value][0]' |
-    grep -q "Received-file service did not answer"
-}
-e2e_expect_true "a silent service ends in its notice" no_answer_shows
+e2e_expect "it opens on the start folder" '.directory' "$mount"
+e2e_expect_true "a silent service ends in its notice" notice_shows "Received-file service did not answer"
 if [ -n "${E2E_KEEP:-}" ]; then e2e_screenshot "${E2E_KEEP%.png}-silent.png"; fi
-echo "e2e: the received share opened with its notice, and without an answer too"
+echo "e2e: the received share opened in the mount with its notice, and without an answer too"

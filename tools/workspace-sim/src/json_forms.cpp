@@ -3,10 +3,7 @@
 namespace workspace_sim::json_forms {
 
 Json key(const collab_types::PublicKey& key) {
-  Json out = Json::array();
-  for (std::uint8_t b : key)
-    out.push_back(b);
-  return out;
+  return bytes(key);
 }
 
 Json actor(const HistoryActor& actor) {

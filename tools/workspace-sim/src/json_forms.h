@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <cstdint>
+
 #include <collab_types/file_properties.h>
 
 #include "item_state.h"
@@ -11,6 +14,15 @@
 namespace workspace_sim::json_forms {
 
 using Json = nlohmann::ordered_json;
+
+/// Bytes as an array of integers from 0 to 255.
+template <std::size_t N>
+Json bytes(const std::array<std::uint8_t, N>& bytes) {
+  Json out = Json::array();
+  for (std::uint8_t b : bytes)
+    out.push_back(b);
+  return out;
+}
 
 Json key(const collab_types::PublicKey& key);
 Json actor(const HistoryActor& actor);

@@ -12,19 +12,28 @@
 namespace {
 
 void usage(std::FILE* out) {
-  std::fprintf(out,
-               "usage:\n"
-               "  workspace-sim serve --backing DIR --mount DIR [--scenario NAME]...\n"
-               "                      [--record-index v3|v2|v1|none] [-- COMMAND [ARG]...]\n"
-               "      Mounts a workspace over the backing folder and serves it until SIGINT or\n"
-               "      SIGTERM; with a COMMAND, until that program (started on the workspace with\n"
-               "      VASK_WORKSPACE_ROOTS, the service descriptors and the identity file set)\n"
-               "      exits. The records live in DIR/.workspace-sim and survive restarts.\n"
-               "  workspace-sim demo --files PROGRAM [--folder DIR]\n"
-               "      The demo workspace (DIR/backing mounted at DIR/Workspace, by default under\n"
-               "      /tmp/workspace-sim-demo) opened in Files; closing Files ends it.\n"
-               "  workspace-sim --help\n\n"
-               "scenarios (several may be given; content is written on the first run only):\n");
+  std::fprintf(
+      out,
+      "usage:\n"
+      "  workspace-sim serve --backing DIR --mount DIR [--scenario NAME]...\n"
+      "                      [--record-index v3|v2|v1|none] [--fault SERVICE=MODE]...\n"
+      "                      [-- COMMAND [ARG]...]\n"
+      "      Mounts a workspace over the backing folder, starts its services and serves\n"
+      "      until SIGINT or SIGTERM; with a COMMAND, until that program exits. The\n"
+      "      records live in DIR/.workspace-sim and survive restarts.\n"
+      "  workspace-sim demo --files PROGRAM [--folder DIR] [--fault SERVICE=MODE]...\n"
+      "      The demo workspace (DIR/backing mounted at DIR/Workspace, by default under\n"
+      "      /tmp/workspace-sim-demo) opened in Files; closing Files ends it.\n"
+      "  workspace-sim --help\n\n"
+      "services:\n"
+      "  share     Unix socket named by \"user.vask.share-control\" on the root\n"
+      "  received  received-file service, inherited as VASK_SERVICE_FD_VASK_FS\n"
+      "  nearby    nearby runtime, inherited as VASK_SERVICE_FD_NEARBY\n"
+      "  A COMMAND also gets VASK_WORKSPACE_ROOTS (the mount) and VASK_TRUSTED_IDENTITIES\n"
+      "  (a version-2 identity file of the workspace's people).\n\n"
+      "--fault SERVICE=MODE makes a service misbehave (repeatable):\n%s\n"
+      "scenarios (several may be given; content is written on the first run only):\n",
+      workspace_sim::service_fault_help().c_str());
   for (const auto& s : workspace_sim::scenarios())
     std::fprintf(out, "  %-22s %s\n", s.name.c_str(), s.description.c_str());
 }
@@ -36,6 +45,12 @@ std::optional<workspace_sim::RecordIndexMode> index_mode(std::string_view text) 
   if (text == "v1") return RecordIndexMode::V1;
   if (text == "none") return RecordIndexMode::None;
   return std::nullopt;
+}
+
+bool fault(const std::string& text, workspace_sim::ServeConfig& config) {
+  auto parsed = workspace_sim::parse_service_fault(text, config.faults);
+  if (!parsed) std::fprintf(stderr, "workspace-sim: %s\n", parsed.error().c_str());
+  return parsed.has_value();
 }
 
 /// Reads the options of `serve`; false on a malformed command line.
@@ -54,6 +69,8 @@ bool parse_serve(const std::vector<std::string>& args, workspace_sim::ServeConfi
       config.mount = value;
     } else if (a == "--scenario") {
       config.scenarios.push_back(value);
+    } else if (a == "--fault") {
+      if (!fault(value, config)) return false;
     } else if (a == "--record-index") {
       auto mode = index_mode(value);
       if (!mode) return false;
@@ -73,6 +90,8 @@ bool parse_demo(const std::vector<std::string>& args, workspace_sim::ServeConfig
       files = args[i + 1];
     } else if (args[i] == "--folder") {
       folder = args[i + 1];
+    } else if (args[i] == "--fault") {
+      if (!fault(args[i + 1], config)) return false;
     } else {
       return false;
     }

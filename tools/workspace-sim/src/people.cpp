@@ -26,15 +26,20 @@ KeyPair key_pair(std::string_view name) {
   return out;
 }
 
-SimPerson make_person(std::string name, std::initializer_list<std::string> device_labels) {
+struct DeviceSetup {
+  std::string label;
+  DeviceCapabilities capabilities;
+};
+
+SimPerson make_person(std::string name, std::initializer_list<DeviceSetup> devices) {
   SimPerson person;
   auto root = key_pair("person " + name);
   person.display_name = std::move(name);
   person.seed = root.seed;
   person.root_key = root.key;
-  for (const auto& label : device_labels) {
+  for (const auto& [label, capabilities] : devices) {
     auto device = key_pair("device " + person.display_name + " " + label);
-    person.devices.push_back({label, device.seed, device.key});
+    person.devices.push_back({label, device.seed, device.key, capabilities, std::nullopt});
   }
   return person;
 }
@@ -43,9 +48,12 @@ SimPerson make_person(std::string name, std::initializer_list<std::string> devic
 
 const std::vector<SimPerson>& people() {
   static const std::vector<SimPerson> all = {
-      make_person("Ada Lovelace", {"Ada's laptop", "Ada's phone"}),
-      make_person("Grace Hopper", {"Grace's desktop"}),
-      make_person("Alan Turing", {"Alan's tablet", "Alan's workstation"}),
+      make_person("Ada Lovelace",
+                  {{"Ada's laptop", {.own_workspaces = true, .admit_devices = true}},
+                   {"Ada's phone", {}},
+                   {"Ada's tablet", {}}}),
+      make_person("Grace Hopper", {{"Grace's desktop", {.act_as_host = true}}}),
+      make_person("Alan Turing", {{"Alan's tablet", {}}, {"Alan's workstation", {}}}),
   };
   return all;
 }

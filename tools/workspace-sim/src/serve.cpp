@@ -1,11 +1,8 @@
 #include "serve.h"
 
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,9 +11,6 @@
 
 #include "workspace_sim/mount.h"
 #include "workspace_sim/scenarios.h"
-#include "workspace_sim/services.h"
-
-extern char** environ;
 
 namespace workspace_sim {
 namespace {
@@ -35,90 +29,14 @@ struct RuntimeFolder {
   }
 };
 
-struct Running {
-  std::vector<std::unique_ptr<Service>> services;
-  std::vector<std::pair<std::string, int>> handed_over;  ///< variable, Files' descriptor
-  std::optional<std::filesystem::path> identity_file;
-  ~Running() {
-    for (auto& service : services)
-      service->stop();
-    for (auto& [name, fd] : handed_over)
-      ::close(fd);
-  }
-};
-
-std::expected<void, std::string> start_services(Workspace& workspace, const RuntimeFolder& runtime,
-                                                Running& running) {
-  for (const auto& entry : available_services()) {
-    ServiceEndpoint endpoint{&workspace, {}, -1};
-    if (entry.reach == Reach::SocketPath) {
-      endpoint.socket_path = runtime.path / (entry.name + ".sock");
-    } else {
-      int pair[2];
-      if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
-        return std::unexpected(entry.name + ": no socket pair");
-      endpoint.descriptor = pair[0];
-      running.handed_over.emplace_back(service_fd_variable(entry.name), pair[1]);
-    }
-    auto service = entry.make();
-    if (auto started = service->start(endpoint); !started)
-      return std::unexpected(entry.name + ": " + started.error());
-    running.services.push_back(std::move(service));
-  }
-  if (auto written = write_identity_file(runtime.path)) {
-    if (!*written) return std::unexpected(written->error());
-    running.identity_file = **written;
-  }
-  return {};
-}
-
-std::optional<std::filesystem::path> share_socket(const RuntimeFolder& runtime) {
-  for (const auto& entry : available_services()) {
-    if (entry.is_share_service) return runtime.path / (entry.name + ".sock");
-  }
-  return std::nullopt;
-}
-
-std::vector<std::string> files_environment(const ServeConfig& config, const Running& running) {
-  std::vector<std::string> env{"VASK_WORKSPACE_ROOTS=" + config.mount.string()};
-  for (const auto& [variable, fd] : running.handed_over)
-    env.push_back(variable + "=" + std::to_string(fd));
-  if (running.identity_file)
-    env.push_back("VASK_TRUSTED_IDENTITIES=" + running.identity_file->string());
-  return env;
-}
-
-/// Starts the command with the handed-over descriptors inherited (and only those).
-std::expected<pid_t, std::string> spawn(const ServeConfig& config, const Running& running) {
-  std::vector<std::string> env_text;
-  for (char** e = environ; *e; ++e)
-    env_text.emplace_back(*e);
-  for (auto& extra : files_environment(config, running))
-    env_text.push_back(std::move(extra));
-  std::vector<char*> envp, argv;
-  for (auto& e : env_text)
-    envp.push_back(e.data());
-  envp.push_back(nullptr);
-  auto command = config.command;
-  for (auto& a : command)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  for (const auto& [variable, fd] : running.handed_over)
-    posix_spawn_file_actions_adddup2(&actions, fd, fd);  // same number: clears close-on-exec
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  if (rc != 0) return std::unexpected(config.command[0] + ": " + std::strerror(rc));
-  return pid;
+/// The lines that tell a person how to start Files on the workspace by hand.
+void print_environment(const ServeConfig& config, const WorkspaceServices& services) {
+  std::printf("workspace-sim: serving %s\n", config.mount.c_str());
+  for (const auto& [name, value] : services.environment())
+    std::printf("  %s=%s\n", name.c_str(), value.c_str());
+  for (const auto& service : services.handed_over())
+    std::printf("  %s: descriptor %d\n", service.name.c_str(), service.fd);
+  std::fflush(stdout);
 }
 
 /// Waits for SIGINT or SIGTERM, or for the child to end. Returns the exit status to report.
@@ -151,7 +69,7 @@ std::expected<std::unique_ptr<Workspace>, std::string> prepare(const ServeConfig
   Options options;
   options.record_index = config.record_index;
   options.mount_point = config.mount;
-  options.share_socket = share_socket(runtime);
+  options.share_socket = WorkspaceServices::share_socket_path(runtime.path);
   for (const auto& name : config.scenarios) {
     if (auto ok = configure_scenario(name, options); !ok) return std::unexpected(ok.error());
   }
@@ -185,18 +103,16 @@ int serve(const ServeConfig& config) {
   if (!workspace) return failed(workspace.error());
   auto mount = Mount::start(**workspace, config.mount);
   if (!mount) return failed(mount.error());
-  Running running;
-  if (auto started = start_services(**workspace, runtime, running); !started)
-    return failed(started.error());
-  std::printf("workspace-sim: serving %s\n", config.mount.c_str());
-  for (const auto& line : files_environment(config, running))
-    std::printf("  %s\n", line.c_str());
-  std::fflush(stdout);
+  auto services = WorkspaceServices::start(**workspace, runtime.path, config.mount, config.faults);
+  if (!services) return failed(services.error());
+  print_environment(config, **services);
   std::optional<pid_t> child;
   if (!config.command.empty()) {
-    auto pid = spawn(config, running);
+    auto pid =
+        spawn_with_services(config.command, (*services)->handed_over(), (*services)->environment());
     if (!pid) return failed(pid.error());
     child = *pid;
+    (*services)->release_handed_over();
   }
   return wait_for_end(child);
 }

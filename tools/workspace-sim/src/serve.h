@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "workspace_sim/workspace.h"
+#include "workspace_sim/workspace_services.h"
 
 namespace workspace_sim {
 
@@ -14,6 +15,7 @@ struct ServeConfig {
   std::filesystem::path mount;
   std::vector<std::string> scenarios;
   RecordIndexMode record_index = RecordIndexMode::V3;
+  ServiceFaults faults;
   /// A program started on the mounted workspace (with the workspace roots, the service
   /// descriptors and the identity file in its environment); serving ends when it exits.
   std::vector<std::string> command;

@@ -8,9 +8,11 @@
 
 namespace workspace_sim {
 
-TestMount::TestMount(Options options, const std::vector<std::string>& scenarios)
+TestMount::TestMount(Options options, const std::vector<std::string>& scenarios,
+                     WithServices with_services)
     : options_(std::move(options)),
-      clock_(std::make_shared<std::atomic<std::uint64_t>>(1'800'000'000'000ULL)) {
+      clock_(std::make_shared<std::atomic<std::uint64_t>>(1'800'000'000'000ULL)),
+      with_services_(with_services == WithServices::Yes) {
   std::string pattern =
       (std::filesystem::temp_directory_path() / "workspace-sim-test-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) {
@@ -24,6 +26,10 @@ TestMount::TestMount(Options options, const std::vector<std::string>& scenarios)
   std::filesystem::create_directories(mount_point_);
   options_.mount_point = mount_point_;
   options_.clock = [clock = clock_] { return clock->load(); };
+  if (with_services_) {
+    std::filesystem::create_directories(scratch_ / "runtime");
+    options_.share_socket = WorkspaceServices::share_socket_path(scratch_ / "runtime");
+  }
   for (const auto& name : scenarios) {
     if (auto configured = configure_scenario(name, options_); !configured)
       error_ = configured.error();
@@ -37,6 +43,15 @@ TestMount::TestMount(Options options, const std::vector<std::string>& scenarios)
     if (auto populated = populate_scenario(name, *workspace_); !populated)
       error_ = populated.error();
   }
+  if (auto started = start_services(); error_.empty() && !started) error_ = started.error();
+}
+
+std::expected<void, std::string> TestMount::start_services() {
+  if (!with_services_) return {};
+  auto services = WorkspaceServices::start(*workspace_, scratch_ / "runtime", mount_point_);
+  if (!services) return std::unexpected(services.error());
+  services_ = std::move(*services);
+  return {};
 }
 
 std::expected<void, std::string> TestMount::mount() {
@@ -50,12 +65,15 @@ std::expected<void, std::string> TestMount::mount() {
 }
 
 std::expected<void, std::string> TestMount::remount() {
+  services_.reset();
   mount_.reset();
   workspace_.reset();
-  return mount();
+  if (auto mounted = mount(); !mounted) return mounted;
+  return start_services();
 }
 
 TestMount::~TestMount() {
+  services_.reset();
   mount_.reset();
   workspace_.reset();
   std::error_code ec;

@@ -141,18 +141,15 @@ bool Workspace::is_resident(std::string_view rel) {
   return item->is_dir || item->residency == Residency::Resident;
 }
 
-ShareResponse Workspace::handle_share(const ShareRequest& request) {
+collab_messages::ShareResponse Workspace::handle_share(
+    const collab_messages::ShareRequest& request) {
   std::lock_guard lock(core_->mutex);
   return sharing::handle(*core_, request);
 }
 
-LinkAnswer Workspace::admit_link(std::string_view link) {
+collab_messages::ReceivedResponse Workspace::admit_link(std::string_view link) {
   std::lock_guard lock(core_->mutex);
   return sharing::admit(*core_, link);
-}
-
-std::string Workspace::link_text(const collab_types::Uuid& grant_id) {
-  return sharing::link_text(grant_id);
 }
 
 std::expected<void, std::string> Workspace::edit(const std::function<void(Editor&)>& change) {

@@ -40,8 +40,9 @@ inline std::string slurp(const std::filesystem::path& path) {
 /// A fixture with a mounted workspace; skips where FUSE is missing.
 class MountedTest : public ::testing::Test {
  protected:
-  void mount(Options options = {}, const std::vector<std::string>& scenarios = {}) {
-    ws_ = std::make_unique<TestMount>(std::move(options), scenarios);
+  void mount(Options options = {}, const std::vector<std::string>& scenarios = {},
+             WithServices with_services = WithServices::No) {
+    ws_ = std::make_unique<TestMount>(std::move(options), scenarios, with_services);
     ASSERT_TRUE(ws_->ok()) << ws_->error();
   }
   void SetUp() override { WORKSPACE_SIM_REQUIRE_FUSE(); }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,21 @@ namespace workspace_sim {
 
 using Seed = std::array<std::uint8_t, 32>;
 
+/// What a certified device may do, as its certificate says.
+struct DeviceCapabilities {
+  bool own_workspaces = false;
+  bool admit_devices = false;
+  bool act_as_host = false;
+  bool read_all_workspaces = false;
+};
+
 struct SimDevice {
   std::string label;
   Seed seed{};  ///< the Ed25519 seed of the device key
   collab_types::PublicKey key{};
+  DeviceCapabilities capabilities;
+  /// When the device's certificate runs out (nanoseconds since the Unix epoch); none: never.
+  std::optional<std::uint64_t> expires_at_ns;
 };
 
 struct SimPerson {
@@ -27,8 +39,10 @@ struct SimPerson {
   std::vector<SimDevice> devices;
 };
 
-/// The workspace's people. The first is the user of this machine and the first of their
-/// devices is this machine.
+/// The workspace's people: Ada Lovelace (this laptop, her phone and her tablet), Grace Hopper
+/// (a desktop that hosts) and Alan Turing (a tablet and a workstation). The first person is the
+/// user of this machine and the first of her devices is this machine; her other devices are
+/// the nearby runtime's devices.
 const std::vector<SimPerson>& people();
 
 /// This user on this device: the author of local edits and resolutions.

@@ -10,17 +10,23 @@
 
 #include "workspace_sim/mount.h"
 #include "workspace_sim/workspace.h"
+#include "workspace_sim/workspace_services.h"
 
 /// A workspace mounted in a scratch folder for one test: the backing folder, the mount point
 /// and a clock the test moves. Unmounts and removes everything when destroyed, also when the
 /// test failed half-way.
 namespace workspace_sim {
 
+/// Whether a test mount starts the workspace's services beside it.
+enum class WithServices : bool { No, Yes };
+
 class TestMount {
  public:
-  /// Mounts with the given options (the clock is replaced by the test clock) and scenarios.
+  /// Mounts with the given options (the clock is replaced by the test clock) and scenarios,
+  /// and with the services when asked (their sockets and identity file in the scratch folder).
   /// Check `ok()` before use; a test without /dev/fuse skips before it gets here.
-  explicit TestMount(Options options = {}, const std::vector<std::string>& scenarios = {});
+  explicit TestMount(Options options = {}, const std::vector<std::string>& scenarios = {},
+                     WithServices with_services = WithServices::No);
   ~TestMount();
   TestMount(const TestMount&) = delete;
   TestMount& operator=(const TestMount&) = delete;
@@ -33,6 +39,8 @@ class TestMount {
   std::filesystem::path path(std::string_view rel) const { return mount_point_ / rel; }
   const std::filesystem::path& backing() const { return backing_; }
   Workspace& workspace() { return *workspace_; }
+  /// The services; only with WithServices::Yes.
+  WorkspaceServices& services() { return *services_; }
 
   /// The test clock, in milliseconds since the Unix epoch (starts at a fixed time).
   std::uint64_t now() const { return clock_->load(); }
@@ -43,12 +51,15 @@ class TestMount {
 
  private:
   std::expected<void, std::string> mount();
+  std::expected<void, std::string> start_services();
 
   std::filesystem::path scratch_, backing_, mount_point_;
   Options options_;
   std::shared_ptr<std::atomic<std::uint64_t>> clock_;
   std::unique_ptr<Workspace> workspace_;
   std::unique_ptr<Mount> mount_;
+  bool with_services_ = false;
+  std::unique_ptr<WorkspaceServices> services_;
   std::string error_;
 };
 

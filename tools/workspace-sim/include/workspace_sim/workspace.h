@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "workspace_sim/share_messages.h"
+#include "collab_messages/received_messages.h"
+#include "collab_messages/share_messages.h"
 
 /// The workspace simulator's model: the records of every item below a backing folder, the
 /// collaborative attributes computed from them, and the reactions to control attributes. The
@@ -92,10 +93,13 @@ class Workspace {
   std::vector<std::string> attribute_names(std::string_view rel);
 
   // Services.
-  ShareResponse handle_share(const ShareRequest& request);
-  LinkAnswer admit_link(std::string_view link);
-  /// The link text of a grant.
-  static std::string link_text(const collab_types::Uuid& grant_id);
+  /// A share service request answered against the records: person shares and links add a
+  /// grant to the item, a revoke marks one revoked; the share projection publishes them.
+  collab_messages::ShareResponse handle_share(const collab_messages::ShareRequest& request);
+  /// Admits a shared-file link of this workspace ("vask://shared-file/" and the grant id):
+  /// counts a redemption and answers the folder in the mount where the item is (a shared
+  /// folder itself). Unknown links, revoked ones and expired or used-up ones are refused.
+  collab_messages::ReceivedResponse admit_link(std::string_view link);
 
   /// Changes records directly (scenarios and tests); saves afterwards.
   std::expected<void, std::string> edit(const std::function<void(Editor&)>& change);

@@ -1,10 +1,8 @@
 #include "workspace_sim/launch.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <signal.h>
+#include <spawn.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <map>
 
 #include "runtime_portal/runtime_portal.h"
@@ -43,6 +41,22 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
   return out;
 }
 
+/// The spawn attributes and descriptor actions, released however the spawn ends.
+struct SpawnSetup {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  SpawnSetup() {
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
 }  // namespace
 
 std::expected<pid_t, std::string> spawn_with_services(
@@ -51,17 +65,21 @@ std::expected<pid_t, std::string> spawn_with_services(
   if (argv.empty()) return std::unexpected(std::string("no program to start"));
   std::vector<std::string> args = argv;
   std::vector<std::string> env = child_environment(services, environment);
-  // Everything the child needs is prepared before fork: after it only async-signal-safe calls.
   std::vector<char*> arg_ptrs = pointers(args);
   std::vector<char*> env_ptrs = pointers(env);
-  const pid_t pid = ::fork();
-  if (pid < 0) return std::unexpected("fork: " + sys::system_error_text(errno));
-  if (pid == 0) {
-    for (const auto& s : services)
-      ::fcntl(s.fd, F_SETFD, 0);
-    ::execvpe(arg_ptrs[0], arg_ptrs.data(), env_ptrs.data());
-    ::_exit(127);
-  }
+  SpawnSetup setup;
+  // A descriptor duplicated onto its own number loses close-on-exec: the child inherits it there.
+  for (const auto& s : services)
+    posix_spawn_file_actions_adddup2(&setup.actions, s.fd, s.fd);
+  // This process may block the stop signals for its own waiting; the program must not.
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&setup.attributes, &none);
+  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, arg_ptrs[0], &setup.actions, &setup.attributes, arg_ptrs.data(),
+                              env_ptrs.data());
+  if (rc != 0) return std::unexpected(argv[0] + ": " + sys::system_error_text(rc));
   return pid;
 }
 

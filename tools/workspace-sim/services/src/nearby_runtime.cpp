@@ -9,7 +9,6 @@
 #include "sys/system_error.h"
 #include "sys/unique_fd.h"
 #include "wire_frame/frame_io.h"
-#include "workspace_sim/ids.h"
 
 namespace workspace_sim {
 namespace {
@@ -52,13 +51,20 @@ bool is_plain_name(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-}  // namespace
-
-std::vector<runtime_collab::NearbyDevice> sample_nearby_devices() {
-  return {{counter_uuid(0x64, 0x76, 1), "Ada's phone", true},
-          {counter_uuid(0x64, 0x76, 2), "Ada's tablet", true},
-          {counter_uuid(0x64, 0x76, 3), "Ada's watch", false}};
+/// Transfer ids readable in a status dump: "nb", the version and variant bits of a random
+/// UUID, and a counter in the last six bytes.
+collab_types::Uuid transfer_id(std::uint64_t n) {
+  collab_types::Uuid id;
+  id.bytes[0] = 0x6e;
+  id.bytes[1] = 0x62;
+  id.bytes[6] = 0x40;
+  id.bytes[8] = 0x80;
+  for (int i = 0; i < 6; ++i)
+    id.bytes[15 - i] = static_cast<std::uint8_t>(n >> (8 * i));
+  return id;
 }
+
+}  // namespace
 
 NearbyRuntime::NearbyRuntime(std::vector<runtime_collab::NearbyDevice> devices, Now now,
                              std::uint64_t bytes_per_second)
@@ -241,17 +247,7 @@ const runtime_collab::NearbyDevice* NearbyRuntime::device(const Uuid& id) const 
 }
 
 collab_types::Uuid NearbyRuntime::next_id() {
-  return counter_uuid(0x6e, 0x62, ++ids_made_);
-}
-
-std::expected<std::unique_ptr<NearbyService>, std::string> NearbyService::listen(
-    const std::filesystem::path& socket_path, std::shared_ptr<NearbyRuntime> runtime,
-    FaultMode fault) {
-  std::unique_ptr<NearbyService> service(new NearbyService(std::move(runtime), fault));
-  auto server = SocketServer::listen(socket_path, [s = service.get()](int fd) { s->serve(fd); });
-  if (!server) return std::unexpected(server.error());
-  service->server_ = std::move(*server);
-  return service;
+  return transfer_id(++ids_made_);
 }
 
 std::expected<std::unique_ptr<NearbyService>, std::string> NearbyService::on_socket_pair(

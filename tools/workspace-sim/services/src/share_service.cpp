@@ -34,6 +34,11 @@ std::vector<collab_messages::ShareRequest> ShareService::requests() const {
   return requests_;
 }
 
+void ShareService::refuse_every_request(std::optional<ShareRefusalCode> code) {
+  std::lock_guard lock(mutex_);
+  refusal_ = code;
+}
+
 std::optional<std::vector<std::uint8_t>> ShareService::respond(
     const std::expected<std::vector<std::uint8_t>, wire_frame::FrameError>& request) {
   using collab_messages::encode_share_response;
@@ -43,10 +48,13 @@ std::optional<std::vector<std::uint8_t>> ShareService::respond(
   }
   auto decoded = collab_messages::decode_share_request(*request);
   if (!decoded) return encode_share_response(ShareRefused{ShareRefusalCode::InvalidRequest});
+  std::optional<ShareRefusalCode> refusal;
   {
     std::lock_guard lock(mutex_);
     requests_.push_back(*decoded);
+    refusal = refusal_;
   }
+  if (refusal) return encode_share_response(ShareRefused{*refusal});
   return encode_share_response(handler_(*decoded));
 }
 

@@ -13,15 +13,28 @@ using namespace std::chrono_literals;
 using namespace runtime_collab;
 using State = NearbyTransferState;
 
-// A runtime whose clock the test moves: 1,000 bytes a second, the sample devices.
+Uuid id_of(std::uint8_t n) {
+  Uuid id;
+  id.bytes.fill(n);
+  return id;
+}
+
+// A phone and a tablet online, a watch offline.
+std::vector<NearbyDevice> devices() {
+  return {{id_of(1), "Ada's phone", true},
+          {id_of(2), "Ada's tablet", true},
+          {id_of(3), "Ada's watch", false}};
+}
+
+// A runtime whose clock the test moves: 1,000 bytes a second.
 struct NearbyTest : ::testing::Test {
   testing::TempDir tmp;
   NearbyRuntime::Clock::time_point now{};
-  NearbyRuntime runtime{sample_nearby_devices(), [this] { return now; }, 1000};
+  NearbyRuntime runtime{devices(), [this] { return now; }, 1000};
   std::uint64_t next_request = 0;
-  const Uuid phone = sample_nearby_devices()[0].id;
-  const Uuid tablet = sample_nearby_devices()[1].id;
-  const Uuid watch = sample_nearby_devices()[2].id;
+  const Uuid phone = devices()[0].id;
+  const Uuid tablet = devices()[1].id;
+  const Uuid watch = devices()[2].id;
 
   std::filesystem::path file_of(std::size_t size) {
     const auto path = tmp.path / ("item-" + std::to_string(size));
@@ -90,7 +103,7 @@ TEST_F(NearbyTest, AFailedTransferIsRetryableAndResumesWhereItStopped) {
 TEST_F(NearbyTest, RefusalsNameTheirReason) {
   const Uuid done = send(phone, 10);
   now += 1s;
-  const Uuid unknown = sample_nearby_devices()[0].id == phone ? Uuid{} : phone;
+  const Uuid unknown = id_of(9);
   struct Case {
     decltype(NearbyRequest::body) body;
     std::string error;
@@ -155,7 +168,7 @@ TEST_F(NearbyTest, AnOfferNeverReplacesAnExistingItemAndCanBeDeclined) {
 }
 
 TEST(NearbyService, AnswersEveryFrameOnOneConnectionInOrder) {
-  auto runtime = std::make_shared<NearbyRuntime>(sample_nearby_devices());
+  auto runtime = std::make_shared<NearbyRuntime>(devices());
   auto service = NearbyService::on_socket_pair(runtime);
   ASSERT_TRUE(service) << service.error();
   sys::UniqueFd client = (*service)->take_client();

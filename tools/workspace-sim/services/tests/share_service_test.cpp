@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "raw_client.h"
-#include "workspace_sim/share_book.h"
 
 namespace workspace_sim {
 namespace {
 
 using namespace std::chrono_literals;
 using namespace collab_messages;
-
-constexpr std::uint64_t kNow = 1'700'000'000'000;
 
 Uuid record(std::uint8_t n) {
   Uuid id;
@@ -39,13 +36,14 @@ std::expected<ShareResponse, std::string> call(const std::filesystem::path& sock
   return *response;
 }
 
+// A service whose handler answers every request with a link naming the request's kind.
 struct ShareServiceTest : ::testing::Test {
   testing::TempDir tmp;
-  ShareBook book{key(0xEE), [] { return kNow; }};
   std::unique_ptr<ShareService> service;
   void SetUp() override {
-    auto started = ShareService::start(tmp.path / "share.sock",
-                                       [this](const auto& r) { return book.handle(r); });
+    auto started = ShareService::start(tmp.path / "share.sock", [](const ShareRequest& r) {
+      return ShareResponse(ShareLink{"kind " + std::to_string(r.index())});
+    });
     ASSERT_TRUE(started) << started.error();
     service = std::move(*started);
   }
@@ -56,97 +54,23 @@ struct ShareServiceTest : ::testing::Test {
   }
 };
 
-TEST_F(ShareServiceTest, AnswersWhatTheBookDecidesAndRecordsTheRequests) {
-  const auto created =
-      ask(SharePersonRequest{record(1), key(1), {key(2)}, SharePermission::Edit, std::nullopt});
-  ASSERT_TRUE(std::holds_alternative<ShareCreated>(created));
-  EXPECT_EQ(std::get<ShareCreated>(created).recipient, key(1));
-  EXPECT_EQ(std::get<ShareCreated>(created).granted_by, key(0xEE));
-  EXPECT_EQ(std::get<ShareCreated>(created).delivery, DeliveryState::Pending);
-  const auto link = ask(ShareLinkRequest{record(1), SharePermission::View, kNow + 1, 1});
-  ASSERT_TRUE(std::holds_alternative<ShareLink>(link));
-  EXPECT_TRUE(std::get<ShareLink>(link).link.starts_with("vask://share/"));
-  EXPECT_EQ(service->requests().size(), 2u);
-  EXPECT_EQ(book.grants().size(), 2u);
-}
-
-TEST_F(ShareServiceTest, RevokingTwiceReportsTheGrantInactive) {
-  ask(ShareLinkRequest{record(1), SharePermission::View, kNow + 1, 1});
-  const Uuid grant = book.grants().front().grant_id;
-  EXPECT_EQ(ask(RevokeGrantRequest{grant}), ShareResponse(GrantRevoked{grant, true}));
-  EXPECT_EQ(ask(RevokeGrantRequest{grant}), ShareResponse(GrantRevoked{grant, false}));
-  EXPECT_EQ(ask(RevokeGrantRequest{record(9)}),
-            ShareResponse(ShareRefused{ShareRefusalCode::RecordNotFound}));
-}
-
-TEST_F(ShareServiceTest, TheBooksRules) {
-  std::vector<PublicKey> many;
-  for (int i = 0; i < 33; ++i)
-    many.push_back(key(static_cast<std::uint8_t>(i)));
-  struct Case {
-    const char* name;
-    ShareRequest request;
-    ShareRefusalCode code;
-  };
-  const Case cases[] = {
-      {"no device", SharePersonRequest{record(1), key(1), {}, SharePermission::View, {}},
-       ShareRefusalCode::InvalidRequest},
-      {"33 devices", SharePersonRequest{record(1), key(1), many, SharePermission::View, {}},
-       ShareRefusalCode::InvalidRequest},
-      {"person share that expired",
-       SharePersonRequest{record(1), key(1), {key(2)}, SharePermission::View, kNow},
-       ShareRefusalCode::InvalidRequest},
-      {"link that expired", ShareLinkRequest{record(1), SharePermission::View, kNow, 1},
-       ShareRefusalCode::InvalidRequest},
-      {"link of 0 uses", ShareLinkRequest{record(1), SharePermission::View, kNow + 1, 0},
-       ShareRefusalCode::InvalidRequest},
-      {"link of 1,001 uses", ShareLinkRequest{record(1), SharePermission::View, kNow + 1, 1001},
-       ShareRefusalCode::InvalidRequest},
-      {"unknown record", ShareLinkRequest{record(7), SharePermission::View, kNow + 1, 1},
-       ShareRefusalCode::RecordNotFound},
-  };
-  book.set_known_records({record(1)});
-  for (const Case& c : cases) {
-    EXPECT_EQ(ask(c.request), ShareResponse(ShareRefused{c.code})) << c.name;
-  }
-  EXPECT_TRUE(book.grants().empty());
-}
-
-TEST_F(ShareServiceTest, ARecordHoldsAtMost64Grants) {
-  for (std::size_t i = 0; i < ShareBook::kMaxGrantsPerRecord; ++i) {
-    ASSERT_TRUE(std::holds_alternative<ShareLink>(
-        ask(ShareLinkRequest{record(1), SharePermission::View, kNow + 1, 1})));
-  }
-  EXPECT_EQ(ask(ShareLinkRequest{record(1), SharePermission::View, kNow + 1, 1}),
-            ShareResponse(ShareRefused{ShareRefusalCode::LimitReached}));
-}
-
-TEST_F(ShareServiceTest, DeliveryIsImmediateWhenEveryDeviceIsOnline) {
-  book.set_online_devices({key(2), key(3)});
-  const auto both =
-      ask(SharePersonRequest{record(1), key(1), {key(2), key(3)}, SharePermission::View, {}});
-  const auto one_offline =
-      ask(SharePersonRequest{record(1), key(1), {key(2), key(4)}, SharePermission::View, {}});
-  EXPECT_EQ(std::get<ShareCreated>(both).delivery, DeliveryState::Delivered);
-  EXPECT_EQ(std::get<ShareCreated>(one_offline).delivery, DeliveryState::Pending);
+TEST_F(ShareServiceTest, AnswersWhatTheHandlerDecidesAndRecordsTheRequests) {
+  const ShareRequest person =
+      SharePersonRequest{record(1), key(1), {key(2)}, SharePermission::Edit, std::nullopt};
+  const ShareRequest revoke = RevokeGrantRequest{record(2)};
+  EXPECT_EQ(ask(person), ShareResponse(ShareLink{"kind 0"}));
+  EXPECT_EQ(ask(revoke), ShareResponse(ShareLink{"kind 2"}));
+  EXPECT_EQ(service->requests(), (std::vector<ShareRequest>{person, revoke}));
 }
 
 TEST_F(ShareServiceTest, EveryRefusalCodeCanBeAsked) {
   for (int code = 0; code <= 5; ++code) {
-    book.refuse_all(static_cast<ShareRefusalCode>(code));
+    service->refuse_every_request(static_cast<ShareRefusalCode>(code));
     EXPECT_EQ(ask(RevokeGrantRequest{}),
               ShareResponse(ShareRefused{static_cast<ShareRefusalCode>(code)}));
   }
-}
-
-TEST_F(ShareServiceTest, ChangesAreReportedPerRecord) {
-  std::vector<Uuid> changed;
-  book.on_change([&](const Uuid& r) { changed.push_back(r); });
-  ask(ShareLinkRequest{record(3), SharePermission::View, kNow + 1, 1});
-  const Uuid grant = book.grants().front().grant_id;
-  ask(RevokeGrantRequest{grant});
-  ask(RevokeGrantRequest{grant});  // already inactive: nothing changes
-  EXPECT_EQ(changed, (std::vector<Uuid>{record(3), record(3)}));
+  service->refuse_every_request(std::nullopt);
+  EXPECT_EQ(ask(RevokeGrantRequest{}), ShareResponse(ShareLink{"kind 2"}));
 }
 
 TEST_F(ShareServiceTest, UnreadableRequestsAreRefused) {

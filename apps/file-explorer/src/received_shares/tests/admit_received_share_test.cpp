@@ -11,7 +11,7 @@
 #include "received_shares/received_share.h"
 #include "scoped_env.h"
 #include "workspace_sim/received_file_service.h"
-#include "workspace_sim/received_shelf.h"
+#include "workspace_sim/workspace.h"
 
 namespace files::received_shares {
 namespace {
@@ -22,13 +22,21 @@ using files::testing::is_message;
 using files::testing::ScopedEnv;
 using workspace_sim::FaultMode;
 
-constexpr const char* kLink = "vask://share/report";
+constexpr std::uint64_t kDayMs = 86'400'000;
+
+std::uint64_t now_ms() {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count());
+}
 
 // The received-file service as the desktop runtime hands it to the program: a connected
-// descriptor named by VASK_SERVICE_FD_VASK_FS (or _FS).
+// descriptor named by VASK_SERVICE_FD_VASK_FS (or _FS), answered by the workspace simulator's
+// records (not mounted here: the admission answers paths in the folder it would be mounted at).
 struct AdmitTest : ::testing::Test {
   std::filesystem::path dir;
-  std::shared_ptr<workspace_sim::ReceivedShelf> shelf;
+  std::unique_ptr<workspace_sim::Workspace> workspace;
+  std::string link;
   std::optional<ReceivedResponse> scripted;
   std::unique_ptr<workspace_sim::ReceivedFileService> service;
   std::optional<ScopedEnv> vask_fs, fs;
@@ -36,9 +44,14 @@ struct AdmitTest : ::testing::Test {
   void SetUp() override {
     std::string pattern = (std::filesystem::temp_directory_path() / "admit.XXXXXX").string();
     dir = ::mkdtemp(pattern.data());
-    std::ofstream(dir / "report.txt") << "numbers\n";
-    shelf = std::make_shared<workspace_sim::ReceivedShelf>(dir / "inbox");
-    shelf->add_link(kLink, dir / "report.txt");
+    std::filesystem::create_directories(dir / "backing" / "Reports");
+    std::ofstream(dir / "backing" / "Reports" / "report.txt") << "numbers\n";
+    workspace_sim::Options options;
+    options.mount_point = dir / "Workspace";
+    auto opened = workspace_sim::Workspace::open(dir / "backing", options);
+    ASSERT_TRUE(opened) << opened.error();
+    workspace = std::move(*opened);
+    link = make_link("Reports/report.txt");
     service = start_service();
     vask_fs.emplace("VASK_SERVICE_FD_VASK_FS", std::to_string(service->client_fd()).c_str());
     fs.emplace("VASK_SERVICE_FD_FS", nullptr);
@@ -47,42 +60,61 @@ struct AdmitTest : ::testing::Test {
     vask_fs.reset();
     fs.reset();
     service.reset();
+    workspace.reset();
     std::filesystem::remove_all(dir);
   }
+  /// A link of unlimited uses for a day.
+  std::string make_link(std::string_view rel) {
+    auto id = workspace->read_attribute(rel, "user.vask.record-id");
+    collab_types::Uuid record;
+    if (id && *id && (*id)->size() == record.bytes.size())
+      std::copy((*id)->begin(), (*id)->end(), record.bytes.begin());
+    auto made = workspace->handle_share(
+        ShareLinkRequest{record, SharePermission::View, now_ms() + kDayMs, std::nullopt});
+    EXPECT_TRUE(std::holds_alternative<ShareLink>(made));
+    return std::holds_alternative<ShareLink>(made) ? std::get<ShareLink>(made).link : "";
+  }
   std::unique_ptr<workspace_sim::ReceivedFileService> start_service() {
-    auto started = workspace_sim::ReceivedFileService::start(
-        [this](const ReceivedRequest& r) { return scripted ? *scripted : shelf->handle(r); });
+    auto started = workspace_sim::ReceivedFileService::start([this](const ReceivedRequest& r) {
+      if (scripted) return *scripted;
+      return workspace->admit_link(std::get<AdmitLinkRequest>(r.body).link);
+    });
     EXPECT_TRUE(started);
     return started ? std::move(*started) : nullptr;
   }
-  ReceivedShareOutcome admit(const std::string& link = kLink,
+  ReceivedShareOutcome admit(std::optional<std::string> text = std::nullopt,
                              std::chrono::milliseconds limit = 5s) {
-    return admit_received_share(link, wire_frame::deadline_after(limit));
+    return admit_received_share(text.value_or(link), wire_frame::deadline_after(limit));
   }
   std::string notice_of(const ReceivedShareOutcome& outcome) {
     return std::holds_alternative<Notice>(outcome) ? std::get<Notice>(outcome).text : "(admitted)";
   }
 };
 
-TEST_F(AdmitTest, AnAdmittedLinkNamesTheInboxAndTheItemIsThere) {
+TEST_F(AdmitTest, AnAdmittedLinkNamesTheFolderOfTheItem) {
   const auto outcome = admit();
-  EXPECT_EQ(outcome, ReceivedShareOutcome(Admitted{dir / "inbox", true}));
-  EXPECT_TRUE(std::filesystem::exists(dir / "inbox" / "report.txt"));
+  EXPECT_EQ(outcome, ReceivedShareOutcome(Admitted{dir / "Workspace" / "Reports", true}));
   ASSERT_EQ(service->requests().size(), 1u);
-  EXPECT_EQ(service->requests()[0], (ReceivedRequest{1, AdmitLinkRequest{kLink}}));
+  EXPECT_EQ(service->requests()[0], (ReceivedRequest{1, AdmitLinkRequest{link}}));
   // The runtime's descriptor stays open and serves the next call.
   EXPECT_NE(::fcntl(service->client_fd(), F_GETFD), -1);
   EXPECT_EQ(admit(), outcome);
 }
 
 TEST_F(AdmitTest, WhatTheServiceAnswers) {
-  shelf->refuse_link("vask://share/old", ReceivedRefusalCode::LinkRevoked);
-  EXPECT_EQ(notice_of(admit("vask://share/old")),
+  const std::string grant_id = link.substr(link.rfind('/') + 1);
+  workspace->handle_share(RevokeGrantRequest{*collab_types::Uuid::parse(grant_id)});
+  EXPECT_EQ(notice_of(admit()),
             i18n::t_args("files-received-refused", {{"code", std::string("LinkRevoked")}}));
-  EXPECT_EQ(notice_of(admit("vask://share/unknown")),
+  EXPECT_EQ(notice_of(admit("vask://shared-file/unknown")),
             i18n::t_args("files-received-refused", {{"code", std::string("UnknownLink")}}));
-  shelf->set_mount_starting(true);
-  EXPECT_EQ(admit(), ReceivedShareOutcome(Admitted{dir / "inbox", false}));
+  // Content not on this device yet: admitted, but the item is not there yet.
+  std::ofstream(dir / "backing" / "remote.txt") << "far away\n";
+  workspace->item_created("remote.txt");
+  ASSERT_TRUE(workspace->set_availability(
+      "remote.txt", {.residency = workspace_sim::AvailabilitySetup::Residency::NotResident}));
+  EXPECT_EQ(admit(make_link("remote.txt")),
+            ReceivedShareOutcome(Admitted{dir / "Workspace", false}));
   scripted = ReceivedResponse{.body = ShareAdmitted{true, {{}, "x", std::nullopt}}};
   EXPECT_EQ(admit(), ReceivedShareOutcome(Admitted{std::nullopt, true}));
   scripted = ReceivedResponse{.body = RetryQueued{}};
@@ -123,7 +155,7 @@ TEST_F(AdmitTest, EveryBrokenAnswerHasItsNotice) {
 TEST_F(AdmitTest, ASilentServiceIsBoundedByTheTimeLimit) {
   service->set_fault(FaultMode::Silent);
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(notice_of(admit(kLink, 300ms)), i18n::t("files-received-no-response"));
+  EXPECT_EQ(notice_of(admit(std::nullopt, 300ms)), i18n::t("files-received-no-response"));
   const auto took = std::chrono::steady_clock::now() - started;
   EXPECT_GE(took, 300ms);
   EXPECT_LT(took, 2s);

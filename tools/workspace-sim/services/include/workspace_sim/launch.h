@@ -16,8 +16,10 @@ struct InheritedService {
 };
 
 /// Starts `argv` (searched in PATH) with each service's descriptor inherited at its own number
-/// and named in VASK_SERVICE_FD_<NAME>, and with `environment` added to this process's. The
-/// program keeps this process's standard input. Returns the child's process id.
+/// and named in VASK_SERVICE_FD_<NAME>, and with `environment` added to this process's (an
+/// entry replaces a variable of the same name). The program keeps this process's standard
+/// input and starts with no signal blocked, whatever this process blocks. Returns the child's
+/// process id.
 std::expected<pid_t, std::string> spawn_with_services(
     const std::vector<std::string>& argv, const std::vector<InheritedService>& services,
     const std::vector<std::pair<std::string, std::string>>& environment);

@@ -82,19 +82,12 @@ class NearbyRuntime {
   std::uint64_t ids_made_ = 0;
 };
 
-/// The certified devices of the demo: Ada's phone (online), Ada's tablet (online) and Ada's
-/// watch (offline).
-std::vector<runtime_collab::NearbyDevice> sample_nearby_devices();
-
-/// Serves a NearbyRuntime on stream connections (a socket path, or a connected descriptor that
-/// a client inherits as VASK_SERVICE_FD_NEARBY): any number of request frames per connection,
-/// each answered with one response frame in order. A request that does not decode is answered
-/// with a refusal carrying request id 0.
+/// Serves a NearbyRuntime on a connected descriptor that a client inherits as
+/// VASK_SERVICE_FD_NEARBY: any number of request frames on the one connection, each answered
+/// with one response frame in order. A request that does not decode is answered with a
+/// refusal carrying request id 0.
 class NearbyService {
  public:
-  static std::expected<std::unique_ptr<NearbyService>, std::string> listen(
-      const std::filesystem::path& socket_path, std::shared_ptr<NearbyRuntime> runtime,
-      FaultMode fault = FaultMode::None);
   /// Serves one connected pair; the client's end is `take_client()`.
   static std::expected<std::unique_ptr<NearbyService>, std::string> on_socket_pair(
       std::shared_ptr<NearbyRuntime> runtime, FaultMode fault = FaultMode::None);

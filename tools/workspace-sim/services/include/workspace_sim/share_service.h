@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ class ShareService {
   ~ShareService();
 
   void set_fault(FaultMode fault) { fault_ = fault; }
+  /// Answers every request that decodes with this refusal instead of asking the handler, until
+  /// called with nullopt: how a client meets each refusal code.
+  void refuse_every_request(std::optional<collab_messages::ShareRefusalCode> code);
   const std::filesystem::path& socket_path() const { return server_->path(); }
   /// The requests decoded so far, oldest first.
   std::vector<collab_messages::ShareRequest> requests() const;
@@ -44,6 +48,7 @@ class ShareService {
   std::atomic<FaultMode> fault_;
   mutable std::mutex mutex_;
   std::vector<collab_messages::ShareRequest> requests_;
+  std::optional<collab_messages::ShareRefusalCode> refusal_;
   std::unique_ptr<SocketServer> server_;
 };
 
