@@ -30,20 +30,25 @@ class Shrinker {
   RgbaImage take();
 
  private:
+  template <RowFormat format>
+  void accumulate(const std::uint8_t* row);
+  template <RowFormat format>
+  void copy(const std::uint8_t* row);
   void flush_row();
 
   int source_width_;
   int source_height_;
+  bool same_size_;
   RgbaImage out_;
-  std::vector<int> column_of_;       // target column of each source column
-  std::vector<int> column_span_;     // source columns per target column
-  std::vector<std::uint64_t> sums_;  // per target column: R, G, B (premultiplied × 255) and A × 255
+  std::vector<int> column_of_;        // target column of each source column
+  std::vector<float> column_weight_;  // 1 / the source columns of each target column
+  std::vector<std::uint32_t> sums_;   // per target column: premultiplied R, G, B and A
   int next_row_ = 0;
   int current_target_row_ = 0;
   int rows_in_current_ = 0;
 };
 
 /// Turns an image by its EXIF orientation (1 to 8; anything else leaves it as it is).
-RgbaImage apply_orientation(const RgbaImage& image, int orientation);
+RgbaImage apply_orientation(RgbaImage image, int orientation);
 
 }  // namespace thumbnail::detail
