@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,7 +52,7 @@ struct FormatCase {
 
 const std::array<Rgba, 4> kQuadrants = {kRed, kGreen, kBlue, kWhite};
 
-std::vector<FormatCase> format_cases() {
+std::vector<FormatCase> jpeg_cases() {
   const auto q = [](int w, int h) { return quadrants(w, h); };
   return {
       {"jpeg",
@@ -77,6 +79,12 @@ std::vector<FormatCase> format_cases() {
        {175, 256},
        kQuadrants,
        24},
+  };
+}
+
+std::vector<FormatCase> png_gif_webp_cases() {
+  const auto q = [](int w, int h) { return quadrants(w, h); };
+  return {
       {"png",
        [&] { return testing::png(600, 300, q(600, 300)); },
        kImage,
@@ -113,6 +121,12 @@ std::vector<FormatCase> format_cases() {
        {256, 192},
        kQuadrants,
        0},
+  };
+}
+
+std::vector<FormatCase> document_cases() {
+  const auto q = [](int w, int h) { return quadrants(w, h); };
+  return {
       {"pdf page",
        [] { return bytes_of(testing::pdf(300, 400, kBlue)); },
        kPdf,
@@ -139,6 +153,13 @@ std::vector<FormatCase> format_cases() {
        kQuadrants,
        24},
   };
+}
+
+std::vector<FormatCase> format_cases() {
+  std::vector<FormatCase> cases = jpeg_cases();
+  std::ranges::move(png_gif_webp_cases(), std::back_inserter(cases));
+  std::ranges::move(document_cases(), std::back_inserter(cases));
+  return cases;
 }
 
 TEST(DecodeTest, EveryFormatGivesItsPicture) {
