@@ -11,7 +11,7 @@
 namespace {
 
 // Smaller than the default bound, so that inputs claiming large pictures fail quickly.
-const thumbnail::DecodeLimits kLimits{.max_memory = 64u << 20};
+[[maybe_unused]] const thumbnail::DecodeLimits kLimits{.max_memory = 64u << 20};
 constexpr int kEdge = 96;
 
 std::optional<thumbnail::RgbaImage> run(thumbnail::decode::Bytes bytes) {
