@@ -88,6 +88,24 @@ std::vector<DiskEntry> list_entries(const fs::path& folder) {
   return entries;
 }
 
+/// The folder must be a real folder of ours that nobody else can write into: the fallback lives
+/// in the shared temporary folder under a fixed name, where another user could have made it
+/// first (or put a link there) to plant thumbnails or read ours. Thumbnails show private
+/// pictures, so the folder is made private too.
+std::expected<void, std::string> check_private_folder(const fs::path& folder) {
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    return std::unexpected(folder.string() + " is not a folder");
+  }
+  if (st.st_uid != ::geteuid()) {
+    return std::unexpected(folder.string() + " belongs to another user");
+  }
+  if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) {
+    return std::unexpected("cannot make " + folder.string() + " private");
+  }
+  return {};
+}
+
 }  // namespace
 
 struct CacheStore::State {
@@ -130,6 +148,7 @@ std::expected<std::shared_ptr<CacheStore>, std::string> CacheStore::open(const f
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return std::unexpected("cannot create " + folder.string() + ": " + ec.message());
+  if (auto owned = check_private_folder(folder); !owned) return std::unexpected(owned.error());
   // A file made and removed again proves that entries can be written here.
   std::string probe = (folder / ".incoming-XXXXXX").string();
   const int fd = ::mkostemp(probe.data(), O_CLOEXEC);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -151,6 +152,31 @@ TEST(CacheStoreTest, OpeningFailsWhereNothingCanBeWritten) {
   const auto store = CacheStore::open(file / "thumbnails", 4, 8);
   ASSERT_FALSE(store.has_value());
   EXPECT_NE(store.error().find("thumbnails"), std::string::npos) << store.error();
+}
+
+TEST(CacheStoreTest, TheFolderIsMadePrivateAndALinkInItsPlaceIsRefused) {
+  ScratchFolder scratch;
+  const auto shared = scratch.path() / "shared";
+  std::filesystem::create_directories(shared);
+  std::filesystem::permissions(shared, std::filesystem::perms::all);
+  ASSERT_TRUE(CacheStore::open(shared, 4, 8).has_value());
+  EXPECT_EQ(std::filesystem::status(shared).permissions(), std::filesystem::perms::owner_all);
+  const auto link = scratch.path() / "planted";
+  std::filesystem::create_directory_symlink(shared, link);
+  const auto refused = CacheStore::open(link, 4, 8);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_NE(refused.error().find("not a folder"), std::string::npos) << refused.error();
+}
+
+TEST(CacheStoreTest, AFolderOfAnotherUserIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a folder of another user needs root";
+  ScratchFolder scratch;
+  const auto theirs = scratch.path() / "theirs";
+  std::filesystem::create_directories(theirs);
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  const auto refused = CacheStore::open(theirs, 4, 8);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_NE(refused.error().find("another user"), std::string::npos) << refused.error();
 }
 
 }  // namespace

@@ -56,8 +56,9 @@ using Thumbnail = std::shared_ptr<const RgbaImage>;
 /// All calls are safe from any thread.
 class CacheStore {
  public:
-  /// Creates `folder` and its parents when missing and checks that entries can be written
-  /// there; the error text says why not.
+  /// Creates `folder` and its parents when missing, makes it private (mode 0700) and checks
+  /// that entries can be written there. A folder that is a symbolic link or belongs to another
+  /// user is refused. The error text says why.
   static std::expected<std::shared_ptr<CacheStore>, std::string> open(
       const std::filesystem::path& folder, std::size_t memory_entries, std::size_t disk_entries);
 
