@@ -226,12 +226,12 @@ void report(const Options& o, const std::vector<Round>& rounds, unsigned cores) 
                            std::to_string(o.height) + " to 256 px";
   const double ratio_vips = median(vs_vips), ratio_bare = median(vs_bare);
   files::bench::print_result(what + " vs vipsthumbnail", rate(median(ours)),
-                             rate(median(vips)) + " (vipsthumbnail)", fixed(ratio_vips, 2, "x"),
+                             rate(median(vips)) + " (vipsthumbnail)", fixed(ratio_vips, 2),
                              ">= 2.5x", ratio_vips >= 2.5);
   files::bench::print_result(
       what + " vs bare DCT-scaling loop", rate(median(ours)),
       rate(median(bare)) + " (libjpeg-turbo, " + std::to_string(cores) + " threads)",
-      fixed(ratio_bare, 2, "x"), ">= 0.9x", ratio_bare >= 0.9);
+      fixed(ratio_bare, 2), ">= 0.9x", ratio_bare >= 0.9);
 }
 
 }  // namespace
