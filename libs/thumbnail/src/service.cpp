@@ -19,6 +19,8 @@ namespace {
 
 // An extended attribute holds at most 64 KiB on Linux.
 constexpr std::size_t kMaxEmbedded = 64u << 10;
+// How long closing waits for workers to finish what they are making.
+constexpr auto kStopPatience = std::chrono::seconds(1);
 
 }  // namespace
 
@@ -29,9 +31,14 @@ struct ThumbnailService::Job {
   EmbeddedLoader embedded;
 };
 
-/// The requests not yet finished: queued jobs, newest first, and the keys being made.
-struct ThumbnailService::Queue {
+/// What the service and its workers share: the store, the requests not yet finished (queued
+/// jobs, newest first, and the keys being made) and the waker.
+struct ThumbnailService::Shared {
   using Jobs = std::list<Job>;
+
+  std::shared_ptr<cache::CacheStore> store;
+  int edge;
+  fs::path shared_cache;
 
   std::mutex lock;
   std::condition_variable work_ready;
@@ -40,28 +47,45 @@ struct ThumbnailService::Queue {
   // Every pending key; its job's place in `jobs` while queued, nothing while being made.
   std::unordered_map<cache::ThumbKey, std::optional<Jobs::iterator>, cache::ThumbKeyHash> pending;
   bool stopping = false;
+  std::size_t running_workers = 0;
+
+  std::mutex waker_lock;  // held while waking, so that no wake-up outlives the service
+  Waker waker;
+
+  void work();
+  void finish(const cache::ThumbKey& key, const cache::Thumbnail& made);
+  cache::Thumbnail produce(const Job& job) const;
 };
 
 ThumbnailService::ThumbnailService(std::shared_ptr<cache::CacheStore> store, std::size_t workers,
                                    int edge, Waker waker, fs::path shared_cache)
-    : store_(std::move(store)),
-      edge_(edge),
-      waker_(std::move(waker)),
-      shared_cache_(std::move(shared_cache)),
-      queue_(std::make_unique<Queue>()) {
-  for (std::size_t i = 0; i < std::max<std::size_t>(workers, 1); ++i) {
-    workers_.emplace_back([this] { work(); });
+    : edge_(edge), shared_(std::make_shared<Shared>()) {
+  shared_->store = std::move(store);
+  shared_->edge = edge;
+  shared_->shared_cache = std::move(shared_cache);
+  shared_->waker = std::move(waker);
+  shared_->running_workers = std::max<std::size_t>(workers, 1);
+  for (std::size_t i = 0; i < shared_->running_workers; ++i) {
+    workers_.emplace_back([shared = shared_] { shared->work(); });
   }
 }
 
 ThumbnailService::~ThumbnailService() {
   {
-    std::lock_guard lock(queue_->lock);
-    queue_->stopping = true;
+    std::lock_guard lock(shared_->waker_lock);
+    shared_->waker = nullptr;
   }
-  queue_->work_ready.notify_all();
+  bool all_stopped = false;
+  {
+    std::unique_lock lock(shared_->lock);
+    shared_->stopping = true;
+    shared_->jobs.clear();
+    shared_->work_ready.notify_all();
+    all_stopped = shared_->idle.wait_for(lock, kStopPatience,
+                                         [this] { return shared_->running_workers == 0; });
+  }
   for (std::thread& worker : workers_)
-    worker.join();
+    all_stopped ? worker.join() : worker.detach();
 }
 
 Answer ThumbnailService::request_file(const cache::ThumbKey& key, category::Category category,
@@ -78,43 +102,44 @@ Answer ThumbnailService::request_embedded(const cache::ThumbKey& key, EmbeddedLo
 }
 
 Answer ThumbnailService::request(Job job) {
-  if (const auto known = store_->find_in_memory(job.key)) {
+  if (const auto known = shared_->store->find_in_memory(job.key)) {
     return *known ? Answer{Status::Ready, *known} : Answer{};
   }
   {
-    std::lock_guard lock(queue_->lock);
-    if (const auto found = queue_->pending.find(job.key); found != queue_->pending.end()) {
+    std::lock_guard lock(shared_->lock);
+    auto& jobs = shared_->jobs;
+    if (const auto found = shared_->pending.find(job.key); found != shared_->pending.end()) {
       // Asked again while drawing: the item is still on screen, so it moves to the front.
-      if (found->second) queue_->jobs.splice(queue_->jobs.begin(), queue_->jobs, *found->second);
+      if (found->second) jobs.splice(jobs.begin(), jobs, *found->second);
       return {Status::Pending, nullptr};
     }
-    queue_->jobs.push_front(std::move(job));
-    queue_->pending.emplace(queue_->jobs.front().key, queue_->jobs.begin());
+    jobs.push_front(std::move(job));
+    shared_->pending.emplace(jobs.front().key, jobs.begin());
   }
-  queue_->work_ready.notify_one();
+  shared_->work_ready.notify_one();
   return {Status::Pending, nullptr};
 }
 
 std::size_t ThumbnailService::pending() const {
-  std::lock_guard lock(queue_->lock);
-  return queue_->pending.size();
+  std::lock_guard lock(shared_->lock);
+  return shared_->pending.size();
 }
 
 bool ThumbnailService::block_until_idle(std::chrono::milliseconds limit) {
-  std::unique_lock lock(queue_->lock);
-  return queue_->idle.wait_for(lock, limit, [this] { return queue_->pending.empty(); });
+  std::unique_lock lock(shared_->lock);
+  return shared_->idle.wait_for(lock, limit, [this] { return shared_->pending.empty(); });
 }
 
-void ThumbnailService::work() {
+void ThumbnailService::Shared::work() {
   for (;;) {
     std::optional<Job> job;
     {
-      std::unique_lock lock(queue_->lock);
-      queue_->work_ready.wait(lock, [this] { return queue_->stopping || !queue_->jobs.empty(); });
-      if (queue_->stopping) return;
-      job = std::move(queue_->jobs.front());
-      queue_->jobs.pop_front();
-      queue_->pending[job->key] = std::nullopt;
+      std::unique_lock guard(lock);
+      work_ready.wait(guard, [this] { return stopping || !jobs.empty(); });
+      if (stopping) break;
+      job = std::move(jobs.front());
+      jobs.pop_front();
+      pending[job->key] = std::nullopt;
     }
     cache::Thumbnail made;
     try {
@@ -122,31 +147,39 @@ void ThumbnailService::work() {
     } catch (const std::exception&) {
       // Out of memory or a loader that failed: this file has no preview; the worker goes on.
     }
-    // Remembered before the key stops being pending, so a request in between finds one of them.
-    store_->remember(job->key, made);
-    {
-      std::lock_guard lock(queue_->lock);
-      queue_->pending.erase(job->key);
-      if (queue_->pending.empty()) queue_->idle.notify_all();
-    }
-    if (waker_) waker_();
+    finish(job->key, made);
   }
+  std::lock_guard guard(lock);
+  --running_workers;
+  idle.notify_all();
 }
 
-cache::Thumbnail ThumbnailService::produce(const Job& job) {
-  if (auto cached = store_->load(job.key)) return cached;
+void ThumbnailService::Shared::finish(const cache::ThumbKey& key, const cache::Thumbnail& made) {
+  // Remembered before the key stops being pending, so a request in between finds one of them.
+  store->remember(key, made);
+  {
+    std::lock_guard guard(lock);
+    pending.erase(key);
+    if (pending.empty()) idle.notify_all();
+  }
+  std::lock_guard guard(waker_lock);
+  if (waker) waker();
+}
+
+cache::Thumbnail ThumbnailService::Shared::produce(const Job& job) const {
+  if (auto cached = store->load(job.key)) return cached;
   std::optional<RgbaImage> image;
   if (job.embedded) {
     const std::vector<std::uint8_t> bytes = job.embedded();
-    if (!bytes.empty() && bytes.size() <= kMaxEmbedded) image = decode::image(bytes, edge_);
+    if (!bytes.empty() && bytes.size() <= kMaxEmbedded) image = decode::image(bytes, edge);
   }
   if (!image && job.path) {
     const fs::path absolute = fs::absolute(*job.path).lexically_normal();
-    image = detail::shared_thumbnail(shared_cache_, absolute, edge_);
-    if (!image) image = decode::file(*job.path, job.category, edge_);
+    image = detail::shared_thumbnail(shared_cache, absolute, edge);
+    if (!image) image = decode::file(*job.path, job.category, edge);
   }
   if (!image || image->empty()) return nullptr;
-  store_->save(job.key, *image);
+  store->save(job.key, *image);
   return std::make_shared<const RgbaImage>(std::move(*image));
 }
 

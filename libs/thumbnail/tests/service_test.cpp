@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "image_checks.h"
 #include "image_fixtures.h"
@@ -22,11 +23,11 @@ namespace {
 using cache::CacheStore;
 using cache::ThumbKey;
 using category::Category;
+using files::testing::ScratchFolder;
 using service::Answer;
 using service::Status;
 using service::ThumbnailService;
 using testing::Bytes;
-using files::testing::ScratchFolder;
 
 constexpr auto kPatience = std::chrono::seconds(20);
 
@@ -120,16 +121,43 @@ TEST_F(ServiceTest, RepeatedRequestsForOneKeyStartNoNewWork) {
   EXPECT_EQ(gate.calls.load(), 1);
 }
 
+TEST_F(ServiceTest, ClosingDoesNotWaitForAStuckWorkerThatThenNeverWakesTheWindow) {
+  // Shared with the loader, which the stuck worker still runs after the service is gone.
+  auto gate = std::make_shared<GatedLoader>();
+  auto service = make_service();
+  const ThumbKey key = ThumbKey::of_content_hash(std::array<std::uint8_t, 32>{4}, 256);
+  const Bytes picture = testing::png(8, 8, testing::solid(testing::kBlue));
+  service->request_embedded(key, [gate, picture] { return gate->loader(picture)(); });
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (gate->calls.load() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  ASSERT_EQ(gate->calls.load(), 1);
+  const auto start = std::chrono::steady_clock::now();
+  service.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  const int wakes = wakes_.load();
+  gate->release();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(wakes_.load(), wakes);
+}
+
 TEST_F(ServiceTest, TwoEntriesWithOneContentHashShareOneCachedThumbnail) {
   const Bytes content = testing::png(300, 200, testing::quadrants(300, 200));
   const auto first = scratch_.write("a/holiday.png", content);
   const auto copy = scratch_.write("b/holiday copy.png", content);
   const ThumbKey key = ThumbKey::of_content_hash(std::array<std::uint8_t, 32>{1, 2, 3}, 256);
   auto service = make_service();
-  EXPECT_EQ(service->request_file(key, Category::Image, first).status, Status::Pending);
-  EXPECT_EQ(service->request_file(key, Category::Image, copy).status, Status::Pending);
+  // The first request is held in its (empty) embedded-thumbnail loader until both are made.
+  GatedLoader gate;
+  EXPECT_EQ(service->request_file(key, Category::Image, first, gate.loader({})).status,
+            Status::Pending);
+  EXPECT_EQ(service->request_file(key, Category::Image, copy, gate.loader({})).status,
+            Status::Pending);
   EXPECT_EQ(service->pending(), 1u);
+  gate.release();
   ASSERT_TRUE(service->block_until_idle(kPatience));
+  EXPECT_EQ(gate.calls.load(), 1);
   const Answer a = service->request_file(key, Category::Image, first);
   const Answer b = service->request_file(key, Category::Image, copy);
   ASSERT_EQ(a.status, Status::Ready);

@@ -45,7 +45,9 @@ class ThumbnailService {
   /// shared thumbnail cache folder to read valid entries from (empty: none).
   ThumbnailService(std::shared_ptr<cache::CacheStore> store, std::size_t workers, int edge,
                    Waker waker = {}, std::filesystem::path shared_cache = default_shared_cache());
-  /// Stops the workers; a thumbnail being made is finished first, queued ones are dropped.
+  /// Stops the workers: queued requests are dropped and the waker is never called again. A
+  /// worker still making a thumbnail after a second (a hung file system, a pathological
+  /// document) is left to finish on its own, so closing the window never hangs on it.
   ~ThumbnailService();
   ThumbnailService(const ThumbnailService&) = delete;
   ThumbnailService& operator=(const ThumbnailService&) = delete;
@@ -70,16 +72,12 @@ class ThumbnailService {
 
  private:
   struct Job;
-  struct Queue;
+  struct Shared;
   Answer request(Job job);
-  void work();
-  cache::Thumbnail produce(const Job& job);
 
-  std::shared_ptr<cache::CacheStore> store_;
   int edge_;
-  Waker waker_;
-  std::filesystem::path shared_cache_;
-  std::unique_ptr<Queue> queue_;
+  // Owned together with the workers, which may outlive the service (see the destructor).
+  std::shared_ptr<Shared> shared_;
   std::vector<std::thread> workers_;
 };
 
