@@ -75,6 +75,23 @@ Image Image::from_rgba(int width, int height, std::span<const std::uint8_t> rgba
   return out;
 }
 
+Image Image::wrap_premultiplied_rgba(int width, int height, std::span<const std::uint8_t> rgba,
+                                     std::shared_ptr<const void> owner) {
+  Image out;
+  if (width <= 0 || height <= 0 ||
+      rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    return out;
+  }
+  // Qt calls the clean-up when the last copy of the image goes, and only then lets go of the
+  // pixels' owner.
+  auto* keeper = new std::shared_ptr<const void>(std::move(owner));
+  out.impl_->image = QImage(
+      rgba.data(), width, height, static_cast<qsizetype>(width) * 4,
+      QImage::Format_RGBA8888_Premultiplied,
+      [](void* info) { delete static_cast<std::shared_ptr<const void>*>(info); }, keeper);
+  return out;
+}
+
 int Image::width() const {
   return impl_->image.width();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "vask_ui/icons.h"
+#include "vask_ui/image_encode.h"
 #include "vask_ui/launch.h"
 
 namespace vask_ui {
@@ -106,6 +107,25 @@ TEST(ShotFrame, RendersTheWidgetOffscreenAndWritesAPng) {
   EXPECT_GT(std::filesystem::file_size(out), 60u);
   std::filesystem::remove(out);
   EXPECT_FALSE(frame.write_png("/nonexistent-dir/x.png").has_value());
+}
+
+TEST(Image, WrappedPixelsAreSharedUntilTheLastCopyGoes) {
+  // Opaque red, clear, opaque blue, opaque white: premultiplied and straight are the same.
+  auto pixels = std::make_shared<std::vector<std::uint8_t>>(
+      std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255});
+  std::weak_ptr<std::vector<std::uint8_t>> watch = pixels;
+  auto wrapped = std::make_unique<Image>(Image::wrap_premultiplied_rgba(2, 2, *pixels, pixels));
+  const Image copied = Image::from_rgba(2, 2, *pixels);
+  pixels.reset();
+  ASSERT_EQ(wrapped->width(), 2);
+  EXPECT_EQ(encode_image(*wrapped, ImageFormat::Png), encode_image(copied, ImageFormat::Png));
+  Image copy = *wrapped;
+  wrapped.reset();
+  EXPECT_FALSE(watch.expired()) << "a copy still draws the pixels";
+  copy = Image();
+  EXPECT_TRUE(watch.expired());
+  EXPECT_TRUE(
+      Image::wrap_premultiplied_rgba(3, 3, std::vector<std::uint8_t>(8), nullptr).is_null());
 }
 
 }  // namespace

@@ -58,6 +58,11 @@ class Image {
   static std::optional<Image> decode(std::span<const std::uint8_t> bytes);
   /// From tightly packed 8-bit RGBA rows.
   static Image from_rgba(int width, int height, std::span<const std::uint8_t> rgba);
+  /// Shares tightly packed 8-bit RGBA rows with premultiplied alpha without copying them, so
+  /// that images made elsewhere (thumbnails) cost nothing to draw each frame. `owner` keeps the
+  /// pixels alive and unchanged for as long as the image or any copy of it exists.
+  static Image wrap_premultiplied_rgba(int width, int height, std::span<const std::uint8_t> rgba,
+                                       std::shared_ptr<const void> owner);
   /// Paints into a new transparent image of `size` window units at `scale` device pixels per
   /// unit (so it is as sharp as the window); `paint` draws in the image's own units from (0, 0).
   /// Drawings repeated many times a frame are painted once this way and then copied.

@@ -1,0 +1,214 @@
+#include "thumbnail/service.h"
+
+#include <sys/xattr.h>
+
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+
+#include "shared_cache.h"
+#include "thumbnail/decode.h"
+#include "xdg_paths/xdg_paths.h"
+
+namespace thumbnail::service {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An extended attribute holds at most 64 KiB on Linux.
+constexpr std::size_t kMaxEmbedded = 64u << 10;
+// How long closing waits for workers to finish what they are making.
+constexpr auto kStopPatience = std::chrono::seconds(1);
+
+}  // namespace
+
+struct ThumbnailService::Job {
+  cache::ThumbKey key;
+  category::Category category = category::Category::Other;
+  std::optional<fs::path> path;  // absent: the content must not be read
+  EmbeddedLoader embedded;
+};
+
+/// What the service and its workers share: the store, the requests not yet finished (queued
+/// jobs, newest first, and the keys being made) and the waker.
+struct ThumbnailService::Shared {
+  using Jobs = std::list<Job>;
+
+  std::shared_ptr<cache::CacheStore> store;
+  int edge;
+  fs::path shared_cache;
+
+  std::mutex lock;
+  std::condition_variable work_ready;
+  std::condition_variable idle;
+  Jobs jobs;
+  // Every pending key; its job's place in `jobs` while queued, nothing while being made.
+  std::unordered_map<cache::ThumbKey, std::optional<Jobs::iterator>, cache::ThumbKeyHash> pending;
+  bool stopping = false;
+  std::size_t running_workers = 0;
+
+  std::mutex waker_lock;  // held while waking, so that no wake-up outlives the service
+  Waker waker;
+
+  void work();
+  void finish(const cache::ThumbKey& key, const cache::Thumbnail& made);
+  cache::Thumbnail produce(const Job& job) const;
+};
+
+ThumbnailService::ThumbnailService(std::shared_ptr<cache::CacheStore> store, std::size_t workers,
+                                   int edge, Waker waker, fs::path shared_cache)
+    : edge_(edge), shared_(std::make_shared<Shared>()) {
+  shared_->store = std::move(store);
+  shared_->edge = edge;
+  shared_->shared_cache = std::move(shared_cache);
+  shared_->waker = std::move(waker);
+  shared_->running_workers = std::max<std::size_t>(workers, 1);
+  for (std::size_t i = 0; i < shared_->running_workers; ++i) {
+    workers_.emplace_back([shared = shared_] { shared->work(); });
+  }
+}
+
+ThumbnailService::~ThumbnailService() {
+  {
+    std::lock_guard lock(shared_->waker_lock);
+    shared_->waker = nullptr;
+  }
+  bool all_stopped = false;
+  {
+    std::unique_lock lock(shared_->lock);
+    shared_->stopping = true;
+    shared_->jobs.clear();
+    shared_->work_ready.notify_all();
+    all_stopped = shared_->idle.wait_for(lock, kStopPatience,
+                                         [this] { return shared_->running_workers == 0; });
+  }
+  for (std::thread& worker : workers_)
+    all_stopped ? worker.join() : worker.detach();
+}
+
+Answer ThumbnailService::request_file(const cache::ThumbKey& key, category::Category category,
+                                      const fs::path& path, EmbeddedLoader embedded) {
+  const bool has_content = category::decodable(path);
+  if (!has_content && !embedded) return {};
+  return request(
+      Job{key, category, has_content ? std::optional(path) : std::nullopt, std::move(embedded)});
+}
+
+Answer ThumbnailService::request_embedded(const cache::ThumbKey& key, EmbeddedLoader embedded) {
+  if (!embedded) return {};
+  return request(Job{key, category::Category::Other, std::nullopt, std::move(embedded)});
+}
+
+Answer ThumbnailService::request(Job job) {
+  if (const auto known = shared_->store->find_in_memory(job.key)) {
+    return *known ? Answer{Status::Ready, *known} : Answer{};
+  }
+  {
+    std::lock_guard lock(shared_->lock);
+    auto& jobs = shared_->jobs;
+    if (const auto found = shared_->pending.find(job.key); found != shared_->pending.end()) {
+      // Asked again while drawing: the item is still on screen, so it moves to the front.
+      if (found->second) jobs.splice(jobs.begin(), jobs, *found->second);
+      return {Status::Pending, nullptr};
+    }
+    jobs.push_front(std::move(job));
+    shared_->pending.emplace(jobs.front().key, jobs.begin());
+  }
+  shared_->work_ready.notify_one();
+  return {Status::Pending, nullptr};
+}
+
+std::size_t ThumbnailService::pending() const {
+  std::lock_guard lock(shared_->lock);
+  return shared_->pending.size();
+}
+
+bool ThumbnailService::block_until_idle(std::chrono::milliseconds limit) {
+  std::unique_lock lock(shared_->lock);
+  return shared_->idle.wait_for(lock, limit, [this] { return shared_->pending.empty(); });
+}
+
+void ThumbnailService::Shared::work() {
+  for (;;) {
+    std::optional<Job> job;
+    {
+      std::unique_lock guard(lock);
+      work_ready.wait(guard, [this] { return stopping || !jobs.empty(); });
+      if (stopping) break;
+      job = std::move(jobs.front());
+      jobs.pop_front();
+      pending[job->key] = std::nullopt;
+    }
+    cache::Thumbnail made;
+    try {
+      made = produce(*job);
+    } catch (const std::exception&) {
+      // Out of memory or a loader that failed: this file has no preview; the worker goes on.
+    }
+    finish(job->key, made);
+  }
+  std::lock_guard guard(lock);
+  --running_workers;
+  idle.notify_all();
+}
+
+void ThumbnailService::Shared::finish(const cache::ThumbKey& key, const cache::Thumbnail& made) {
+  // Remembered before the key stops being pending, so a request in between finds one of them;
+  // the window is woken before too, so a service that reports idle has woken it for everything.
+  store->remember(key, made);
+  {
+    std::lock_guard guard(waker_lock);
+    if (waker) waker();
+  }
+  std::lock_guard guard(lock);
+  pending.erase(key);
+  if (pending.empty()) idle.notify_all();
+}
+
+cache::Thumbnail ThumbnailService::Shared::produce(const Job& job) const {
+  if (auto cached = store->load(job.key)) return cached;
+  std::optional<RgbaImage> image;
+  if (job.embedded) {
+    const std::vector<std::uint8_t> bytes = job.embedded();
+    if (!bytes.empty() && bytes.size() <= kMaxEmbedded) image = decode::image(bytes, edge);
+  }
+  if (!image && job.path) {
+    const fs::path absolute = fs::absolute(*job.path).lexically_normal();
+    image = detail::shared_thumbnail(shared_cache, absolute, edge);
+    if (!image) image = decode::file(*job.path, job.category, edge);
+  }
+  if (!image || image->empty()) return nullptr;
+  store->save(job.key, *image);
+  return std::make_shared<const RgbaImage>(std::move(*image));
+}
+
+fs::path ThumbnailService::default_shared_cache() {
+  const auto base = xdg_paths::cache_dir();
+  return base ? *base / "thumbnails" : fs::path();
+}
+
+EmbeddedLoader embedded_thumbnail_loader(fs::path path) {
+  return [path = std::move(path)]() -> std::vector<std::uint8_t> {
+    std::vector<std::uint8_t> bytes(kMaxEmbedded);
+    const ssize_t n = ::lgetxattr(path.c_str(), "user.vask.thumb", bytes.data(), bytes.size());
+    if (n <= 0) return {};
+    bytes.resize(static_cast<std::size_t>(n));
+    return bytes;
+  };
+}
+
+std::unique_ptr<ThumbnailService> start_explorer_service(const std::optional<fs::path>& app_cache,
+                                                         const fs::path& temp, Waker waker) {
+  constexpr std::size_t kMemoryEntries = 512, kDiskEntries = 4096, kWorkers = 4;
+  constexpr int kEdge = 256;
+  const fs::path fallback = temp / "vask-file-explorer-thumbnails";
+  auto store = cache::CacheStore::open(app_cache ? *app_cache / "thumbnails" : fallback,
+                                       kMemoryEntries, kDiskEntries);
+  if (!store && app_cache) store = cache::CacheStore::open(fallback, kMemoryEntries, kDiskEntries);
+  if (!store) return nullptr;
+  return std::make_unique<ThumbnailService>(std::move(*store), kWorkers, kEdge, std::move(waker));
+}
+
+}  // namespace thumbnail::service

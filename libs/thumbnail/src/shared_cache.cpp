@@ -1,0 +1,103 @@
+#include "shared_cache.h"
+
+#include <openssl/evp.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <charconv>
+#include <string_view>
+
+#include "codecs.h"
+#include "file_io.h"
+
+namespace thumbnail::detail {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kMaxSharedEntry = 4u << 20;
+
+struct SizeFolder {
+  std::string_view name;
+  int edge;
+};
+constexpr std::array<SizeFolder, 4> kSizeFolders = {
+    {{"normal", 128}, {"large", 256}, {"x-large", 512}, {"xx-large", 1024}}};
+
+std::string hex(const unsigned char* data, std::size_t size) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (std::size_t i = 0; i < size; ++i) {
+    out.push_back(kDigits[data[i] >> 4]);
+    out.push_back(kDigits[data[i] & 15]);
+  }
+  return out;
+}
+
+bool same_number(const std::string& text, std::int64_t expected) {
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && value == expected;
+}
+
+/// True when the entry's text chunks describe the file as it is now.
+bool describes(const std::vector<PngText>& text, const std::string& uri, const struct stat& st) {
+  bool uri_matches = false, mtime_matches = false;
+  for (const PngText& chunk : text) {
+    if (chunk.keyword == "Thumb::URI") uri_matches = chunk.text == uri;
+    if (chunk.keyword == "Thumb::MTime") mtime_matches = same_number(chunk.text, st.st_mtime);
+    if (chunk.keyword == "Thumb::Size" && !same_number(chunk.text, st.st_size)) return false;
+  }
+  return uri_matches && mtime_matches;
+}
+
+}  // namespace
+
+std::string file_uri(const fs::path& absolute) {
+  // Unreserved characters and the ones GLib leaves alone in a path stay as they are.
+  static constexpr std::string_view kPlain = "-._~!$&'()*+,;=:@/";
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (const char c : absolute.native()) {
+    const auto u = static_cast<unsigned char>(c);
+    const bool alnum = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+    if (alnum || kPlain.find(c) != std::string_view::npos) {
+      uri.push_back(c);
+    } else {
+      uri.push_back('%');
+      uri.push_back(kDigits[u >> 4]);
+      uri.push_back(kDigits[u & 15]);
+    }
+  }
+  return uri;
+}
+
+std::string shared_entry_name(const std::string& uri) {
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int size = 0;
+  if (EVP_Digest(uri.data(), uri.size(), digest.data(), &size, EVP_md5(), nullptr) != 1) return {};
+  return hex(digest.data(), size) + ".png";
+}
+
+std::optional<RgbaImage> shared_thumbnail(const fs::path& root, const fs::path& file, int edge) {
+  struct stat st {};
+  if (root.empty() || !file.is_absolute() || ::stat(file.c_str(), &st) != 0 ||
+      !S_ISREG(st.st_mode)) {
+    return std::nullopt;
+  }
+  const std::string uri = file_uri(file.lexically_normal());
+  const std::string name = shared_entry_name(uri);
+  if (name.empty()) return std::nullopt;
+  for (const SizeFolder& folder : kSizeFolders) {
+    if (folder.edge < edge) continue;
+    const auto bytes = read_file(root / folder.name / name, kMaxSharedEntry);
+    if (!bytes) continue;
+    std::vector<PngText> text;
+    auto image = decode_png(*bytes, edge, DecodeLimits{}, &text);
+    if (image && describes(text, uri, st)) return image;
+  }
+  return std::nullopt;
+}
+
+}  // namespace thumbnail::detail
