@@ -48,7 +48,7 @@ void make_folder(const std::filesystem::path& dir, std::size_t count) {
 
 double frame_median(files::app::FileExplorerWidget& window, files::model::ViewMode mode,
                     int frames) {
-  window.execute(files::command::SetViewMode{mode});
+  (void)window.perform(files::command::SetViewMode{mode});
   vask_ui::ShotFrame frame({1280, 800}, vask_ui::Theme::screenshot());
   frame.sync_and_layout(window);
   frame.draw(window);

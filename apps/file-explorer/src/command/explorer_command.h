@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,189 +14,302 @@
 #include "vask_ui/geometry.h"
 
 /// Every request that widgets, menus, sheets and keys make of the window. Widgets never change
-/// window state themselves: they post one of these, and the window executes it in the module
-/// that owns the behaviour.
+/// window state themselves: they post one of these, and the window runs it in the controller
+/// that owns the behaviour. A command that would change files (or take them from an archive
+/// other than by extracting it) carries `kRefusedInArchive`: the window refuses it inside an
+/// archive view, which is read-only, before any controller sees it.
 namespace files::command {
 
 using Path = std::filesystem::path;
 using Paths = std::vector<std::filesystem::path>;
 
 // Navigation and view.
-struct Refresh {};
+struct Refresh {
+  static constexpr std::string_view kName = "Refresh";
+};
 struct GoToFolder {
+  static constexpr std::string_view kName = "GoToFolder";
   Path path;
 };
 /// A location typed into the path bar: an existing regular file is opened, anything else is
 /// navigated to.
 struct GoToTypedPath {
+  static constexpr std::string_view kName = "GoToTypedPath";
   Path path;
 };
-struct GoUp {};
-struct GoBack {};
-struct GoForward {};
+struct GoUp {
+  static constexpr std::string_view kName = "GoUp";
+};
+struct GoBack {
+  static constexpr std::string_view kName = "GoBack";
+};
+struct GoForward {
+  static constexpr std::string_view kName = "GoForward";
+};
 struct OpenEntry {
+  static constexpr std::string_view kName = "OpenEntry";
   Path path;
+};
+/// Opens the selection's primary (focused) entry, when there is one.
+struct OpenPrimary {
+  static constexpr std::string_view kName = "OpenPrimary";
 };
 struct SetViewMode {
+  static constexpr std::string_view kName = "SetViewMode";
   model::ViewMode mode;
 };
 struct SetSortKey {
+  static constexpr std::string_view kName = "SetSortKey";
   model::SortKey key;
 };
 struct SetSortDirection {
+  static constexpr std::string_view kName = "SetSortDirection";
   model::SortOrder order;
 };
-struct ToggleHidden {};
-struct OpenTerminal {};
+struct SortByColumn {
+  static constexpr std::string_view kName = "SortByColumn";
+  model::SortKey key;
+};
+struct ToggleHidden {
+  static constexpr std::string_view kName = "ToggleHidden";
+};
+struct SetZoom {
+  static constexpr std::string_view kName = "SetZoom";
+  int step = 0;
+};
+struct ZoomBy {
+  static constexpr std::string_view kName = "ZoomBy";
+  int delta = 0;
+};
+struct OpenTerminal {
+  static constexpr std::string_view kName = "OpenTerminal";
+};
+/// Primary + L: the path bar becomes a text field with the keyboard.
+struct EditLocation {
+  static constexpr std::string_view kName = "EditLocation";
+};
 
 // Pointer, keyboard and selection.
 struct ItemClick {
+  static constexpr std::string_view kName = "ItemClick";
   std::size_t index;
   bool toggle = false;
   bool range = false;
 };
 struct ItemContext {
+  static constexpr std::string_view kName = "ItemContext";
   std::optional<std::size_t> index;
 };
 struct MoveFocus {
+  static constexpr std::string_view kName = "MoveFocus";
   std::size_t index;
   bool extend = false;
 };
-struct SortByColumn {
-  model::SortKey key;
+/// A step of the keyboard focus through the list.
+enum class FocusStep : std::uint8_t { Next, Previous, First, Last };
+struct StepFocus {
+  static constexpr std::string_view kName = "StepFocus";
+  FocusStep step;
+  bool extend = false;
+};
+struct SelectAll {
+  static constexpr std::string_view kName = "SelectAll";
+};
+/// Escape: forgets the selection (and the last click).
+struct ClearSelection {
+  static constexpr std::string_view kName = "ClearSelection";
 };
 struct ArmDrag {
+  static constexpr std::string_view kName = "ArmDrag";
   Path path;
   bool is_dir = false;
   vask_ui::Point position;
 };
 struct BeginDrag {
+  static constexpr std::string_view kName = "BeginDrag";
   Path path;
   bool is_dir = false;
 };
-struct ShowShortcuts {};
+/// Items dropped on a folder inside the window: moved there.
+struct DropItems {
+  static constexpr std::string_view kName = "DropItems";
+  static constexpr bool kRefusedInArchive = true;
+  Paths paths;
+  Path destination;
+};
+struct ShowShortcuts {
+  static constexpr std::string_view kName = "ShowShortcuts";
+};
 
 // Menus.
+struct OpenContextMenu {
+  static constexpr std::string_view kName = "OpenContextMenu";
+  vask_ui::Point position;
+};
+/// The Menu key: the context menu of the primary entry, placed beside its row.
+struct OpenKeyboardContextMenu {
+  static constexpr std::string_view kName = "OpenKeyboardContextMenu";
+};
 struct OpenSortMenu {
+  static constexpr std::string_view kName = "OpenSortMenu";
   vask_ui::Point position;
 };
 struct OpenViewMenu {
+  static constexpr std::string_view kName = "OpenViewMenu";
   vask_ui::Point position;
 };
 struct OpenTemplateMenu {
+  static constexpr std::string_view kName = "OpenTemplateMenu";
   vask_ui::Point position;
 };
 
 // Favourites.
 struct AddFavourite {
+  static constexpr std::string_view kName = "AddFavourite";
   Path path;
 };
 struct RemoveFavourite {
+  static constexpr std::string_view kName = "RemoveFavourite";
   Path path;
 };
 struct OpenFavouriteMenu {
+  static constexpr std::string_view kName = "OpenFavouriteMenu";
   Path path;
   vask_ui::Point position;
 };
 struct MoveFavourite {
+  static constexpr std::string_view kName = "MoveFavourite";
   std::size_t from;
   std::size_t to;
 };
 
 // Clipboard and transfers.
-struct CopySelection {};
-struct CutSelection {};
-struct Paste {};
+struct CopySelection {
+  static constexpr std::string_view kName = "CopySelection";
+  static constexpr bool kRefusedInArchive = true;
+};
+struct CutSelection {
+  static constexpr std::string_view kName = "CutSelection";
+  static constexpr bool kRefusedInArchive = true;
+};
+struct Paste {
+  static constexpr std::string_view kName = "Paste";
+  static constexpr bool kRefusedInArchive = true;
+};
 
 // Names.
-struct NewFolder {};
+struct NewFolder {
+  static constexpr std::string_view kName = "NewFolder";
+  static constexpr bool kRefusedInArchive = true;
+};
 struct NewFromTemplate {
+  static constexpr std::string_view kName = "NewFromTemplate";
+  static constexpr bool kRefusedInArchive = true;
   Path template_path;
 };
-struct BeginRename {};
-struct CommitRename {};
-struct CancelRename {};
+struct BeginRename {
+  static constexpr std::string_view kName = "BeginRename";
+  static constexpr bool kRefusedInArchive = true;
+};
+/// Selects a newly created item alone and opens the rename field on it.
+struct RenameCreated {
+  static constexpr std::string_view kName = "RenameCreated";
+  Path path;
+};
+struct CommitRename {
+  static constexpr std::string_view kName = "CommitRename";
+};
+struct CancelRename {
+  static constexpr std::string_view kName = "CancelRename";
+};
 
 // Trash.
-struct DeleteSelection {};
-struct UndoTrash {};
-struct RestoreSelection {};
-struct ConfirmEmptyTrash {};
+struct DeleteSelection {
+  static constexpr std::string_view kName = "DeleteSelection";
+  static constexpr bool kRefusedInArchive = true;
+};
+struct UndoTrash {
+  static constexpr std::string_view kName = "UndoTrash";
+  static constexpr bool kRefusedInArchive = true;
+};
+struct RestoreSelection {
+  static constexpr std::string_view kName = "RestoreSelection";
+};
+struct ConfirmEmptyTrash {
+  static constexpr std::string_view kName = "ConfirmEmptyTrash";
+};
 struct PurgePaths {
+  static constexpr std::string_view kName = "PurgePaths";
   Paths paths;
 };
-struct EmptyTrash {};
+struct EmptyTrash {
+  static constexpr std::string_view kName = "EmptyTrash";
+};
 
 // Archives.
 struct ExtractArchive {
+  static constexpr std::string_view kName = "ExtractArchive";
   Path archive;
 };
-struct ExtractSelectedArchive {};
-struct CompressSelection {};
+struct ExtractSelectedArchive {
+  static constexpr std::string_view kName = "ExtractSelectedArchive";
+  static constexpr bool kRefusedInArchive = true;
+};
+struct CompressSelection {
+  static constexpr std::string_view kName = "CompressSelection";
+  static constexpr bool kRefusedInArchive = true;
+};
 
 // Availability and information sheets.
-struct KeepOffline {};
-struct UseAutomaticStorage {};
-struct FreeLocalSpace {};
+struct KeepOffline {
+  static constexpr std::string_view kName = "KeepOffline";
+};
+struct UseAutomaticStorage {
+  static constexpr std::string_view kName = "UseAutomaticStorage";
+};
+struct FreeLocalSpace {
+  static constexpr std::string_view kName = "FreeLocalSpace";
+};
 struct ConfirmDestructiveEviction {
+  static constexpr std::string_view kName = "ConfirmDestructiveEviction";
   Paths paths;
 };
-struct RetryDownload {};
-struct ShowProperties {};
-struct ShowAvailability {};
-
-// Sharing.
-struct ShareWith {
-  std::string person;
-  std::string permission;
+struct RetryDownload {
+  static constexpr std::string_view kName = "RetryDownload";
 };
-struct CopyShareLink {};
-struct ShowSharing {};
-struct RevokeGrant {
-  std::string grant_id;
+struct ShowProperties {
+  static constexpr std::string_view kName = "ShowProperties";
 };
-
-// Version history and conflicts.
-struct ShowVersionHistory {};
-struct RestorePreviousVersion {
-  std::string version_id;
-};
-struct ResolveConflict {
-  std::string strategy;
-};
-struct ReviewMerge {};
-struct ApplySafeMerge {};
-
-// Nearby send.
-struct SendNearby {};
-struct ChooseNearbyDevice {
-  std::string device_id;
-};
-struct AcceptNearbyTransfer {
-  std::string transfer_id;
-};
-struct DeclineNearbyTransfer {
-  std::string transfer_id;
-};
-struct RetryNearbyTransfer {
-  std::string transfer_id;
+struct ShowAvailability {
+  static constexpr std::string_view kName = "ShowAvailability";
 };
 
 using ExplorerCommand = std::variant<
-    Refresh, GoToFolder, GoToTypedPath, GoUp, GoBack, GoForward, OpenEntry, SetViewMode, SetSortKey,
-    SetSortDirection, ToggleHidden, OpenTerminal, ItemClick, ItemContext, MoveFocus, SortByColumn,
-    ArmDrag, BeginDrag, ShowShortcuts, OpenSortMenu, OpenViewMenu, OpenTemplateMenu, AddFavourite,
+    Refresh, GoToFolder, GoToTypedPath, GoUp, GoBack, GoForward, OpenEntry, OpenPrimary,
+    SetViewMode, SetSortKey, SetSortDirection, SortByColumn, ToggleHidden, SetZoom, ZoomBy,
+    OpenTerminal, EditLocation, ItemClick, ItemContext, MoveFocus, StepFocus, SelectAll,
+    ClearSelection, ArmDrag, BeginDrag, DropItems, ShowShortcuts, OpenContextMenu,
+    OpenKeyboardContextMenu, OpenSortMenu, OpenViewMenu, OpenTemplateMenu, AddFavourite,
     RemoveFavourite, OpenFavouriteMenu, MoveFavourite, CopySelection, CutSelection, Paste,
-    NewFolder, NewFromTemplate, BeginRename, CommitRename, CancelRename, DeleteSelection, UndoTrash,
-    RestoreSelection, ConfirmEmptyTrash, PurgePaths, EmptyTrash, ExtractArchive,
-    ExtractSelectedArchive, CompressSelection, KeepOffline, UseAutomaticStorage, FreeLocalSpace,
-    ConfirmDestructiveEviction, RetryDownload, ShowProperties, ShowAvailability, ShareWith,
-    CopyShareLink, ShowSharing, RevokeGrant, ShowVersionHistory, RestorePreviousVersion,
-    ResolveConflict, ReviewMerge, ApplySafeMerge, SendNearby, ChooseNearbyDevice,
-    AcceptNearbyTransfer, DeclineNearbyTransfer, RetryNearbyTransfer>;
+    NewFolder, NewFromTemplate, BeginRename, RenameCreated, CommitRename, CancelRename,
+    DeleteSelection, UndoTrash, RestoreSelection, ConfirmEmptyTrash, PurgePaths, EmptyTrash,
+    ExtractArchive, ExtractSelectedArchive, CompressSelection, KeepOffline, UseAutomaticStorage,
+    FreeLocalSpace, ConfirmDestructiveEviction, RetryDownload, ShowProperties, ShowAvailability>;
+
+/// Whether a command is refused in a read-only archive view.
+template <class Command>
+constexpr bool refused_in_archive() {
+  if constexpr (requires { Command::kRefusedInArchive; }) {
+    return Command::kRefusedInArchive;
+  } else {
+    return false;
+  }
+}
 
 /// The variant's name, for logs and diagnostics.
-std::string_view command_name(const ExplorerCommand& command);
+inline std::string_view command_name(const ExplorerCommand& command) {
+  return std::visit([](const auto& c) { return std::decay_t<decltype(c)>::kName; }, command);
+}
 
 /// The window's single-threaded command queue, shared by handle with the widgets that post
 /// into it. Commands run in posting order; a command posted while others run waits for the

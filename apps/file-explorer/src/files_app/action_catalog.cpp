@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "fileops/templates.h"
+#include "files_app/action_table.h"
+#include "files_app/availability.h"
 #include "i18n/i18n.h"
 #include "model/archive_reader.h"
 #include "text/utf8.h"
@@ -53,84 +55,50 @@ std::string title(std::string_view message_id) {
   return i18n::t(message_id);
 }
 
-/// The commands of an entry: name, title message, command word.
-struct EntryCommandSpec {
-  std::string_view name;
-  std::string_view title;
-  std::string_view word;
-  bool destructive = false;
-};
-
-constexpr std::array<EntryCommandSpec, 3> kTrashEntryCommands{{
-    {"restore", "files-menu-restore", "restore"},
-    {"delete-permanently", "files-menu-delete-permanently", "purge", true},
-    {"properties", "files-menu-properties", "properties"},
-}};
-
-constexpr std::array<EntryCommandSpec, 7> kEntryCommands{{
-    {"copy", "files-menu-copy", "copy"},
-    {"cut", "files-menu-cut", "cut"},
-    {"trash", "files-menu-move-trash", "trash", true},
-    {"properties", "files-menu-properties", "properties"},
-    {"sharing", "files-sharing-access", "sharing"},
-    {"history", "files-version-history", "history"},
-    {"compress", "files-archive-compress", "compress"},
-}};
-
-constexpr std::array<std::pair<std::string_view, OperationKind>, 16> kEntryCommandKinds{{
-    {"properties", OperationKind::Navigate},
-    {"sharing", OperationKind::Navigate},
-    {"history", OperationKind::Navigate},
-    {"availability", OperationKind::Navigate},
-    {"send-nearby", OperationKind::Navigate},
-    {"copy", OperationKind::Effect},
-    {"cut", OperationKind::Effect},
-    {"restore", OperationKind::Effect},
-    {"purge", OperationKind::Effect},
-    {"trash", OperationKind::Effect},
-    {"keep-offline", OperationKind::Effect},
-    {"automatic-storage", OperationKind::Effect},
-    {"free-local-space", OperationKind::Effect},
-    {"retry-transfer", OperationKind::Effect},
-    {"compress", OperationKind::Effect},
-    {"extract", OperationKind::Effect},
-}};
-
-va::ActionSpec entry_command(const EntryCommandSpec& spec, const std::string& entry_id) {
-  OperationKind kind = entry_command_kind(spec.word).value_or(OperationKind::Effect);
-  return va::ActionSpec(std::string(spec.name), title(spec.title), kind, "files.entry-command",
-                        va::Payload::strings({spec.word, entry_id}))
-      .destructive(spec.destructive);
+std::string title_of(const ActionRow& row) {
+  return row.title_is_message ? i18n::t(row.title) : std::string(row.title);
 }
 
-/// The availability controls of an entry with an availability projection.
-void add_availability_actions(va::Resource& resource, const model::FileEntry& entry) {
-  const collab_types::AvailabilityProjection* projection = entry.availability.get();
-  if (projection == nullptr) return;
-  resource.with_action(entry_command(
-      {"availability", "files-availability-title-short", "availability"}, resource.id));
-  const bool automatic = projection->policy == collab_types::OfflinePolicy::Automatic;
-  const bool idle = projection->transfer.phase == collab_types::TransferPhase::Idle;
-  const bool not_resident =
-      std::holds_alternative<collab_types::ResidencyNotResident>(projection->residency);
-  const bool resident =
-      std::holds_alternative<collab_types::ResidencyResident>(projection->residency);
-  if (automatic) {
-    resource.with_action(
-        entry_command({"keep-offline", "files-keep-offline", "keep-offline"}, resource.id));
+/// The action of a row as "files.folder-command" or "files.entry-command" with its word.
+va::ActionSpec word_action(const ActionRow& row, va::Payload payload) {
+  const char* target = row.scope == Scope::Folder ? "files.folder-command" : "files.entry-command";
+  return va::ActionSpec(std::string(row.name), title_of(row), row.kind, target, std::move(payload))
+      .destructive(row.destructive);
+}
+
+va::ActionSpec entry_command(const ActionRow& row, const std::string& entry_id) {
+  return word_action(row, va::Payload::strings({row.word, entry_id}));
+}
+
+/// Whether the entry offers the availability command of `action`.
+bool availability_offered(UserAction action, const model::FileEntry& entry) {
+  switch (action) {
+    case UserAction::Availability:
+      return entry.availability.has_value();
+    case UserAction::KeepOffline:
+      return keep_offline_eligible(entry);
+    case UserAction::AutomaticStorage:
+      return automatic_storage_eligible(entry);
+    case UserAction::FreeLocalSpace:
+      return free_local_space_eligible(entry);
+    case UserAction::RetryTransfer:
+      return retry_download_eligible(entry);
+    default:
+      return true;
   }
-  if (!automatic && !projection->policy_inherited) {
-    resource.with_action(entry_command(
-        {"automatic-storage", "files-use-automatic-storage", "automatic-storage"}, resource.id));
+}
+
+/// Whether an entry resource of this shape, in or outside the Trash, lists the command.
+bool entry_offers(const ActionRow& row, const model::FileEntry& entry, bool in_trash,
+                  EntryShape shape) {
+  if (row.where == Where::InTrash && !in_trash) return false;
+  if (row.where == Where::OutsideTrash && in_trash) return false;
+  // Archive commands belong to the listing only; extracting, to archives.
+  if (row.action == UserAction::Compress || row.action == UserAction::Extract) {
+    if (shape == EntryShape::Lookup) return false;
+    if (row.action == UserAction::Extract && !model::is_supported_archive(entry.path)) return false;
   }
-  if (!entry.is_dir && automatic && !projection->policy_inherited && idle && !not_resident) {
-    resource.with_action(entry_command(
-        {"free-local-space", "files-free-local-space", "free-local-space"}, resource.id));
-  }
-  if (!resident && idle) {
-    resource.with_action(
-        entry_command({"retry-download", "files-retry-download", "retry-transfer"}, resource.id));
-  }
+  return availability_offered(row.action, entry);
 }
 
 va::Resource template_resource(const std::filesystem::path& path, bool can_create) {
@@ -161,41 +129,14 @@ std::vector<va::Resource> retry_resources(const CatalogFacts& facts) {
 
 }  // namespace
 
-const std::array<FolderCommandSpec, 16> kFolderCommands{{
-    {"up", "Parent folder", "up", OperationKind::Navigate},
-    {"back", "Back", "back", OperationKind::Navigate},
-    {"forward", "Forward", "forward", OperationKind::Navigate},
-    {"open-terminal", "Open terminal here", "terminal", OperationKind::Effect},
-    {"toggle-hidden", "Toggle hidden files", "hidden", OperationKind::Navigate},
-    {"list", "Use list view", "list", OperationKind::Navigate},
-    {"grid", "Use grid view", "grid", OperationKind::Navigate},
-    {"sort-name", "Sort by name", "sort-name", OperationKind::Navigate},
-    {"sort-size", "Sort by size", "sort-size", OperationKind::Navigate},
-    {"sort-type", "Sort by type", "sort-type", OperationKind::Navigate},
-    {"sort-modified", "Sort by modified date", "sort-modified", OperationKind::Navigate},
-    {"sort-ascending", "Sort ascending", "sort-ascending", OperationKind::Navigate},
-    {"sort-descending", "Sort descending", "sort-descending", OperationKind::Navigate},
-    {"zoom-in", "Increase item size", "zoom-in", OperationKind::Navigate},
-    {"zoom-out", "Decrease item size", "zoom-out", OperationKind::Navigate},
-    {"keyboard-shortcuts", "Keyboard shortcuts", "shortcuts", OperationKind::Navigate},
-}};
-
 std::optional<OperationKind> folder_command_kind(std::string_view word) {
-  for (const FolderCommandSpec& spec : kFolderCommands) {
-    if (spec.word == word) return spec.kind;
-  }
-  // The commands the folder offers outside the table change files or settings.
-  if (word == "add-favorite" || word == "remove-favorite" || word == "empty-trash" ||
-      word == "undo-trash") {
-    return OperationKind::Effect;
-  }
+  if (auto action = folder_word_action(word)) return row_of(*action).kind;
   return std::nullopt;
 }
 
 std::optional<OperationKind> entry_command_kind(std::string_view word) {
-  for (const auto& [known, kind] : kEntryCommandKinds) {
-    if (known == word) return kind;
-  }
+  if (auto action = entry_word_action(word)) return row_of(*action).kind;
+  // Sending to a nearby device is an entry command the table does not list yet.
   return std::nullopt;
 }
 
@@ -251,105 +192,75 @@ void read_folder_metadata(CatalogFacts& facts) {
   facts.folder_is_directory = rc == 0 && S_ISDIR(st.st_mode);
 }
 
+namespace {
+
+/// The folder's action of one table row with what it depends on: its payload, its text input
+/// and whether it is available; nullopt for the rows the folder does not list right now.
+std::optional<va::ActionSpec> folder_action(const ActionRow& row, const CatalogFacts& facts) {
+  auto unavailable_unless = [](va::ActionSpec spec, bool ok, const char* code, const char* text) {
+    if (!ok) spec.with_contract(unavailable(code, text));
+    return spec;
+  };
+  const auto payload = va::Payload::string(row.word);
+  switch (row.action) {
+    case UserAction::Refresh:
+      return unavailable_unless(
+          va::ActionSpec(std::string(row.name), title_of(row), row.kind, "files.refresh"),
+          facts.folder_readable, "location_missing", "The current folder no longer exists");
+    case UserAction::AddFavourite:
+    case UserAction::RemoveFavourite:
+      // One of the two, as the folder is a favourite or not.
+      if ((row.action == UserAction::RemoveFavourite) != facts.folder_is_favourite) return {};
+      return unavailable_unless(word_action(row, payload), facts.folder_is_directory,
+                                "location_unavailable",
+                                "The current location cannot be a favourite");
+    case UserAction::NewFolder:
+      return unavailable_unless(
+          va::ActionSpec(std::string(row.name), title_of(row), row.kind, "files.new-folder")
+              .with_input(va::TextInput{"Folder name", "New Folder"}),
+          facts.folder_is_directory, "location_unavailable",
+          "The current location cannot contain a new folder");
+    case UserAction::Paste:
+      return unavailable_unless(
+          va::ActionSpec(std::string(row.name), title_of(row), row.kind, "files.paste"),
+          !facts.clipboard_empty, "clipboard_empty", "Copy or cut files before pasting");
+    case UserAction::UndoTrash:
+      if (!facts.trash_undo_available) return {};
+      return word_action(row, payload);
+    case UserAction::EmptyTrash:
+      if (!facts.in_trash) return {};
+      return word_action(row, payload);
+    default:
+      return word_action(row, payload);
+  }
+}
+
+}  // namespace
+
 va::Resource folder_resource(const CatalogFacts& facts) {
   va::Resource folder(folder_resource_id(facts.folder), "files.folder",
                       text::lossy_utf8(facts.folder.native()));
-
-  va::ActionSpec refresh("refresh", "Refresh folder", OperationKind::Effect, "files.refresh");
-  if (!facts.folder_readable) {
-    refresh.with_contract(unavailable("location_missing", "The current folder no longer exists"));
+  for (const ActionRow* row : listed_actions(Scope::Folder)) {
+    if (auto action = folder_action(*row, facts)) folder.with_action(std::move(*action));
   }
-  folder.with_action(std::move(refresh));
-
-  for (const FolderCommandSpec& spec : kFolderCommands) {
-    folder.with_action(va::ActionSpec(std::string(spec.name), std::string(spec.title), spec.kind,
-                                      "files.folder-command", va::Payload::string(spec.word)));
-  }
-
-  const char* favourite_name = facts.folder_is_favourite ? "remove-favorite" : "add-favorite";
-  va::ActionSpec favourite(
-      favourite_name, facts.folder_is_favourite ? "Remove from Favourites" : "Add to Favourites",
-      OperationKind::Effect, "files.folder-command", va::Payload::string(favourite_name));
-  if (!facts.folder_is_directory) {
-    favourite.with_contract(
-        unavailable("location_unavailable", "The current location cannot be a favourite"));
-  }
-  folder.with_action(std::move(favourite));
-
-  va::ActionSpec new_folder("new-folder", "New folder", OperationKind::Effect, "files.new-folder");
-  new_folder.with_input(va::TextInput{"Folder name", "New Folder"});
-  if (!facts.folder_is_directory) {
-    new_folder.with_contract(
-        unavailable("location_unavailable", "The current location cannot contain a new folder"));
-  }
-  folder.with_action(std::move(new_folder));
-
-  va::ActionSpec paste("paste", "Paste", OperationKind::Effect, "files.paste");
-  if (facts.clipboard_empty) {
-    paste.with_contract(unavailable("clipboard_empty", "Copy or cut files before pasting"));
-  }
-  folder.with_action(std::move(paste));
-
-  if (facts.trash_undo_available) {
-    folder.with_action(va::ActionSpec("undo-trash", title("files-undo-move-trash"),
-                                      OperationKind::Effect, "files.folder-command",
-                                      va::Payload::string("undo-trash")));
-  }
-  if (facts.in_trash) {
-    folder.with_action(va::ActionSpec("empty-trash", title("files-menu-empty-trash"),
-                                      OperationKind::Effect, "files.folder-command",
-                                      va::Payload::string("empty-trash"))
-                           .destructive());
-  }
-
-  for (va::Resource& transfer : nearby_transfer_resources())
-    folder.with_child(std::move(transfer));
   return folder;
 }
 
 va::Resource entry_resource(const model::FileEntry& entry, bool in_trash, EntryShape shape) {
   std::string id = entry_resource_id(entry);
   va::Resource resource(id, entry.record_id ? "files.record" : "files.entry", entry.name);
-  if (entry.record_id) {
-    resource.with_action(va::ActionSpec("reveal", title("files-action-reveal"),
-                                        OperationKind::Navigate, "files.reveal-record",
-                                        va::Payload::string(entry.record_id->to_string())));
-  }
-  resource.with_action(va::ActionSpec("open", title("files-menu-open"), OperationKind::Navigate,
+  const ActionRow& open = row_of(UserAction::Open);
+  resource.with_action(va::ActionSpec(std::string(open.name), title_of(open), open.kind,
                                       "files.open", va::Payload::string(id)));
   if (!in_trash) {
+    const ActionRow& rename = row_of(UserAction::Rename);
     resource.with_action(
-        va::ActionSpec("rename", title("files-menu-rename"), OperationKind::Effect, "files.rename",
+        va::ActionSpec(std::string(rename.name), title_of(rename), rename.kind, "files.rename",
                        va::Payload::strings({id}))
             .with_input(va::TextInput{title("files-action-rename-prompt"), entry.name}));
-    if (shape == EntryShape::Lookup) {
-      resource.with_action(va::ActionSpec("send-nearby", title("files-menu-send-nearby"),
-                                          OperationKind::Navigate, "files.entry-command",
-                                          va::Payload::strings({"send-nearby", id})));
-      for (va::ActionSpec& send : nearby_device_actions(id))
-        resource.with_action(std::move(send));
-    }
   }
-  if (in_trash) {
-    for (const EntryCommandSpec& spec : kTrashEntryCommands)
-      resource.with_action(entry_command(spec, id));
-  } else {
-    for (const EntryCommandSpec& spec : kEntryCommands) {
-      // Archive commands belong to the listing only.
-      if (spec.word == "compress" && shape == EntryShape::Lookup) continue;
-      resource.with_action(entry_command(spec, id));
-    }
-    if (shape == EntryShape::Listing && model::is_supported_archive(entry.path)) {
-      resource.with_action(entry_command({"extract", "files-archive-extract-here", "extract"}, id));
-    }
-  }
-  add_availability_actions(resource, entry);
-  if (entry.record_id) {
-    resource.with_action(va::ActionSpec("share-link", "Create one-time share link",
-                                        OperationKind::Effect, "files.share-link",
-                                        va::Payload::string(id))
-                             .execution(va::Execution::Worker)
-                             .returns(va::ResultShape::Nothing));
+  for (const ActionRow* row : listed_actions(Scope::Entry)) {
+    if (entry_offers(*row, entry, in_trash, shape)) resource.with_action(entry_command(*row, id));
   }
   return resource;
 }
@@ -364,8 +275,6 @@ va::Resource build_listing(const CatalogFacts& facts) {
   }
   for (const places::Place& place : facts.places)
     root.with_child(place_resource(place));
-  for (va::Resource& account : remote_account_resources())
-    root.with_child(std::move(account));
   std::size_t listed = std::min(facts.entries.size(), kListedEntryLimit);
   for (std::size_t i = 0; i < listed; ++i)
     root.with_child(entry_resource(facts.entries[i], facts.in_trash, EntryShape::Listing));
@@ -403,41 +312,10 @@ std::optional<va::Resource> lookup_resource(const CatalogFacts& facts, std::stri
     return entry_resource(facts.entries[*index], facts.in_trash, EntryShape::Lookup);
   }
   if (const places::Place* place = find_place(facts.places, id)) return place_resource(*place);
-  if (auto record = search_record_resource(id)) return record;
-  for (va::Resource& account : remote_account_resources()) {
-    if (account.id != id) continue;
-    // Lookup answers with the account alone and its details action.
-    va::Resource found(account.id, account.kind, account.label);
-    if (const va::ActionSpec* details = account.find_action("open-remote-account"))
-      found.with_action(*details);
-    return found;
-  }
   for (va::Resource& control : retry_resources(facts)) {
     if (control.id == id) return std::move(control);
   }
   return std::nullopt;
-}
-
-std::vector<va::Resource> nearby_transfer_resources() {
-  // Incoming nearby transfers are not received yet: no transfer offers an action.
-  return {};
-}
-
-std::optional<va::Resource> search_record_resource(std::string_view id) {
-  // The collaborative search does not publish records yet.
-  (void)id;
-  return std::nullopt;
-}
-
-std::vector<va::Resource> remote_account_resources() {
-  // Remote accounts are not loaded yet: the account view is empty.
-  return {};
-}
-
-std::vector<va::ActionSpec> nearby_device_actions(std::string_view entry_id) {
-  // No nearby device is discovered yet.
-  (void)entry_id;
-  return {};
 }
 
 }  // namespace files::app

@@ -37,16 +37,6 @@ std::string place_resource_id(const std::filesystem::path& place);
 /// "files.template:" + the first 16 bytes of SHA-256 over the path's text (lossy UTF-8).
 std::string template_resource_id(const std::filesystem::path& template_path);
 
-/// One of the sixteen commands every folder offers.
-struct FolderCommandSpec {
-  std::string_view name;
-  std::string_view title;
-  /// What "files.folder-command" receives.
-  std::string_view word;
-  OperationKind kind;
-};
-extern const std::array<FolderCommandSpec, 16> kFolderCommands;
-
 /// The operation kind the folder command `word` must arrive with; nullopt for a word that is
 /// no folder command.
 std::optional<OperationKind> folder_command_kind(std::string_view word);
@@ -106,18 +96,5 @@ const places::Place* find_place(const std::vector<places::Place>& places, std::s
 /// The template whose resource id is `id`, or nullptr.
 const std::filesystem::path* find_template(const std::vector<std::filesystem::path>& templates,
                                            std::string_view id);
-
-// Resources of features that keep their own state (incoming nearby transfers, collaborative
-// records found by search, remote accounts). Until those features hold any state, they list
-// nothing; the catalog already asks them in the right places.
-
-/// One "files.nearby-transfer" resource per incoming transfer that offers an action.
-std::vector<vask_actions::Resource> nearby_transfer_resources();
-/// The "files.record" resource that the collaborative search knows under `id`.
-std::optional<vask_actions::Resource> search_record_resource(std::string_view id);
-/// One "files.remote-account" resource per account of the account view, with its entries.
-std::vector<vask_actions::Resource> remote_account_resources();
-/// The "send-nearby-…" actions of an entry, one per nearby device available now.
-std::vector<vask_actions::ActionSpec> nearby_device_actions(std::string_view entry_id);
 
 }  // namespace files::app

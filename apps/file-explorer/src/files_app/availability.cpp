@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "fileops/system_error.h"
-#include "files_app/file_explorer_widget.h"
 #include "i18n/i18n.h"
 #include "support/overloaded.h"
 #include "text/utf8.h"
-#include "vask_ui/clock.h"
 
 namespace files::app {
 namespace {
@@ -222,17 +220,6 @@ AvailabilityOutcome run_availability_command(const AvailabilityCommand& command,
 
 std::string failure_line(const std::filesystem::path& path, std::string_view error) {
   return text::lossy_utf8(path.native()) + ": " + std::string(error);
-}
-
-// The window's side: the selection in, the notice, the confirmation sheet and a silent
-// re-list out, so the badges show what the filesystem made of the request.
-bool FileExplorerWidget::run_availability(const AvailabilityCommand& command) {
-  AvailabilityOutcome outcome =
-      run_availability_command(command, selected_entries(), *control_writer_);
-  state_.set_notice(outcome.notice);
-  if (outcome.sheet) open_sheet(std::move(*outcome.sheet));
-  if (outcome.reload) state_.recheck(vask_ui::ui_clock::now(), false, drag_.has_value());
-  return true;
 }
 
 }  // namespace files::app

@@ -10,27 +10,50 @@
 
 namespace files::app {
 
+namespace {
+
+std::shared_ptr<ControlWriter> writer_of(const WindowConfig& config) {
+  return config.control_writer ? config.control_writer : std::make_shared<XattrControlWriter>();
+}
+
+ChromeConfig chrome_config(const WindowConfig& config) {
+  return ChromeConfig{config.config_dir, config.user_home, config.user_dirs,
+                      config.workspace_roots};
+}
+
+}  // namespace
+
 FileExplorerWidget::FileExplorerWidget(WindowConfig config)
     : config_(std::move(config)),
       state_(config_.config_dir, config_.in_workspace),
       sidebar_(places_, config_.start_folder.value_or("/"), commands_, model::trash_files_folder()),
-      retry_button_(i18n::t("files-try-again")) {
+      retry_button_(i18n::t("files-try-again")),
+      navigation_(state_, completions_),
+      selection_(state_, commands_, drop_targets_, places_,
+                 [this](std::size_t index) { reveal(index); }),
+      file_ops_(state_, commands_),
+      rename_(state_, commands_,
+              [this](std::size_t index) {
+                rebuild_view();
+                reveal(index);
+              }),
+      archives_(state_),
+      availability_(state_, writer_of(config_)),
+      sheets_(state_, commands_),
+      menus_(
+          state_, commands_, [this] { return menu_facts(); }, [this] { return root_; }),
+      chrome_(state_, places_, chrome_config(config_), toolbar_, content_column_, nav_shell_),
+      actions_(*this, state_, navigation_, file_ops_, completions_) {
   retry_button_.set_control_id("files.retry");
-  rename_input_.set_control_id("files.rename_input");
-  rename_input_.set_placeholder(i18n::t("files-new-name-placeholder"));
-  rename_input_.set_accessible_name(i18n::t("files-action-rename-prompt"));
+  retry_button_.set_action_id("files-retry-folder");
+  spinner_.set_accessible_name(i18n::t("files-loading"));
   nav_shell_.set_content(vask_ui::WidgetSlot::borrow(content_column_));
+  nav_shell_.set_sidebar(vask_ui::WidgetSlot::borrow(sidebar_));
+  nav_shell_.set_accessible_names(i18n::t("files-a11y-places"), i18n::t("files-a11y-list"));
   places_->favourites =
       favorites::load_favourites(config_.config_dir, config_.user_home, config_.user_dirs);
   sidebar_.set_workspace_roots(config_.workspace_roots);
-  nav_shell_.set_sidebar(vask_ui::WidgetSlot::borrow(sidebar_));
-  nav_shell_.set_accessible_names(i18n::t("files-a11y-places"), i18n::t("files-a11y-list"));
-  retry_button_.set_action_id("files-retry-folder");
-  spinner_.set_accessible_name(i18n::t("files-loading"));
-  control_writer_ =
-      config_.control_writer ? config_.control_writer : std::make_shared<XattrControlWriter>();
-  auto start = config_.start_folder.value_or(std::filesystem::path("/"));
-  state_.open_initial(start, vask_ui::ui_clock::now());
+  state_.open_initial(config_.start_folder.value_or("/"), vask_ui::ui_clock::now());
   shown_generation_ = state_.load_generation();
   // The file view holds the keyboard when the window first gets it; the places take it only
   // when the user clicks or tabs into them.
@@ -42,7 +65,6 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
 FileExplorerWidget::~FileExplorerWidget() = default;
 
 void FileExplorerWidget::navigate(std::filesystem::path path) {
-  last_click_.reset();
   state_.navigate(std::move(path));
 }
 
@@ -54,7 +76,7 @@ FileExplorerWidget::Panel FileExplorerWidget::panel() const {
 }
 
 void FileExplorerWidget::update_panels() {
-  Panel wanted = panel();
+  const Panel wanted = panel();
   const std::string path = state_.current_folder().string();
   switch (wanted) {
     case Panel::None:
@@ -99,7 +121,7 @@ void FileExplorerWidget::sync(const vask_ui::FrameContext& frame) {
   scale_ = frame.scale_factor;
   window_size_ = frame.window_size;
   if (state_.recheck_due(frame.now)) {
-    state_.recheck(frame.now, rename_.has_value(), drag_.has_value());
+    state_.recheck(frame.now, rename_.active(), selection_.dragging());
   }
   if (state_.load_generation() != shown_generation_) {
     // A newly opened folder starts at the top; a silent re-check keeps the offset.
@@ -107,13 +129,13 @@ void FileExplorerWidget::sync(const vask_ui::FrameContext& frame) {
     vask_ui::ScrollMemory::shared().reset(kScrollKey);
   }
   update_panels();
-  sync_rename(frame);
+  rename_.sync(frame);
   sidebar_.set_current_folder(state_.current_folder());
   // The sidebar sits beside the content only while there is room for both at this scale.
   nav_shell_.set_collapse_width(
       std::max(1.0f, 640.0f + 900.0f * std::max(0.0f, frame.scale_factor - 1)));
   nav_shell_.sync(frame);
-  menu_.sync(frame);
+  menus_.widget().sync(frame);
   if (shown_panel_ != Panel::None) {
     retry_button_.sync(frame);
     spinner_.sync(frame);
@@ -145,7 +167,7 @@ void FileExplorerWidget::rebuild_view() {
   vs.descending = state_.sort_order() == model::SortOrder::Descending;
   vs.selection = state_.selection();
   vs.focus_visible = focus_visible_;
-  if (rename_) vs.rename_index = rename_->index;
+  vs.rename_index = rename_.index();
   vs.drop_targets = drop_targets_;
   vs.commands = commands_;
   vs.theme = &theme();
@@ -160,58 +182,61 @@ vask_ui::LayoutNode FileExplorerWidget::build_layout(vask_ui::Size available) {
 void FileExplorerWidget::apply_layout(const vask_ui::LayoutResult& layout) {
   root_ = layout.rect(0);
   rebuild_view();
-  push_toolbar_state();
+  chrome_.push_toolbar_state();
   if (laid_out_panel_ != shown_panel_) build_content_column();
   vask_ui::layout_child(nav_shell_, root_);
   view_.set_viewport(scroll_.viewport(), {0, 0});
 }
 
+RenameGeometry FileExplorerWidget::rename_geometry() const {
+  if (shown_panel_ != Panel::None) return {};
+  return RenameGeometry{view_.rename_rect(), scroll_.viewport()};
+}
+
 void FileExplorerWidget::draw(vask_ui::Canvas& canvas) {
-  const auto& th = theme();
   vask_ui::regions::current().begin_frame();
   state_.clear_redraw_request();
   drop_targets_->clear();
-  canvas.fill_rect(root_, th.content_background);
+  canvas.fill_rect(root_, theme().content_background);
   nav_shell_.draw(canvas);
-  draw_rename_field(canvas);
-  menu_.draw(canvas);
+  rename_.draw(canvas, rename_geometry());
+  menus_.widget().draw(canvas);
 }
 
 void FileExplorerWidget::draw_overlay(vask_ui::Canvas& canvas) {
   nav_shell_.draw_overlay(canvas);
-  draw_status_pill(canvas);
-  if (sheet_) draw_sheet(canvas);
-  menu_.draw_overlay(canvas);
-  if (drag_) draw_drag_feedback(canvas);
+  sheets_.draw_status(canvas, theme(), root_, selection_.pointer(), now_,
+                      nav_shell_.sidebar_overlays_content());
+  sheets_.draw(canvas, theme(), root_, selection_.pointer());
+  menus_.widget().draw_overlay(canvas);
+  selection_.draw_drag_feedback(canvas, theme());
 }
 
 bool FileExplorerWidget::needs_redraw() const {
-  return state_.redraw_requested() || nav_shell_.needs_redraw() ||
-         (rename_ && rename_input_.needs_redraw());
+  return state_.redraw_requested() || nav_shell_.needs_redraw() || rename_.needs_redraw();
 }
 
 bool FileExplorerWidget::needs_animation_frame() const {
   if (state_.loading() && !spinner_.is_static()) return true;
-  return nav_shell_.needs_animation_frame() || bubble_.needs_frame(now_);
+  return nav_shell_.needs_animation_frame() || sheets_.needs_frame(now_);
 }
 
 std::optional<vask_ui::TimePoint> FileExplorerWidget::next_wake_deadline() const {
-  std::optional<TimePoint> deadline = state_.next_recheck();
-  if (auto bubble = bubble_.next_deadline(now_)) deadline = std::min(*deadline, *bubble);
-  if (auto shell = nav_shell_.next_wake_deadline()) deadline = std::min(*deadline, *shell);
-  if (rename_) {
-    if (auto caret = rename_input_.next_wake_deadline()) deadline = std::min(*deadline, *caret);
+  TimePoint deadline = state_.next_recheck();
+  for (auto other : {sheets_.next_deadline(now_), nav_shell_.next_wake_deadline(),
+                     rename_.next_wake_deadline()}) {
+    if (other) deadline = std::min(deadline, *other);
   }
   return deadline;
 }
 
 vask_ui::CursorShape FileExplorerWidget::cursor_shape(vask_ui::Point position) const {
-  if (drag_) return vask_ui::CursorShape::Grabbing;
+  if (selection_.dragging()) return vask_ui::CursorShape::Grabbing;
   return nav_shell_.cursor_shape(position);
 }
 
 std::optional<vask_ui::Rect> FileExplorerWidget::input_caret_rect() const {
-  if (rename_) return rename_input_.input_caret_rect();
+  if (rename_.active()) return rename_.caret();
   return nav_shell_.input_caret_rect();
 }
 

@@ -12,9 +12,6 @@ std::string_view action_label_id(const SheetAction& action) {
           [](const EvictionAction&) { return "files-destructive-eviction-confirm"; },
           [](const PermanentDeleteAction&) { return "files-permanent-delete-confirm"; },
           [](const EmptyTrashAction&) { return "files-empty-trash-confirm"; },
-          [](const MergeApplyAction&) { return "files-merge-apply-safe"; },
-          [](const NearbyAcceptAction&) { return "files-nearby-choose-destination"; },
-          [](const NearbyRetryAction&) { return "files-nearby-retry"; },
       },
       action);
 }
@@ -24,9 +21,6 @@ std::string_view action_description_id(const SheetAction& action) {
                         [](const EvictionAction&) { return "files-destructive-eviction-loss"; },
                         [](const PermanentDeleteAction&) { return "files-permanent-delete-loss"; },
                         [](const EmptyTrashAction&) { return "files-permanent-delete-loss"; },
-                        [](const MergeApplyAction&) { return "files-merge-apply-safe-detail"; },
-                        [](const NearbyAcceptAction&) { return "files-nearby-consent-detail"; },
-                        [](const NearbyRetryAction&) { return "files-nearby-retry-detail"; },
                     },
                     action);
 }
@@ -41,17 +35,18 @@ command::ExplorerCommand action_command(const SheetAction& action) {
             return command::PurgePaths{a.paths};
           },
           [](const EmptyTrashAction&) -> command::ExplorerCommand { return command::EmptyTrash{}; },
-          [](const MergeApplyAction&) -> command::ExplorerCommand {
-            return command::ApplySafeMerge{};
-          },
-          [](const NearbyAcceptAction& a) -> command::ExplorerCommand {
-            return command::AcceptNearbyTransfer{a.transfer_id};
-          },
-          [](const NearbyRetryAction& a) -> command::ExplorerCommand {
-            return command::RetryNearbyTransfer{a.transfer_id};
-          },
       },
       action);
+}
+
+bool action_destructive(const SheetAction& action) {
+  // Every confirmation so far asks before something is lost for good.
+  return std::visit(Overloaded{
+                        [](const EvictionAction&) { return true; },
+                        [](const PermanentDeleteAction&) { return true; },
+                        [](const EmptyTrashAction&) { return true; },
+                    },
+                    action);
 }
 
 SheetGeometry SheetGeometry::compute(const Sheet& sheet, vask_ui::Size window) {

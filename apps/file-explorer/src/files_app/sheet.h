@@ -19,26 +19,18 @@ struct PermanentDeleteAction {
   command::Paths paths;
 };
 struct EmptyTrashAction {};
-struct MergeApplyAction {
-  std::string request;
-};
-struct NearbyAcceptAction {
-  std::string transfer_id;
-};
-struct NearbyRetryAction {
-  std::string transfer_id;
-};
 
 /// What the confirm button of a sheet does. Each kind fixes its button label, its description
 /// for assistive technology and the command run on confirmation.
-using SheetAction = std::variant<EvictionAction, PermanentDeleteAction, EmptyTrashAction,
-                                 MergeApplyAction, NearbyAcceptAction, NearbyRetryAction>;
+using SheetAction = std::variant<EvictionAction, PermanentDeleteAction, EmptyTrashAction>;
 
 /// The message id of the confirm button's label.
 std::string_view action_label_id(const SheetAction& action);
 /// The message id of the description read to assistive technology.
 std::string_view action_description_id(const SheetAction& action);
 command::ExplorerCommand action_command(const SheetAction& action);
+/// Whether confirming loses data (the button is drawn as destructive).
+bool action_destructive(const SheetAction& action);
 
 struct Sheet {
   std::string title;

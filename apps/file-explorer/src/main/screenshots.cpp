@@ -68,7 +68,7 @@ void set_up_after_layout(FileExplorerWidget& view, vask_ui::ShotFrame& frame,
   vask_ui::Size size = frame.size();
   if (scenario == "menu" || scenario == "undo-trash" || scenario == "archive-menu") {
     // Where the toolbar's View options button sits, at the window's top-right corner.
-    view.execute(command::OpenViewMenu{{size.width - 16, 52}});
+    (void)view.perform(command::OpenViewMenu{{size.width - 16, 52}});
   } else if (scenario == "context-menu") {
     frame.deliver(view, vask_ui::PointerPress{{size.width * 0.45f, size.height * 0.34f},
                                               vask_ui::PointerButton::Secondary,
@@ -78,13 +78,13 @@ void set_up_after_layout(FileExplorerWidget& view, vask_ui::ShotFrame& frame,
   } else if (scenario == "pindrag") {
     if (auto folder = first_entry(view, true)) {
       frame.deliver(view, vask_ui::PointerMove{{150, 304}, {}});
-      view.execute(command::BeginDrag{view.state().entries()[*folder].path, true});
+      (void)view.perform(command::BeginDrag{view.state().entries()[*folder].path, true});
     }
   } else if (scenario == "dropmove") {
     auto file = first_entry(view, false);
     if (file && !view.drop_targets().empty()) {
       frame.deliver(view, vask_ui::PointerMove{view.drop_targets().front().rect.center(), {}});
-      view.execute(command::BeginDrag{view.state().entries()[*file].path, false});
+      (void)view.perform(command::BeginDrag{view.state().entries()[*file].path, false});
     }
   } else if (scenario == "select") {
     frame.deliver(view, vask_ui::PointerMove{{size.width * 0.35f, 560}, {}});
@@ -95,7 +95,7 @@ void set_up_after_layout(FileExplorerWidget& view, vask_ui::ShotFrame& frame,
         view.state().selection().select_only(i);
       }
     }
-    view.execute(command::ShowVersionHistory{});
+    // The version history view opens here once it exists.
   }
 }
 

@@ -293,10 +293,10 @@ TEST_F(Catalog, EntryActionsInAnOrdinaryFolderAndByLookup) {
   const va::Resource& archive = root.children[0];
   EXPECT_EQ(action_names(archive),
             (std::vector<std::string>{"open", "rename", "copy", "cut", "trash", "properties",
-                                      "sharing", "history", "compress", "extract"}));
+                                      "compress", "extract"}));
   EXPECT_EQ(action_names(root.children[1]),
             (std::vector<std::string>{"open", "rename", "copy", "cut", "trash", "properties",
-                                      "sharing", "history", "compress"}));
+                                      "compress"}));
   EXPECT_EQ(action(archive, "extract").payload().text(), "[\"extract\",\"" + archive.id + "\"]");
   EXPECT_EQ(action(archive, "extract").kind(), OperationKind::Effect);
   EXPECT_TRUE(action(archive, "trash").is_destructive());
@@ -313,11 +313,9 @@ TEST_F(Catalog, EntryActionsInAnOrdinaryFolderAndByLookup) {
 
   auto looked_up = lookup_resource(facts, archive.id);
   ASSERT_TRUE(looked_up.has_value());
+  // Lookup leaves the archive commands to the listing.
   EXPECT_EQ(action_names(*looked_up),
-            (std::vector<std::string>{"open", "rename", "send-nearby", "copy", "cut", "trash",
-                                      "properties", "sharing", "history"}));
-  EXPECT_EQ(action(*looked_up, "send-nearby").payload().text(),
-            "[\"send-nearby\",\"" + archive.id + "\"]");
+            (std::vector<std::string>{"open", "rename", "copy", "cut", "trash", "properties"}));
 }
 
 TEST_F(Catalog, TheTrashOffersRestoreDeleteAndPropertiesButNoRename) {
@@ -336,22 +334,20 @@ TEST_F(Catalog, TheTrashOffersRestoreDeleteAndPropertiesButNoRename) {
   EXPECT_EQ(action_names(*looked_up), action_names(item));
 }
 
-TEST_F(Catalog, RecordEntriesRevealAndShareInTheBackground) {
+TEST_F(Catalog, RecordEntriesAreNamedByTheirRecordAndOfferNothingThatDoesNothing) {
   model::FileEntry e = entry("report.odt");
   e.record_id = collab_types::Uuid::parse("123e4567-e89b-12d3-a456-426614174000");
   set_entries({e});
   const va::Resource root = build_listing(facts);
   const va::Resource& item = root.children.at(0);
   EXPECT_EQ(item.kind, "files.record");
-  EXPECT_EQ(item.actions.front().name(), "reveal");
-  EXPECT_EQ(item.actions.front().payload().text(), "\"123e4567-e89b-12d3-a456-426614174000\"");
-  const va::ActionSpec& share = item.actions.back();
-  EXPECT_EQ(share.name(), "share-link");
-  EXPECT_EQ(share.title(), "Create one-time share link");
-  EXPECT_TRUE(share.is_background());
-  // Only the one-time link works in the background.
-  for (const va::ActionSpec& a : item.actions)
-    EXPECT_EQ(a.is_background(), a.name() == "share-link") << a.name();
+  EXPECT_EQ(item.id, "files.record:123e4567-e89b-12d3-a456-426614174000");
+  // Revealing a record and its one-time link arrive with the record index and sharing.
+  for (const va::ActionSpec& a : item.actions) {
+    EXPECT_NE(a.name(), "reveal");
+    EXPECT_NE(a.name(), "share-link");
+    EXPECT_FALSE(a.is_background()) << a.name();
+  }
 }
 
 TEST_F(Catalog, AvailabilityControlsFollowTheProjection) {

@@ -147,8 +147,8 @@ TEST_F(Dispatch, AcceptanceMatrix) {
       {"files.entry-command", kEffect, array({"\"restore\"", kA}), "entry restore 0", Given::Trash},
       {"files.entry-command", kEffect, array({"\"purge\"", kA}), "not handled"},
       {"files.entry-command", kEffect, array({"\"purge\"", kA}), "entry purge 0", Given::Trash},
-      {"files.entry-command", kNavigate, array({"\"sharing\"", kA}),
-       "refused: sharing is unavailable for this file"},
+      // The sharing sheet arrives with sharing; until then the word is unknown.
+      {"files.entry-command", kNavigate, array({"\"sharing\"", kA}), "not handled"},
       {"files.entry-command", kEffect, array({"\"retry-transfer\"", kA}), "entry retry-transfer 0"},
       // Rename.
       {"files.rename", kEffect, "[]", "refused: missing file resource"},

@@ -15,6 +15,7 @@
 #include "vask_actions/input.h"
 #include "vask_ui/launch.h"
 #include "window_fixture.h"
+#include "window_test_api.h"
 
 namespace files::app {
 namespace {
@@ -133,7 +134,7 @@ TEST_F(ActionWindow, CopyAndCutTakeTheSelectionEvenEmptyAndNeverInsideAnArchive)
   for (const command::ExplorerCommand& c : {command::ExplorerCommand{command::CopySelection{}},
                                             command::ExplorerCommand{command::CutSelection{}}}) {
     window->state().clear_notice();
-    EXPECT_TRUE(window->execute(c));
+    EXPECT_EQ(window->perform(c).error, i18n::t("files-archive-read-only"));
     EXPECT_EQ(window->state().notice(), i18n::t("files-archive-read-only"));
   }
   // The clipboard still holds the real file.
@@ -144,7 +145,7 @@ TEST_F(ActionWindow, CopyAndCutTakeTheSelectionEvenEmptyAndNeverInsideAnArchive)
 
   // Copy with nothing selected empties the clipboard, so Paste is no longer offered.
   window->state().selection().clear();
-  EXPECT_TRUE(window->execute(command::CopySelection{}));
+  EXPECT_TRUE(window->perform(command::CopySelection{}).ok());
   EXPECT_EQ(window->state().notice(), i18n::t_args("files-copied", {{"count", i18n::count(0)}}));
   EXPECT_FALSE(paste_offered());
   EXPECT_EQ(act("files.paste", kEffect, "null"), "failed: The clipboard is empty");
@@ -309,13 +310,13 @@ TEST_F(ActionWindow, AMissingTerminalIsReported) {
 
 TEST_F(ActionWindow, APendingBackgroundActionRefusesEverythingUntilItsCompletionIsTaken) {
   open(folder.path());
-  ASSERT_TRUE(window->background_actions().begin(va::RequestHandle{42}));
+  ASSERT_TRUE(FileExplorerWidgetTestApi(*window).completions().begin(va::RequestHandle{42}));
   EXPECT_EQ(act("files.refresh", kEffect, "null"),
             "failed: another file operation is still running");
   EXPECT_EQ(act("files.unknown", kEffect, "null"),
             "failed: another file operation is still running");
   EXPECT_FALSE(window->take_action_completion(va::RequestHandle{42}).has_value());
-  ASSERT_TRUE(window->background_actions().finish(va::ActionCompleted{}));
+  ASSERT_TRUE(FileExplorerWidgetTestApi(*window).completions().finish(va::ActionCompleted{}));
   EXPECT_EQ(act("files.refresh", kEffect, "null"), "completed");
   EXPECT_TRUE(window->take_action_completion(va::RequestHandle{42}).has_value());
   EXPECT_FALSE(window->take_action_completion(va::RequestHandle{42}).has_value());

@@ -142,7 +142,7 @@ TEST_F(AvailabilityLoop, FreeLocalSpaceWithARefusalAndAFailureThenTheConfirmatio
   // The second file disappears after it was listed: its write fails for real.
   std::filesystem::remove(gone);
 
-  EXPECT_TRUE(window->execute(command::FreeLocalSpace{}));
+  EXPECT_TRUE(window->perform(command::FreeLocalSpace{}).changed);
 
   EXPECT_EQ(window->state().notice(),
             i18n::t_args("files-free-local-space-failed",
@@ -201,7 +201,7 @@ TEST_F(AvailabilityLoop, KeepOfflineFromTheContextMenuPinsAFolderAndItsContents)
   EXPECT_EQ(std::count(labels.begin(), labels.end(), i18n::t("files-use-automatic-storage")), 0);
   key(vask_ui::Key::Escape);
   EXPECT_FALSE(window->menu().is_open());
-  window->execute(command::UseAutomaticStorage{});
+  (void)window->perform(command::UseAutomaticStorage{});
   EXPECT_EQ(window->state().notice(), i18n::t("files-no-direct-pin"));
   EXPECT_TRUE(entry("first.png").availability->policy_inherited);
   EXPECT_TRUE(published("Sketches/first.png").policy_inherited) << "nothing was written";
@@ -212,11 +212,11 @@ TEST_F(AvailabilityLoop, RetryDownloadBringsAnOnlineOnlyFileHome) {
   item("resident.txt", {.residency = R::Resident});
   open(ws->root());
   select({"resident.txt"});
-  window->execute(command::RetryDownload{});
+  (void)window->perform(command::RetryDownload{});
   EXPECT_EQ(window->state().notice(), i18n::t("files-no-retryable-transfer"));
 
   select({"video.mp4", "resident.txt"});
-  window->execute(command::RetryDownload{});
+  (void)window->perform(command::RetryDownload{});
   EXPECT_EQ(window->state().notice(), counted("files-retrying-transfers", 1));
   const auto& video = entry("video.mp4");
   EXPECT_TRUE(
@@ -231,7 +231,7 @@ TEST_F(AvailabilityLoop, ARefusedControlWriteIsReportedWithTheSystemText) {
   auto path = item("doc.txt", {.residency = R::Resident});
   open(ws->root());
   select({"doc.txt"});
-  window->execute(command::KeepOffline{});
+  (void)window->perform(command::KeepOffline{});
   EXPECT_EQ(window->state().notice(),
             i18n::t_args("files-offline-policy-failed",
                          {{"errors", path.string() + ": " + fileops::system_error_text(EACCES)}}));

@@ -148,7 +148,7 @@ TEST_F(MenuWindow, MenuKeyWithoutARowFallsBackBelowTheWindowCorner) {
 
 TEST_F(MenuWindow, ViewMenuTogglesHiddenFiles) {
   EXPECT_EQ(names(), (std::vector<std::string>{"alpha.txt", "beta.txt"}));
-  window->execute(command::OpenViewMenu{{900, 52}});
+  (void)window->perform(command::OpenViewMenu{{900, 52}});
   render();
   ASSERT_TRUE(window->menu().is_open());
   EXPECT_EQ(window->menu().entry(0).label, i18n::t("files-menu-new-folder"));
@@ -157,7 +157,7 @@ TEST_F(MenuWindow, ViewMenuTogglesHiddenFiles) {
   EXPECT_EQ(window->menu().entry(*hidden).check, vask_ui::CheckState::Unticked);
   choose(i18n::t("files-menu-show-hidden"));
   EXPECT_EQ(names(), (std::vector<std::string>{".hidden", "alpha.txt", "beta.txt"}));
-  window->execute(command::OpenViewMenu{{900, 52}});
+  (void)window->perform(command::OpenViewMenu{{900, 52}});
   EXPECT_EQ(window->menu().entry(*hidden).check, vask_ui::CheckState::Ticked);
 }
 
@@ -188,7 +188,7 @@ TEST_F(MenuWindow, NewFileOpensTheTemplatesBesideItsEntry) {
   choose(letter);
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "Letter.odt"));
   // The command alone opens the submenu where the last menu opened.
-  window->execute(command::OpenTemplateMenu{});
+  (void)window->perform(command::OpenTemplateMenu{});
   ASSERT_TRUE(window->menu().is_open());
   EXPECT_EQ(window->menu().entry(0).label, letter);
 }
@@ -198,7 +198,7 @@ TEST_F(MenuWindow, ANarrowToolbarMovesItsControlsIntoTheViewMenu) {
       std::make_unique<vask_ui::ShotFrame>(vask_ui::Size{600, 700}, vask_ui::Theme::screenshot());
   render();
   ASSERT_TRUE(window->toolbar().is_compact());
-  window->execute(command::OpenViewMenu{{590, 52}});
+  (void)window->perform(command::OpenViewMenu{{590, 52}});
   ASSERT_TRUE(window->menu().is_open());
   EXPECT_EQ(window->menu().entry(0).label, i18n::t("files-view-list"));
   EXPECT_EQ(window->menu().entry(0).check, vask_ui::CheckState::Ticked);
@@ -213,7 +213,7 @@ TEST_F(MenuWindow, ANarrowToolbarMovesItsControlsIntoTheViewMenu) {
 }
 
 TEST_F(MenuWindow, TheFolderOnViewCanBeRemovedFromFavourites) {
-  window->execute(command::AddFavourite{folder.path()});
+  (void)window->perform(command::AddFavourite{folder.path()});
   click({600, 650}, PointerButton::Secondary);
   ASSERT_TRUE(menu_index(i18n::t("files-menu-remove-favourite")));
   choose(i18n::t("files-menu-remove-favourite"));
@@ -221,18 +221,18 @@ TEST_F(MenuWindow, TheFolderOnViewCanBeRemovedFromFavourites) {
 }
 
 TEST_F(MenuWindow, SortMenuChoosesAndTicksTheDirection) {
-  window->execute(command::OpenSortMenu{{500, 60}});
+  (void)window->perform(command::OpenSortMenu{{500, 60}});
   render();
   ASSERT_TRUE(window->menu().is_open());
   choose(i18n::t("files-sort-descending"));
   EXPECT_EQ(window->state().sort_order(), model::SortOrder::Descending);
   EXPECT_EQ(names(), (std::vector<std::string>{"beta.txt", "alpha.txt"}));
-  window->execute(command::OpenSortMenu{{500, 60}});
+  (void)window->perform(command::OpenSortMenu{{500, 60}});
   EXPECT_EQ(window->menu().entry(6).check, vask_ui::CheckState::Ticked);
 }
 
 TEST_F(MenuWindow, AnOpenMenuIsPartOfTheAccessibilityTreeAndCanBePressed) {
-  window->execute(command::OpenSortMenu{{500, 60}});
+  (void)window->perform(command::OpenSortMenu{{500, 60}});
   render();
   auto tree = window->accessibility();
   ASSERT_FALSE(tree.children.empty());

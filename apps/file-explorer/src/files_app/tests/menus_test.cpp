@@ -70,7 +70,6 @@ TEST_F(MenuTest, OneFolderSelectedOffersAddToFavouritesEvenWhenAlreadyOne) {
       sep(),
       row("files-menu-cut", "CutSelection"),
       row("files-menu-copy", "CopySelection"),
-      row("files-menu-send-nearby", "SendNearby"),
       row("files-archive-compress", "CompressSelection"),
       sep(),
       row("files-menu-properties", "ShowProperties"),
@@ -87,7 +86,7 @@ TEST_F(MenuTest, OneFolderSelectedOffersAddToFavouritesEvenWhenAlreadyOne) {
   EXPECT_EQ(rows(build_context_menu(facts)), expected);
 }
 
-TEST_F(MenuTest, TwoFilesSelectedHaveNoSendNearbyNorProperties) {
+TEST_F(MenuTest, TwoFilesSelectedHaveNoProperties) {
   select({&notes, &bundle});
   auto menu = rows(build_context_menu(facts));
   std::vector<Row> head(menu.begin(), menu.begin() + 8);

@@ -128,7 +128,7 @@ TEST_F(RenameTest, NewFolderTakesTheNextFreeNameAndOpensTheField) {
   folder.folder("New Folder 2");
   folder.file("zeta");
   open();
-  window->execute(command::NewFolder{});
+  (void)window->perform(command::NewFolder{});
   render();
   ASSERT_TRUE(exists("New Folder 3"));
   ASSERT_TRUE(window->renaming());

@@ -205,8 +205,8 @@ TEST_F(WindowChromeTest, DroppingOnTheParentCrumbMovesThere) {
 
 TEST_F(WindowChromeTest, FavouritesAreReorderedRemovedAndKeptAcrossRestarts) {
   open(home_);
-  window->execute(command::AddFavourite{home_ / "Documents"});
-  window->execute(command::AddFavourite{home_ / "Music/"});
+  (void)window->perform(command::AddFavourite{home_ / "Documents"});
+  (void)window->perform(command::AddFavourite{home_ / "Music/"});
   ASSERT_EQ(window->favourites().size(), 3u);
   render();
 
@@ -226,7 +226,7 @@ TEST_F(WindowChromeTest, FavouritesAreReorderedRemovedAndKeptAcrossRestarts) {
   EXPECT_EQ(window->favourites()[2].path, home_);
   EXPECT_EQ(current(), home_) << "a drag opens nothing";
 
-  window->execute(command::RemoveFavourite{home_ / "Documents/"});
+  (void)window->perform(command::RemoveFavourite{home_ / "Documents/"});
   EXPECT_EQ(window->state().notice(), i18n::t("files-removed-favourite"));
 
   open(home_);

@@ -15,6 +15,7 @@
 #include "vask_ui/launch.h"
 #include "vask_ui/regions.h"
 #include "window_fixture.h"
+#include "window_test_api.h"
 
 namespace files::app {
 namespace {
@@ -101,7 +102,7 @@ TEST_F(WindowTest, TheSnapshotIsReadyOnceTheFolderIsOnScreen) {
   auto ready = [&] { return nlohmann::json::parse(window->observation_json())["ready"]; };
   EXPECT_EQ(ready(), true) << "empty folder";
   folder.file("a.txt");
-  window->execute(command::Refresh{});
+  (void)window->perform(command::Refresh{});
   render();
   EXPECT_EQ(ready(), true) << "folder with an entry";
   window->navigate(folder.path() / "missing");
@@ -137,7 +138,7 @@ TEST_F(WindowTest, GridArrowsMoveByColumns) {
   for (int i = 0; i < 12; ++i)
     folder.file("f" + std::to_string(10 + i));
   open({932, 700});  // five columns of tiles beside the 232-unit places sidebar
-  window->execute(command::SetViewMode{model::ViewMode::Grid});
+  (void)window->perform(command::SetViewMode{model::ViewMode::Grid});
   render();
   click(at("f19"));  // index 9
   ASSERT_EQ(primary(), 9u);
@@ -339,14 +340,14 @@ TEST_F(WindowTest, OpenTerminalStartsTheTerminalInTheFolderOnView) {
   vask_ui::host::install(&host);
   open();
   window->navigate(folder.path() / "inner");
-  window->execute(command::OpenTerminal{});
+  (void)window->perform(command::OpenTerminal{});
   ASSERT_EQ(host.started.size(), 1u);
   EXPECT_EQ(host.started[0].first, "terminal");
   EXPECT_EQ(host.started[0].second, folder.path() / "inner");
   EXPECT_FALSE(window->state().notice().has_value());
 
   host.refusal = "No such file or directory";
-  window->execute(command::OpenTerminal{});
+  (void)window->perform(command::OpenTerminal{});
   EXPECT_EQ(window->state().notice(), "could not open terminal: No such file or directory");
   vask_ui::host::install(nullptr);
 }
@@ -361,7 +362,7 @@ TEST_F(WindowTest, TheOpenerGivesItsVerdictWithoutHoldingTheWindow) {
   open();
   click(at("report.odt"));
   key(Key::Enter);  // returns while the opener is still deciding
-  EXPECT_TRUE(window->opening());
+  EXPECT_TRUE(FileExplorerWidgetTestApi(*window).opening());
   EXPECT_FALSE(window->state().notice().has_value());
   release.set_value();
   window->settle_background();

@@ -147,7 +147,7 @@ TEST(Launch, UpFromTheCurrentDirectoryGoesToItsParent) {
     BuiltWindow built({argument});
     auto& window = built.window();
     ASSERT_EQ(window.state().current_folder(), inner) << argument;
-    window.execute(command::GoUp{});
+    (void)window.perform(command::GoUp{});
     EXPECT_EQ(window.state().current_folder(), scratch.path()) << argument;
   }
 }

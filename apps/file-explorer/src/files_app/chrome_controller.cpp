@@ -1,13 +1,13 @@
+#include "files_app/chrome_controller.h"
+
 #include "favorites/favorites.h"
 #include "favorites/folder_path.h"
-#include "files_app/file_explorer_widget.h"
 #include "i18n/i18n.h"
 #include "model/archive_reader.h"
 
-// The window's side of its chrome: the state it pushes into the toolbar, editing the location,
-// and the favourites the sidebar shows.
-
 namespace files::app {
+
+namespace cmd = command;
 
 namespace {
 
@@ -21,7 +21,17 @@ std::optional<vask_ui::Point> pointer_position(const vask_ui::Event& event) {
 
 }  // namespace
 
-void FileExplorerWidget::push_toolbar_state() {
+ChromeController::ChromeController(ExplorerState& state, places::PlacesStateHandle places,
+                                   ChromeConfig config, toolbar::FileToolbar& toolbar,
+                                   vask_ui::Column& content, vask_ui::NavShell& shell)
+    : state_(state),
+      places_(std::move(places)),
+      config_(std::move(config)),
+      toolbar_(toolbar),
+      content_(content),
+      shell_(shell) {}
+
+void ChromeController::push_toolbar_state() {
   const std::filesystem::path& current = state_.current_folder();
   if (current != toolbar_folder_) {
     // Finding the archive looks at every ancestor on disk: once per folder is enough.
@@ -41,16 +51,16 @@ void FileExplorerWidget::push_toolbar_state() {
   toolbar_.update(s);
 }
 
-void FileExplorerWidget::start_location_edit() {
+Outcome ChromeController::handle(const cmd::EditLocation&) {
   // Keys reach the field along the focus chain: shell → content column → toolbar → path bar.
   toolbar_.focus_child(&toolbar_.path_bar());
-  content_column_.focus_child(&toolbar_);
-  nav_shell_.focus_child(&content_column_);
+  content_.focus_child(&toolbar_);
+  shell_.focus_child(&content_);
   toolbar_.path_bar().start_editing();
-  state_.request_redraw();
+  return Outcome::done();
 }
 
-std::optional<vask_ui::EventResult> FileExplorerWidget::route_location_edit(
+std::optional<vask_ui::EventResult> ChromeController::route_location_edit(
     const vask_ui::Event& event) {
   path_bar::PathBar& bar = toolbar_.path_bar();
   if (!bar.is_editing()) return std::nullopt;
@@ -64,37 +74,31 @@ std::optional<vask_ui::EventResult> FileExplorerWidget::route_location_edit(
   return std::nullopt;
 }
 
-bool FileExplorerWidget::drop_adds_favourite(const InAppDrag& drag) const {
-  return drag.single_folder && drag.paths.size() == 1 && pointer_ &&
-         nav_shell_.is_sidebar_shown() && nav_shell_.sidebar_rect().contains(*pointer_);
-}
-
-void FileExplorerWidget::save_favourites() const {
+void ChromeController::save_favourites() const {
   // A failed save keeps the list of this session; the file is tried again at the next change.
   if (!config_.config_dir.empty())
-    (void)favorites::save_favourites(config_.config_dir, favourites());
+    (void)favorites::save_favourites(config_.config_dir, places_->favourites);
 }
 
-bool FileExplorerWidget::add_favourite(const std::filesystem::path& path) {
-  if (!favorites::add_favourite(places_->favourites, path, config_.user_home, config_.user_dirs)) {
-    return false;
+Outcome ChromeController::handle(const cmd::AddFavourite& c) {
+  if (!favorites::add_favourite(places_->favourites, c.path, config_.user_home,
+                                config_.user_dirs)) {
+    return Outcome::none();
   }
   save_favourites();
-  state_.set_notice(i18n::t("files-added-favourite"));
-  return true;
+  return Outcome::said(i18n::t("files-added-favourite"));
 }
 
-bool FileExplorerWidget::remove_favourite(const std::filesystem::path& path) {
-  if (!favorites::remove_favourite(places_->favourites, path)) return false;
+Outcome ChromeController::handle(const cmd::RemoveFavourite& c) {
+  if (!favorites::remove_favourite(places_->favourites, c.path)) return Outcome::none();
   save_favourites();
-  state_.set_notice(i18n::t("files-removed-favourite"));
-  return true;
+  return Outcome::said(i18n::t("files-removed-favourite"));
 }
 
-bool FileExplorerWidget::move_favourite(std::size_t from, std::size_t to) {
-  if (!favorites::move_favourite(places_->favourites, from, to)) return false;
+Outcome ChromeController::handle(const cmd::MoveFavourite& c) {
+  if (!favorites::move_favourite(places_->favourites, c.from, c.to)) return Outcome::none();
   save_favourites();
-  return true;
+  return Outcome::done();
 }
 
 }  // namespace files::app

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string>
+
+#include "command/explorer_command.h"
+#include "files_app/action_catalog.h"
+#include "files_app/action_dispatch.h"
+#include "files_app/file_ops_controller.h"
+#include "files_app/navigation_controller.h"
+#include "files_app/outcome.h"
+#include "vask_actions/completion_slot.h"
+#include "vask_actions/outcome.h"
+
+/// The window's side of the semantic actions: what it publishes to automation and assistive
+/// clients, and what it does with the actions they send back. Every accepted action runs
+/// through the same commands as a click or a key.
+namespace files::app {
+
+/// What the action entry needs of the window that owns it.
+class ActionHost {
+ public:
+  virtual ~ActionHost() = default;
+  /// What the catalog and the dispatcher read of the window right now.
+  virtual CatalogFacts catalog_facts() const = 0;
+  /// Runs one command now and shows its outcome.
+  virtual Outcome run(const command::ExplorerCommand& command) = 0;
+  /// Presses a control of the window by its id; false when no control has that id.
+  virtual bool invoke_control(const vask_ui::ControlInvocation& invocation) = 0;
+};
+
+class ActionController {
+ public:
+  ActionController(ActionHost& host, ExplorerState& state, NavigationController& navigation,
+                   FileOpsController& file_ops, vask_actions::CompletionSlot& completions)
+      : host_(host),
+        state_(state),
+        navigation_(navigation),
+        file_ops_(file_ops),
+        completions_(completions) {}
+
+  vask_actions::ActionOutcome perform(const vask_actions::ActionRequest& request);
+
+ private:
+  vask_actions::ActionOutcome run_accepted(const dispatch::Decision& decision,
+                                           vask_actions::RequestHandle handle);
+  vask_actions::ActionOutcome open(const dispatch::OpenLocation& c,
+                                   vask_actions::RequestHandle handle);
+  std::expected<void, std::string> run(const command::ExplorerCommand& command);
+  std::expected<void, std::string> folder_command(const std::string& word);
+  std::expected<void, std::string> entry_command(const dispatch::EntryCommand& command);
+  /// The archive view is read-only for the actions' own forms too.
+  std::expected<void, std::string> writable();
+
+  ActionHost& host_;
+  ExplorerState& state_;
+  NavigationController& navigation_;
+  FileOpsController& file_ops_;
+  vask_actions::CompletionSlot& completions_;
+};
+
+}  // namespace files::app

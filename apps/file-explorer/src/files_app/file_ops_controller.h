@@ -1,0 +1,64 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "command/explorer_command.h"
+#include "fileops/file_clipboard.h"
+#include "fileops/names.h"
+#include "fileops/trash_commands.h"
+#include "files_app/explorer_state.h"
+#include "files_app/outcome.h"
+
+/// The window's file operations: the file clipboard, paste and drop, the Trash with its undo,
+/// and creating folders and files. The engines do the work; this only hands them the selection
+/// and the folder on view and reports what they did.
+namespace files::app {
+
+class FileOpsController {
+ public:
+  FileOpsController(ExplorerState& state, command::CommandQueueHandle commands)
+      : state_(state), commands_(std::move(commands)) {}
+
+  Outcome handle(const command::CopySelection&);
+  Outcome handle(const command::CutSelection&);
+  Outcome handle(const command::Paste&);
+  Outcome handle(const command::DropItems& c);
+  Outcome handle(const command::NewFolder&);
+  Outcome handle(const command::NewFromTemplate& c);
+  Outcome handle(const command::DeleteSelection&);
+  Outcome handle(const command::UndoTrash&);
+  Outcome handle(const command::RestoreSelection&);
+  Outcome handle(const command::ConfirmEmptyTrash&);
+  Outcome handle(const command::PurgePaths& c);
+  Outcome handle(const command::EmptyTrash&);
+
+  // The semantic actions' forms, which answer with the failure's text and select what they made.
+  std::expected<void, std::string> create_folder(const std::string& name);
+  std::expected<void, std::string> create_from_template(const std::filesystem::path& path);
+  std::expected<void, std::string> rename(const std::filesystem::path& path,
+                                          const std::string& new_name);
+  /// Pastes and answers with every failure's reason; the status line stays quiet.
+  std::expected<void, std::string> paste_for_action();
+
+  const fileops::FileClipboard& clipboard() const { return clipboard_; }
+  const std::optional<fileops::TrashUndo>& trash_undo() const { return trash_undo_; }
+  /// Offers `undo` as the last move to the Trash (screenshots).
+  void record_trash_undo(fileops::TrashUndo undo) { trash_undo_ = std::move(undo); }
+
+ private:
+  Outcome copy_or_cut(fileops::ClipboardMode mode);
+  Outcome run_trash(fileops::TrashOutcome outcome);
+  /// A new folder or file: listed, selected, its name field open, the creation reported.
+  Outcome show_created(const std::expected<fileops::Created, std::string>& created);
+  void select_path(const std::filesystem::path& path);
+
+  ExplorerState& state_;
+  command::CommandQueueHandle commands_;
+  fileops::FileClipboard clipboard_;
+  std::optional<fileops::TrashUndo> trash_undo_;
+};
+
+}  // namespace files::app

@@ -1,0 +1,113 @@
+#include "files_app/menu_controller.h"
+
+#include "fileops/templates.h"
+#include "vask_ui/regions.h"
+
+namespace files::app {
+
+namespace cmd = command;
+
+MenuController::MenuController(ExplorerState& state, cmd::CommandQueueHandle commands,
+                               std::function<MenuFacts()> facts,
+                               std::function<vask_ui::Rect()> root)
+    : state_(state),
+      commands_(std::move(commands)),
+      facts_(std::move(facts)),
+      root_(std::move(root)) {}
+
+void MenuController::show(const Menu& menu, vask_ui::Point at) {
+  fill_context_menu(menu_, menu);
+  last_position_ = at;
+  if (menu.empty()) return;
+  const vask_ui::Rect root = root_();
+  if (root.is_empty()) {
+    menu_.open_at(at);
+  } else {
+    menu_.open_at(at, root);
+  }
+  state_.request_redraw();
+}
+
+Outcome MenuController::handle(const cmd::OpenContextMenu& c) {
+  show(build_context_menu(facts_()), c.position);
+  return Outcome::done();
+}
+
+Outcome MenuController::handle(const cmd::OpenKeyboardContextMenu&) {
+  if (state_.selection().empty()) return Outcome::none();
+  // Beside the primary entry's row when it is laid out, else below the window's corner.
+  const vask_ui::Rect root = root_();
+  vask_ui::Point at{root.x0 + 24, root.y0 + 72};
+  if (const model::FileEntry* primary = state_.primary_entry()) {
+    if (auto row = vask_ui::regions::current().find(vask_ui::regions::file_row_id(primary->name)))
+      at = {row->x0 + 24, row->y0 + 24};
+  }
+  show(build_context_menu(facts_()), at);
+  menu_.highlight_first();
+  return Outcome::done();
+}
+
+Outcome MenuController::handle(const cmd::OpenSortMenu& c) {
+  show(build_sort_menu(state_.sort_key(), state_.sort_order()), c.position);
+  return Outcome::done();
+}
+
+Outcome MenuController::handle(const cmd::OpenViewMenu& c) {
+  show(build_view_menu(facts_()), c.position);
+  return Outcome::done();
+}
+
+Outcome MenuController::handle(const cmd::OpenTemplateMenu& c) {
+  // The submenu follows the menu it belongs to, wherever that opened last.
+  show(build_template_menu(fileops::list_templates()), last_position_.value_or(c.position));
+  return Outcome::done();
+}
+
+Outcome MenuController::handle(const cmd::OpenFavouriteMenu& c) {
+  show(build_favourite_menu(c.path), c.position);
+  return Outcome::done();
+}
+
+void MenuController::open_submenu(const cmd::ExplorerCommand& command, vask_ui::Rect beside,
+                                  bool from_keyboard) {
+  Menu submenu = std::holds_alternative<cmd::OpenSortMenu>(command)
+                     ? build_sort_menu(state_.sort_key(), state_.sort_order())
+                     : build_template_menu(fileops::list_templates());
+  fill_context_menu(menu_, submenu);
+  if (submenu.empty()) return;
+  last_position_ = vask_ui::Point{beside.x1, beside.y0};
+  menu_.open_beside(beside, root_());
+  if (from_keyboard) menu_.highlight_first();
+  state_.request_redraw();
+}
+
+bool MenuController::run_choice(bool from_keyboard) {
+  auto index = menu_.take_chosen_index();
+  if (!index) return false;
+  // Copied out first: opening a submenu rebuilds the menu.
+  std::optional<cmd::ExplorerCommand> chosen = menu_.command(*index);
+  if (!chosen) return false;
+  if (opens_submenu(*chosen)) {
+    open_submenu(*chosen, menu_.item_rect(*index), from_keyboard);
+  } else {
+    commands_->push(std::move(*chosen));
+  }
+  state_.request_redraw();
+  return true;
+}
+
+vask_ui::EventResult MenuController::route(const vask_ui::Event& event) {
+  vask_ui::EventResult result = menu_.handle_event(event);
+  if (menu_.needs_redraw()) state_.request_redraw();
+  if (run_choice(std::holds_alternative<vask_ui::KeyPress>(event)))
+    return vask_ui::EventResult::Handled;
+  return result;
+}
+
+bool MenuController::perform_semantic_action(const vask_ui::SemanticAction& action) {
+  if (!menu_.is_open() || !menu_.perform_semantic_action(action)) return false;
+  run_choice(/*from_keyboard=*/true);
+  return true;
+}
+
+}  // namespace files::app

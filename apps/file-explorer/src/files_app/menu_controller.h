@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "command/explorer_command.h"
+#include "files_app/explorer_state.h"
+#include "files_app/menus.h"
+#include "files_app/outcome.h"
+#include "vask_ui/widgets/context_menu.h"
+
+/// The one open pop-up menu. Its entries come from the menu builders (menus.h) with the window's
+/// state as it is when the menu opens; a chosen entry's command is posted like any other.
+namespace files::app {
+
+class MenuController {
+ public:
+  /// `facts` reads what the menu builders need of the window; `root` is the window's rectangle
+  /// that menus stay inside.
+  MenuController(ExplorerState& state, command::CommandQueueHandle commands,
+                 std::function<MenuFacts()> facts, std::function<vask_ui::Rect()> root);
+
+  Outcome handle(const command::OpenContextMenu& c);
+  Outcome handle(const command::OpenKeyboardContextMenu&);
+  Outcome handle(const command::OpenSortMenu& c);
+  Outcome handle(const command::OpenViewMenu& c);
+  Outcome handle(const command::OpenTemplateMenu& c);
+  Outcome handle(const command::OpenFavouriteMenu& c);
+
+  bool is_open() const { return menu_.is_open(); }
+  const vask_ui::ContextMenu<command::ExplorerCommand>& menu() const { return menu_; }
+  vask_ui::ContextMenu<command::ExplorerCommand>& widget() { return menu_; }
+
+  /// An open menu takes every event first.
+  vask_ui::EventResult route(const vask_ui::Event& event);
+  /// Assistive technology chose an entry.
+  bool perform_semantic_action(const vask_ui::SemanticAction& action);
+
+ private:
+  void show(const Menu& menu, vask_ui::Point at);
+  /// Runs the entry the open menu reports as chosen, if any.
+  bool run_choice(bool from_keyboard);
+  void open_submenu(const command::ExplorerCommand& command, vask_ui::Rect beside,
+                    bool from_keyboard);
+
+  ExplorerState& state_;
+  command::CommandQueueHandle commands_;
+  std::function<MenuFacts()> facts_;
+  std::function<vask_ui::Rect()> root_;
+  vask_ui::ContextMenu<command::ExplorerCommand> menu_;
+  std::optional<vask_ui::Point> last_position_;
+};
+
+}  // namespace files::app

@@ -1,0 +1,170 @@
+#include "files_app/sheet_controller.h"
+
+#include <algorithm>
+
+#include "files_app/action_table.h"
+#include "files_app/info_sheets.h"
+#include "i18n/i18n.h"
+#include "vask_ui/icons.h"
+#include "vask_ui/text.h"
+#include "vask_ui/widgets/button.h"
+
+namespace files::app {
+
+using vask_ui::EventResult;
+using vask_ui::Rect;
+
+Outcome SheetController::handle(const command::ShowShortcuts&) {
+  Sheet sheet;
+  sheet.title = i18n::t("files-shortcuts-title");
+  sheet.summary = i18n::t("files-shortcuts-summary");
+  // The lines come from the keys the window really has.
+  for (std::string_view id : shortcut_sheet_lines())
+    sheet.details.push_back(i18n::t(id));
+  return Outcome::show(std::move(sheet));
+}
+
+Outcome SheetController::handle(const command::ShowProperties&) {
+  const model::FileEntry* entry = state_.primary_entry();
+  if (entry == nullptr) return Outcome::none();
+  return Outcome::show(properties_sheet(*entry));
+}
+
+void SheetController::open(Sheet sheet) {
+  sheet_ = std::move(sheet);
+  focus_request_ = true;
+  state_.request_redraw();
+}
+
+void SheetController::close() {
+  sheet_.reset();
+  focus_request_ = false;
+  state_.request_redraw();
+}
+
+void SheetController::confirm() {
+  if (!sheet_ || !sheet_->action) return;
+  command::ExplorerCommand command = action_command(*sheet_->action);
+  close();
+  commands_->push(std::move(command));
+}
+
+EventResult SheetController::route(const vask_ui::Event& event, vask_ui::Size window) {
+  const auto g = SheetGeometry::compute(*sheet_, window);
+  if (const auto* release = std::get_if<vask_ui::PointerRelease>(&event);
+      release != nullptr && release->button == vask_ui::PointerButton::Primary) {
+    if (g.confirm && g.confirm->contains(release->position) && sheet_->action) {
+      confirm();
+    } else if (!g.card.contains(release->position) || g.close_box.contains(release->position)) {
+      close();
+    }
+    return EventResult::Handled;
+  }
+  if (const auto* key = std::get_if<vask_ui::KeyPress>(&event)) {
+    if (key->key == vask_ui::Key::Enter && sheet_->action) {
+      confirm();
+    } else if (key->key == vask_ui::Key::Escape) {
+      close();
+    }
+  }
+  return EventResult::Handled;
+}
+
+void SheetController::draw(vask_ui::Canvas& canvas, const vask_ui::Theme& th, Rect root,
+                           std::optional<vask_ui::Point> pointer) const {
+  if (!sheet_) return;
+  const Sheet& sheet = *sheet_;
+  const auto g = SheetGeometry::compute(sheet, root.size());
+  canvas.fill_rect(root, th.scrim.with_alpha(0.72f));
+  vask_ui::surface::draw_panel(canvas, g.card, vask_ui::chrome::shell::card(th));
+  vask_ui::TextStyle title{th.font_size_title, vask_ui::FontWeight::Semibold};
+  vask_ui::TextStyle body{th.font_size, vask_ui::FontWeight::Regular};
+  const float x = g.card.x0, y = g.card.y0, w = g.card.width();
+  canvas.draw_text(vask_ui::elide_end(sheet.title, title, w - 80), title, {x + 24, y + 23},
+                   th.text);
+  canvas.draw_text(vask_ui::elide_end(sheet.summary, body, w - 48), body, {x + 24, y + 53},
+                   th.text_secondary);
+  float line_y = y + 88;
+  for (std::size_t i = 0; i < sheet.details.size() && i < kMaxDrawnDetails; ++i, line_y += 27) {
+    canvas.fill_rounded_rect(Rect::from_xywh(x + 24, line_y + 5, 5, 5), 1, th.text_secondary);
+    canvas.draw_text(vask_ui::elide_end(sheet.details[i], body, w - 62), body, {x + 38, line_y},
+                     th.text);
+  }
+  if (sheet.action && g.confirm) {
+    vask_ui::ButtonLook look;
+    look.label = i18n::t(action_label_id(*sheet.action));
+    look.style = action_destructive(*sheet.action) ? vask_ui::ButtonStyle::Destructive
+                                                   : vask_ui::ButtonStyle::Accent;
+    look.hovered = pointer && g.confirm->contains(*pointer);
+    vask_ui::draw_button(canvas, *g.confirm, look, th);
+  }
+  if (pointer && g.close_box.contains(*pointer)) canvas.fill_rounded_rect(g.close_box, 8, th.hover);
+  vask_ui::icons::draw_icon(canvas, vask_ui::icons::Icon::Close, g.close_icon, th.text_secondary,
+                            1.5f);
+}
+
+vask_ui::AccessNode SheetController::accessibility(vask_ui::Size window) const {
+  using vask_ui::AccessNode;
+  using vask_ui::AccessRole;
+  const Sheet& sheet = *sheet_;
+  const auto g = SheetGeometry::compute(sheet, window);
+  AccessNode dialog;
+  dialog.role = AccessRole::Dialog;
+  dialog.name = sheet.title;
+  dialog.description = i18n::t_args("files-a11y-dialog-close", {{"summary", sheet.summary}});
+  for (std::size_t i = 0; i < sheet.details.size(); ++i) {
+    if (i > 0) dialog.value += ". ";
+    dialog.value += sheet.details[i];
+  }
+  dialog.bounds = g.card;
+  dialog.requests_focus = focus_request_;
+  dialog.children.push_back({.role = AccessRole::StaticText, .name = sheet.title});
+  dialog.children.push_back({.role = AccessRole::StaticText, .name = sheet.summary});
+  for (const auto& line : sheet.details)
+    dialog.children.push_back({.role = AccessRole::StaticText, .name = line});
+  if (sheet.action && g.confirm) {
+    dialog.children.push_back({.role = AccessRole::Button,
+                               .name = i18n::t(action_label_id(*sheet.action)),
+                               .description = i18n::t(action_description_id(*sheet.action)),
+                               .bounds = *g.confirm});
+  }
+  return dialog;
+}
+
+std::string SheetController::status_text() const {
+  std::string base =
+      state_.notice()
+          ? *state_.notice()
+          : i18n::t_args("files-item-count", {{"count", i18n::count(state_.entries().size())}});
+  const std::size_t selected = state_.selection().count();
+  if (selected == 0) return base;
+  return i18n::t_args("files-selected-count", {{"base", base}, {"count", i18n::count(selected)}});
+}
+
+void SheetController::draw_status(vask_ui::Canvas& canvas, const vask_ui::Theme& th, Rect root,
+                                  std::optional<vask_ui::Point> pointer, TimePoint now,
+                                  bool covered) {
+  status_drawn_ = false;
+  std::string text = status_text();
+  if (text != last_status_text_) {
+    last_status_text_ = text;
+    bubble_.poke(now);
+  }
+  if (text.empty() || covered) return;
+  vask_ui::Size size = vask_ui::StatusBubble::pill_size(text, th.font_size);
+  size.width = std::min(size.width, std::max(0.0f, root.width() - 2 * th.pill_margin));
+  const Rect pill{root.x1 - th.pill_margin - size.width, root.y1 - th.pill_margin - size.height,
+                  root.x1 - th.pill_margin, root.y1 - th.pill_margin};
+  // Inside an archive the read-only notice stays; so does a pinned pill and one the pointer is
+  // near.
+  const bool hovered = state_.in_archive() || status_pinned_ ||
+                       (pointer && pointer->x > pill.x0 - 40 && pointer->y > pill.y0 - 24 &&
+                        root.contains(*pointer));
+  bubble_.set_hover(hovered, now);
+  const float alpha = th.animations ? bubble_.alpha(now) : (bubble_.is_visible(now) ? 1.0f : 0.0f);
+  if (alpha <= 0) return;
+  vask_ui::StatusBubble::draw_pill(canvas, pill, text, th.font_size, th, alpha);
+  status_drawn_ = true;
+}
+
+}  // namespace files::app

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "command/explorer_command.h"
+#include "files_app/explorer_state.h"
+#include "files_app/outcome.h"
+#include "files_app/sheet.h"
+#include "vask_ui/access.h"
+#include "vask_ui/canvas.h"
+#include "vask_ui/event.h"
+#include "vask_ui/status_bubble.h"
+#include "vask_ui/theme.h"
+
+/// What the window shows over its content: the one modal sheet (confirmations and information)
+/// and the status pill with the notice or the counts.
+namespace files::app {
+
+class SheetController {
+ public:
+  SheetController(ExplorerState& state, command::CommandQueueHandle commands)
+      : state_(state), commands_(std::move(commands)) {}
+
+  Outcome handle(const command::ShowShortcuts&);
+  Outcome handle(const command::ShowProperties&);
+
+  /// Opening a sheet replaces the one that is open.
+  void open(Sheet sheet);
+  void close();
+  const std::optional<Sheet>& sheet() const { return sheet_; }
+
+  /// A sheet is modal: every event goes here while one is open. Confirming posts the sheet's
+  /// command.
+  vask_ui::EventResult route(const vask_ui::Event& event, vask_ui::Size window);
+  void draw(vask_ui::Canvas& canvas, const vask_ui::Theme& theme, vask_ui::Rect root,
+            std::optional<vask_ui::Point> pointer) const;
+  /// The dialog node that stands for the whole window while the sheet is open.
+  vask_ui::AccessNode accessibility(vask_ui::Size window) const;
+
+  /// The item and selection counts, or the notice, with the selection count.
+  std::string status_text() const;
+  /// Draws the status pill in the bottom-right corner of `root`; not while the sidebar lies over
+  /// the content (`covered`), though a new text still restarts its hold time.
+  void draw_status(vask_ui::Canvas& canvas, const vask_ui::Theme& theme, vask_ui::Rect root,
+                   std::optional<vask_ui::Point> pointer, TimePoint now, bool covered);
+  /// Keeps the status pill visible without fading (screenshots).
+  void set_status_pinned(bool pinned) { status_pinned_ = pinned; }
+  /// Whether the last frame drew the status pill.
+  bool status_visible() const { return status_drawn_; }
+  bool needs_frame(TimePoint now) const { return bubble_.needs_frame(now); }
+  std::optional<TimePoint> next_deadline(TimePoint now) const { return bubble_.next_deadline(now); }
+
+ private:
+  void confirm();
+
+  ExplorerState& state_;
+  command::CommandQueueHandle commands_;
+  std::optional<Sheet> sheet_;
+  bool focus_request_ = false;
+  vask_ui::StatusBubble bubble_{std::chrono::seconds(1) + std::chrono::nanoseconds(900'000'000)};
+  std::string last_status_text_;
+  bool status_pinned_ = false;
+  bool status_drawn_ = false;
+};
+
+}  // namespace files::app

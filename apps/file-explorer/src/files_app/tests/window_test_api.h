@@ -1,0 +1,21 @@
+#pragma once
+
+#include "files_app/file_explorer_widget.h"
+
+namespace files::app {
+
+/// What tests may see and do inside the window beyond its public interface.
+class FileExplorerWidgetTestApi {
+ public:
+  explicit FileExplorerWidgetTestApi(FileExplorerWidget& window) : window_(window) {}
+
+  /// Whether a file is still being handed to the desktop opener.
+  bool opening() const { return window_.navigation_.opening(); }
+  /// The pending background action and the completions waiting for their clients.
+  vask_actions::CompletionSlot& completions() { return window_.completions_; }
+
+ private:
+  FileExplorerWidget& window_;
+};
+
+}  // namespace files::app

@@ -1,0 +1,183 @@
+#include "favorites/favorites.h"
+#include "fileops/templates.h"
+#include "files_app/file_explorer_widget.h"
+#include "i18n/i18n.h"
+#include "model/archive_reader.h"
+#include "native_observer/snapshot.h"
+
+// How the window presents itself to assistive technology, automation and the menus: the
+// accessibility tree, the snapshot, the catalog of resources and actions, and the facts the
+// menu builders read.
+
+namespace files::app {
+
+namespace va = vask_actions;
+using vask_ui::AccessNode;
+using vask_ui::AccessRole;
+
+AccessNode FileExplorerWidget::accessibility() const {
+  // A sheet is modal: the window presents only the sheet.
+  if (sheets_.sheet()) return sheets_.accessibility(window_size_);
+  AccessNode window;
+  window.role = AccessRole::Window;
+  window.name = i18n::t("files-a11y-activity");
+  const std::string folder = state_.current_folder().string();
+  window.description = i18n::t_args("files-a11y-current-folder", {{"path", folder}});
+  window.bounds = root_;
+  if (state_.load_error()) {
+    window.value = i18n::t_args("files-a11y-load-error", {{"error", *state_.load_error()}});
+    window.states.error = true;
+  } else if (state_.loading()) {
+    window.value = i18n::t_args("files-loading-folder", {{"path", folder}});
+  } else if (!state_.entries().empty()) {
+    window.value = status_text();
+  } else {
+    window.value = i18n::t(state_.in_trash() ? "files-empty-trash" : "files-empty-folder");
+  }
+  // The places sidebar (while it is shown) and the toolbar with its path bar describe
+  // themselves; the content below them is the window's own.
+  for (AccessNode& part : nav_shell_.accessibility().children) {
+    if (part.role == AccessRole::Navigation) window.children.push_back(std::move(part));
+  }
+  window.children.push_back(toolbar_.accessibility());
+  if (shown_panel_ == Panel::Loading || shown_panel_ == Panel::Error) {
+    AccessNode panel{.role = AccessRole::Group,
+                     .name = panel_.title(),
+                     .description = panel_.detail(),
+                     .bounds = scroll_.viewport()};
+    if (shown_panel_ == Panel::Error) {
+      panel.states.error = true;
+      panel.children.push_back(retry_button_.accessibility());
+    }
+    window.children.push_back(std::move(panel));
+  } else {
+    window.children.push_back(view_.accessibility());
+    if (rename_.active() && view_.rename_rect()) window.children.push_back(rename_.accessibility());
+  }
+  if (menus_.is_open()) window.children.push_back(menus_.menu().accessibility());
+  return window;
+}
+
+std::string FileExplorerWidget::observation_json() const {
+  native_observer::SnapshotInput in;
+  in.directory = state_.current_folder().string();
+  in.entries = state_.entries();
+  in.loading = state_.loading();
+  in.has_error = state_.load_error().has_value();
+  in.selected = state_.selection().selected();
+  in.primary = state_.selection().primary();
+  in.offset_y = scroll_.offset();
+  in.last_cursor = selection_.pointer();
+  in.root_rect = root_;
+  if (laid_out_panel_ == Panel::None && !scroll_.viewport().is_empty()) {
+    in.viewport_rect = scroll_.viewport();
+    in.content_rect = scroll_.content_rect();
+  }
+  in.view_area = laid_out_panel_ == Panel::None ? scroll_.viewport() : panel_.rect();
+  in.view_mode = state_.view_mode();
+  in.sort_by = state_.sort_key();
+  in.sort_order = state_.sort_order();
+  return native_observer::snapshot_json(in);
+}
+
+bool FileExplorerWidget::perform_semantic_action(const vask_ui::SemanticAction& action) {
+  if (menus_.perform_semantic_action(action)) {
+    drain_commands();
+    return true;
+  }
+  if (action.target == "files-retry-folder") {
+    (void)perform(command::Refresh{});
+    return true;
+  }
+  return false;
+}
+
+MenuFacts FileExplorerWidget::menu_facts() const {
+  MenuFacts facts;
+  facts.current_folder = state_.current_folder();
+  if (auto location = model::archive_view_location(state_.current_folder()))
+    facts.archive = location->archive;
+  facts.in_trash = state_.in_trash();
+  const auto& entries = state_.entries();
+  for (std::size_t index : state_.selection().selected()) {
+    if (index < entries.size()) facts.selected.push_back(&entries[index]);
+  }
+  facts.focused = state_.primary_entry();
+  facts.clipboard_size = file_ops_.clipboard().paths.size();
+  // Read afresh, so a template added while the window is open is offered at once.
+  facts.templates = fileops::list_templates();
+  facts.undo_available = file_ops_.trash_undo().has_value();
+  facts.show_hidden = state_.show_hidden();
+  facts.view_mode = state_.view_mode();
+  facts.sort_key = state_.sort_key();
+  facts.sort_order = state_.sort_order();
+  facts.forward_available = !state_.forward_history().empty();
+  for (const favorites::Favourite& favourite : places_->favourites)
+    facts.favourites.push_back({favourite.path, favourite.localized});
+  facts.toolbar_compact = toolbar_.is_compact();
+  return facts;
+}
+
+CatalogFacts FileExplorerWidget::catalog_facts() const {
+  CatalogFacts facts;
+  facts.folder = state_.current_folder();
+  facts.entries = state_.entries();
+  facts.in_trash = state_.in_trash();
+  read_folder_metadata(facts);
+  facts.folder_is_favourite = favorites::is_favourite(favourites(), facts.folder);
+  facts.clipboard_empty = file_ops_.clipboard().empty();
+  facts.trash_undo_available = file_ops_.trash_undo().has_value();
+  read_templates(facts);
+  for (std::size_t row = 0; row < sidebar_.row_count(); ++row) {
+    if (auto place = sidebar_.place_at_row(row)) facts.places.push_back(std::move(*place));
+  }
+  if (panel() == Panel::Error) facts.retry_controls = retry_button_.resources();
+  return facts;
+}
+
+std::optional<va::Resource> FileExplorerWidget::action_resources() const {
+  return build_listing(catalog_facts());
+}
+
+std::optional<va::Resource> FileExplorerWidget::lookup_action_resource(std::string_view id) const {
+  return lookup_resource(catalog_facts(), id);
+}
+
+va::ActionOutcome FileExplorerWidget::perform_action(const va::ActionRequest& request) {
+  va::ActionOutcome outcome = actions_.perform(request);
+  // A command may have replaced the entries the file view points into.
+  rebuild_view();
+  state_.request_redraw();
+  return outcome;
+}
+
+std::optional<va::Completion> FileExplorerWidget::take_action_completion(va::RequestHandle handle) {
+  return completions_.take(handle);
+}
+
+std::vector<vask_ui::ControlResource> FileExplorerWidget::resources() const {
+  std::vector<vask_ui::ControlResource> out;
+  if (panel() == Panel::Error) out = retry_button_.resources();
+  for (vask_ui::ControlResource& control : nav_shell_.resources())
+    out.push_back(std::move(control));
+  return out;
+}
+
+bool FileExplorerWidget::take_control_invocation(const vask_ui::ControlInvocation& invocation) {
+  return invoke_control(invocation);
+}
+
+bool FileExplorerWidget::invoke_control(const vask_ui::ControlInvocation& invocation) {
+  if (retry_button_.take_control_invocation(invocation)) {
+    retry_button_.take_activated();
+    (void)perform(command::Refresh{});
+    return true;
+  }
+  // A sheet is modal: nothing behind it can be pressed.
+  if (sheets_.sheet()) return false;
+  if (!nav_shell_.take_control_invocation(invocation)) return false;
+  drain_commands();
+  return true;
+}
+
+}  // namespace files::app

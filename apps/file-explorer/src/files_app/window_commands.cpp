@@ -1,0 +1,102 @@
+#include "files_app/file_explorer_widget.h"
+#include "i18n/i18n.h"
+
+// The window's command loop: every command, from a key, a click, a menu, a sheet or an
+// automation action, goes through `execute` to the one controller that handles it, and its
+// outcome is shown in one place.
+
+namespace files::app {
+
+namespace {
+
+template <class>
+inline constexpr bool kNoHandler = false;
+
+/// Whether `controller` has a handler for `Command`.
+template <class Controller, class Command>
+constexpr bool handles = requires(Controller& c, const Command& command) {
+  { c.handle(command) } -> std::same_as<Outcome>;
+};
+
+// A queue that keeps posting to itself would otherwise never let the window draw again.
+constexpr int kMaxDrainRounds = 64;
+
+}  // namespace
+
+template <class Command>
+Outcome FileExplorerWidget::dispatch(const Command& command) {
+  static_assert(
+      (int{handles<NavigationController, Command>} + int{handles<SelectionController, Command>} +
+       int{handles<FileOpsController, Command>} + int{handles<RenameController, Command>} +
+       int{handles<ArchiveController, Command>} + int{handles<AvailabilityController, Command>} +
+       int{handles<SheetController, Command>} + int{handles<MenuController, Command>} +
+       int{handles<ChromeController, Command>}) <= 1,
+      "a command has exactly one handler");
+  if constexpr (command::refused_in_archive<Command>()) {
+    // Archives are read-only until extracted: nothing inside one is changed or taken out.
+    if (state_.in_archive()) return Outcome::failed(i18n::t("files-archive-read-only"));
+  }
+  if constexpr (handles<NavigationController, Command>) {
+    return navigation_.handle(command);
+  } else if constexpr (handles<SelectionController, Command>) {
+    return selection_.handle(command);
+  } else if constexpr (handles<FileOpsController, Command>) {
+    return file_ops_.handle(command);
+  } else if constexpr (handles<RenameController, Command>) {
+    return rename_.handle(command);
+  } else if constexpr (handles<ArchiveController, Command>) {
+    return archives_.handle(command);
+  } else if constexpr (handles<AvailabilityController, Command>) {
+    return availability_.handle(command);
+  } else if constexpr (handles<SheetController, Command>) {
+    return sheets_.handle(command);
+  } else if constexpr (handles<MenuController, Command>) {
+    return menus_.handle(command);
+  } else if constexpr (handles<ChromeController, Command>) {
+    return chrome_.handle(command);
+  } else {
+    static_assert(kNoHandler<Command>, "every command needs a handler");
+  }
+}
+
+Outcome FileExplorerWidget::execute(const command::ExplorerCommand& command) {
+  return std::visit([this](const auto& c) { return dispatch(c); }, command);
+}
+
+void FileExplorerWidget::apply(Outcome outcome) {
+  if (outcome.notice) state_.set_notice(*outcome.notice);
+  if (outcome.sheet) sheets_.open(std::move(*outcome.sheet));
+  if (outcome.changed || outcome.notice || outcome.sheet) state_.request_redraw();
+}
+
+Outcome FileExplorerWidget::perform(const command::ExplorerCommand& command) {
+  Outcome outcome = execute(command);
+  Outcome shown = outcome;
+  apply(std::move(shown));
+  // What the command posted (a follow-up, a confirmation's command) runs now too.
+  drain_commands();
+  // A command may have replaced the entries the file view points into; the view must never see
+  // the old list, even before the next layout.
+  rebuild_view();
+  return outcome;
+}
+
+void FileExplorerWidget::drain_commands() {
+  for (int round = 0; round < kMaxDrainRounds && !commands_->empty(); ++round) {
+    for (const command::ExplorerCommand& c : commands_->take_all())
+      apply(execute(c));
+  }
+}
+
+void FileExplorerWidget::poll_background() {
+  // One result per kind of work and poll; a kind with more waiting wakes the window again.
+  if (auto opened = navigation_.poll()) apply(std::move(*opened));
+}
+
+void FileExplorerWidget::settle_background() {
+  navigation_.wait_idle();
+  while (navigation_.opening())
+    poll_background();
+}
+
+}  // namespace files::app

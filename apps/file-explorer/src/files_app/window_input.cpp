@@ -1,0 +1,148 @@
+#include "files_app/action_table.h"
+#include "files_app/file_explorer_widget.h"
+
+// The order in which an event visits the window's parts. Each step either takes the event or
+// passes it on; what a part wants done it posts as a command, and the window runs the queue
+// after every event.
+
+namespace files::app {
+
+using vask_ui::EventResult;
+
+namespace {
+
+bool is_primary_release(const vask_ui::Event& event) {
+  const auto* release = std::get_if<vask_ui::PointerRelease>(&event);
+  return release != nullptr && release->button == vask_ui::PointerButton::Primary;
+}
+
+}  // namespace
+
+EventResult FileExplorerWidget::handle_event(const vask_ui::Event& event) {
+  EventResult result = route_event(event);
+  // The shell's widgets hold the pointer from a press until its release. A release that a menu,
+  // a sheet or a drop took instead (they open between the two) must still end that hold, or
+  // the next press of another button would go to the widget still holding it.
+  if (const auto* release = std::get_if<vask_ui::PointerRelease>(&event);
+      release != nullptr && shell_held_buttons_.contains(release->button)) {
+    to_shell(event);
+  }
+  drain_commands();
+  // A command may have replaced the entries the file view points into; the view must never see
+  // the old list, even before the next layout.
+  rebuild_view();
+  if (result == EventResult::Handled) state_.request_redraw();
+  return result;
+}
+
+EventResult FileExplorerWidget::route_event(const vask_ui::Event& event) {
+  // 1. Pointer moves are remembered first; a held press past the threshold starts a drag.
+  if (const auto* move = std::get_if<vask_ui::PointerMove>(&event)) {
+    selection_.pointer_moved(move->position, drop_zones());
+  }
+  if (std::holds_alternative<vask_ui::PointerPress>(event) ||
+      std::holds_alternative<vask_ui::Wheel>(event)) {
+    focus_visible_ = false;
+  } else if (std::holds_alternative<vask_ui::KeyPress>(event)) {
+    focus_visible_ = true;
+  }
+  // 2. While the error panel shows, its retry button sees the event first.
+  if (auto routed = route_error_panel(event)) return *routed;
+  // 3. A sheet is modal.
+  if (sheets_.sheet()) return sheets_.route(event, window_size_);
+  // 4. Releases end presses and drags.
+  if (auto routed = route_drag(event)) return *routed;
+  // 5. An open menu takes every event first.
+  if (menus_.is_open()) return menus_.route(event);
+  // The path bar's completion list lies over everything below the toolbar.
+  if (auto routed = chrome_.route_location_edit(event)) return *routed;
+  return route_content(event);
+}
+
+EventResult FileExplorerWidget::route_content(const vask_ui::Event& event) {
+  // 6. Secondary press: the view selects the item under the pointer, then the context menu
+  // opens there (unless the sidebar asked for a favourite's menu meanwhile).
+  if (const auto* press = std::get_if<vask_ui::PointerPress>(&event);
+      press != nullptr && press->button == vask_ui::PointerButton::Secondary) {
+    to_shell(event);
+    drain_commands();
+    if (!menus_.is_open()) apply(execute(command::OpenContextMenu{press->position}));
+    return EventResult::Handled;
+  }
+  // 7. Primary + wheel zooms; a plain wheel scrolls.
+  if (const auto* wheel = std::get_if<vask_ui::Wheel>(&event)) {
+    if (!wheel->modifiers.primary) return to_shell(event);
+    if (wheel->dy != 0) commands_->push(command::ZoomBy{wheel->dy > 0 ? 1 : -1});
+    return EventResult::Handled;
+  }
+  // 8. The rename field takes the keyboard while it is open.
+  if (auto routed = rename_.route(event, rename_geometry())) return *routed;
+  // 9. Everything else goes to the navigation shell: the sidebar, the toolbar or, through the
+  // scroll view, the file view.
+  if (to_shell(event) == EventResult::Handled) return EventResult::Handled;
+  // 10. Keys nobody took go through the window's keyboard table.
+  if (const auto* key = std::get_if<vask_ui::KeyPress>(&event)) return route_keys(*key);
+  return EventResult::Ignored;
+}
+
+std::optional<EventResult> FileExplorerWidget::route_error_panel(const vask_ui::Event& event) {
+  if (shown_panel_ != Panel::Error) return std::nullopt;
+  const EventResult r = panel_.handle_event(event);
+  if (retry_button_.take_activated()) {
+    commands_->push(command::Refresh{});
+    return EventResult::Handled;
+  }
+  if (r == EventResult::Handled) return r;
+  if (const auto* key = std::get_if<vask_ui::KeyPress>(&event);
+      key != nullptr && (key->key == vask_ui::Key::Enter || key->key == vask_ui::Key::Space)) {
+    commands_->push(command::Refresh{});
+    return EventResult::Handled;
+  }
+  return std::nullopt;
+}
+
+std::optional<EventResult> FileExplorerWidget::route_drag(const vask_ui::Event& event) {
+  if (is_primary_release(event) && selection_.primary_released(drop_zones())) {
+    return EventResult::Handled;
+  }
+  if (selection_.dragging() && std::holds_alternative<vask_ui::PointerMove>(event)) {
+    return EventResult::Handled;
+  }
+  return std::nullopt;
+}
+
+EventResult FileExplorerWidget::route_keys(const vask_ui::KeyPress& key) {
+  // The window's keyboard table is the action table's keys.
+  auto action = action_for_key(key);
+  if (!action) return EventResult::Ignored;
+  commands_->push(
+      command_of(action->first, {.folder = state_.current_folder(), .extend = action->second}));
+  return EventResult::Handled;
+}
+
+EventResult FileExplorerWidget::to_shell(const vask_ui::Event& event) {
+  if (const auto* press = std::get_if<vask_ui::PointerPress>(&event)) {
+    shell_held_buttons_.insert(press->button);
+  } else if (const auto* release = std::get_if<vask_ui::PointerRelease>(&event)) {
+    shell_held_buttons_.erase(release->button);
+  }
+  return nav_shell_.handle_event(event);
+}
+
+DropZones FileExplorerWidget::drop_zones() const {
+  DropZones zones;
+  zones.parent_crumb = toolbar_.path_bar().parent_drop_zone();
+  if (nav_shell_.is_sidebar_shown()) zones.sidebar = nav_shell_.sidebar_rect();
+  return zones;
+}
+
+void FileExplorerWidget::reveal(std::size_t index) {
+  // Keep the focused item in sight (below the list's sticky header).
+  const vask_ui::Rect item = view_.item_rect(index);
+  const float top = item.y0 - scroll_.content_rect().y0;
+  const float header = view_.is_grid() ? 0 : view_.column_rect(views::ListColumn::Name).height();
+  scroll_.reveal(top - header, top + item.height());
+  state_.request_redraw();
+}
+
+}  // namespace files::app
