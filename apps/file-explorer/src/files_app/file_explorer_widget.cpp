@@ -46,6 +46,11 @@ void FileExplorerWidget::navigate(std::filesystem::path path) {
   state_.navigate(std::move(path));
 }
 
+void FileExplorerWidget::reveal(const std::filesystem::path& path) {
+  navigate(path.parent_path());
+  select_path(path);
+}
+
 FileExplorerWidget::Panel FileExplorerWidget::panel() const {
   if (state_.loading()) return Panel::Loading;
   if (state_.load_error()) return Panel::Error;

@@ -70,6 +70,9 @@ class FileExplorerWidget final : public vask_ui::Widget {
   void drain_commands();
 
   void navigate(std::filesystem::path path);
+  /// Opens the folder that holds `path` with that item alone selected, as another application's
+  /// "Show in folder" asks.
+  void reveal(const std::filesystem::path& path);
   /// Opens an entry as a double-click would: archives and folders here; files are handed to the
   /// desktop opener on a worker, whose verdict comes back through `poll_background` (an error
   /// becomes the notice, or the failure of the action `action` waiting for it).
