@@ -333,8 +333,6 @@ files-received-link-empty = Der Link zur geteilten Datei ist leer
 ## Application chrome and navigation
 
 files-app-title = Dateien
-files-app-generic-name = Dateimanager
-files-app-summary = Dateien durchsuchen und verwalten
 files-back = Zurück
 files-forward = Vorwärts
 files-up = Eine Ebene nach oben

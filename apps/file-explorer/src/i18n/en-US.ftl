@@ -335,8 +335,6 @@ files-received-link-empty = Shared-file link is empty
 ## Application chrome and navigation
 
 files-app-title = Files
-files-app-generic-name = File Manager
-files-app-summary = Browse and manage your files
 files-back = Back
 files-forward = Forward
 files-up = Up one folder
