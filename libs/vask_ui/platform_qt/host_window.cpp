@@ -330,6 +330,18 @@ void HostWindow::attach_automation(std::unique_ptr<automation::Server> server) {
   watch_automation();
 }
 
+std::expected<void, std::string> HostWindow::answer_request(const Request& request) {
+  auto result = request(*root_);
+  if (result) {
+    if (windowStates().testFlag(Qt::WindowMinimized)) showNormal();
+    raise();
+    requestActivate();
+  }
+  update();
+  schedule();
+  return result;
+}
+
 Widget& HostWindow::settled_root() {
   // Input and workers change state between frames; a client reads what the next frame shows.
   frame::sync_and_layout(*root_, frame_context());

@@ -4,8 +4,11 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdint>
+#include <expected>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "access_bridge.h"
 #include "vask_ui/automation.h"
@@ -23,6 +26,11 @@ class HostWindow final : public QRasterWindow, private automation::Host {
 
   /// Serves automation clients from now on, on this window's thread between frames.
   void attach_automation(std::unique_ptr<automation::Server> server);
+
+  /// Runs another application's request on the root widget between frames and redraws what it
+  /// changed; a request that succeeded brings the window forward for the one who asked.
+  using Request = std::function<std::expected<void, std::string>(Widget& root)>;
+  std::expected<void, std::string> answer_request(const Request& request);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -43,6 +43,10 @@ std::expected<LaunchArgs, LaunchError> LaunchArgs::parse(
       options_done = true;
       continue;
     }
+    if (arg == "--help" || arg == "-h" || arg == "--version") {
+      (arg == "--version" ? out.version_ : out.help_) = true;
+      return out;
+    }
     std::string name = arg;
     std::optional<std::string> inline_value;
     if (auto eq = arg.find('='); eq != std::string::npos) {

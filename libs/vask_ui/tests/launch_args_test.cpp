@@ -52,5 +52,60 @@ TEST(LaunchArgs, SinglePositionalDashIsAPath) {
   EXPECT_EQ(args->positionals(), (std::vector<std::string>{"-"}));
 }
 
+TEST(LaunchArgs, HelpAndVersionAnswerWhateverElseTheLineHolds) {
+  struct Case {
+    std::vector<std::string> args;
+    bool help;
+    bool version;
+  };
+  const Case cases[] = {
+      {{"--help"}, true, false},
+      {{"-h"}, true, false},
+      {{"--version"}, false, true},
+      // Checked before anything after them: a broken line still gets its help.
+      {{"folder", "--help", "--bogus", "--screenshot"}, true, false},
+      {{"--version", "--help"}, false, true},
+      {{"--screenshot", "grid", "--help"}, true, false},
+      // After "--" they are folder names.
+      {{"--", "--help"}, false, false},
+  };
+  for (const auto& c : cases) {
+    auto args = LaunchArgs::parse(c.args, kValues, kSwitches, kScenarios);
+    ASSERT_TRUE(args.has_value()) << c.args.front() << ": " << args.error().message;
+    EXPECT_EQ(args->help_requested(), c.help) << c.args.front();
+    EXPECT_EQ(args->version_requested(), c.version) << c.args.front();
+  }
+  EXPECT_EQ(
+      LaunchArgs::parse({"--bogus", "--help"}, kValues, kSwitches, kScenarios).error().message,
+      "unknown option --bogus");
+}
+
+TEST(LaunchHelp, ListsEveryOptionTheProgramAccepts) {
+  LaunchConfig config;
+  config.version = "1.2.3";
+  config.value_options = {"--size", "--path", "--tint"};
+  config.switches = {"--open-share-stdin"};
+  config.scenarios = kScenarios;
+  config.help = {.operands = "[FOLDER]",
+                 .summary = "A window.",
+                 .options = {{"--path", "FOLDER", "the folder a scenario shows"}}};
+  const std::string text = help_text(config, "app");
+  EXPECT_TRUE(text.starts_with("Usage: app [OPTION]... [FOLDER]\nA window.\n\nOptions:\n")) << text;
+  // Described ones with their text; declared but undescribed ones all the same; then the
+  // launcher's own, described once even where the application declares them too ("--size").
+  for (std::string_view line :
+       {"  --path FOLDER             the folder a scenario shows\n", "  --tint VALUE\n",
+        "  --open-share-stdin\n",
+        "  --automation-socket PATH  serve automation clients on this Unix socket\n",
+        "  --size WxH                the screenshot's size in pixels\n",
+        "  -h, --help                show this help and exit\n",
+        "  --version                 show the version and exit\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  }
+  EXPECT_EQ(text.find("--size VALUE"), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with("\nScreenshot scenarios:\n  grid status\n")) << text;
+  EXPECT_EQ(version_text(config, "files"), "files 1.2.3\n");
+}
+
 }  // namespace
 }  // namespace vask_ui

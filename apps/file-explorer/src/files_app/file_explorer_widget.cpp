@@ -30,12 +30,12 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
       retry_button_(i18n::t("files-try-again")),
       navigation_(state_, completions_),
       selection_(state_, commands_, drop_targets_, places_,
-                 [this](std::size_t index) { reveal(index); }),
+                 [this](std::size_t index) { scroll_into_view(index); }),
       file_ops_(state_, commands_),
       rename_(state_, commands_,
               [this](std::size_t index) {
                 rebuild_view();
-                reveal(index);
+                scroll_into_view(index);
               }),
       archives_(state_),
       availability_(state_, writer_of(config_)),
@@ -66,6 +66,14 @@ FileExplorerWidget::~FileExplorerWidget() = default;
 
 void FileExplorerWidget::navigate(std::filesystem::path path) {
   state_.navigate(std::move(path));
+}
+
+void FileExplorerWidget::reveal(const std::filesystem::path& path) {
+  navigate(path.parent_path());
+  if (auto index = state_.index_of(path)) {
+    state_.selection().select_only(*index);
+    pending_reveal_ = path;
+  }
 }
 
 FileExplorerWidget::Panel FileExplorerWidget::panel() const {
@@ -186,6 +194,11 @@ void FileExplorerWidget::apply_layout(const vask_ui::LayoutResult& layout) {
   if (laid_out_panel_ != shown_panel_) build_content_column();
   vask_ui::layout_child(nav_shell_, root_);
   view_.set_viewport(scroll_.viewport(), {0, 0});
+  if (pending_reveal_) {
+    // The folder opened with its scroll memory reset; the revealed entry is brought in now.
+    if (auto index = state_.index_of(*pending_reveal_)) scroll_into_view(*index);
+    pending_reveal_.reset();
+  }
 }
 
 RenameGeometry FileExplorerWidget::rename_geometry() const {

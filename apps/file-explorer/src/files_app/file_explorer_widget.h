@@ -70,6 +70,9 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   /// Runs everything queued, in posting order, including what those commands post.
   void drain_commands();
   void navigate(std::filesystem::path path);
+  /// Opens the folder that holds `path` with that item alone selected and scrolled into sight, as
+  /// another application's "Show in folder" asks.
+  void reveal(const std::filesystem::path& path);
   void set_notice(std::string_view text) { state_.set_notice(text); }
 
   // What the window shows, for the screenshot scenarios, the snapshot and tests.
@@ -167,7 +170,7 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   vask_ui::EventResult to_shell(const vask_ui::Event& event);
   DropZones drop_zones() const;
   /// Scrolls an entry into sight (below the list's sticky header).
-  void reveal(std::size_t index);
+  void scroll_into_view(std::size_t index);
   RenameGeometry rename_geometry() const;
 
   // Layout.
@@ -220,6 +223,8 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   vask_ui::Size window_size_;
   vask_ui::Rect root_;
   std::uint64_t shown_generation_ = 0;
+  /// An entry to scroll into sight once the folder it was revealed in is laid out.
+  std::optional<std::filesystem::path> pending_reveal_;
 };
 
 }  // namespace files::app

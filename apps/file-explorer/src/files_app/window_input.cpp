@@ -136,7 +136,7 @@ DropZones FileExplorerWidget::drop_zones() const {
   return zones;
 }
 
-void FileExplorerWidget::reveal(std::size_t index) {
+void FileExplorerWidget::scroll_into_view(std::size_t index) {
   // Keep the focused item in sight (below the list's sticky header).
   const vask_ui::Rect item = view_.item_rect(index);
   const float top = item.y0 - scroll_.content_rect().y0;

@@ -35,12 +35,12 @@ std::expected<std::unique_ptr<vask_ui::Widget>, vask_ui::LaunchError> build_root
     apply_received_share(*window, outcome);
     return window;
   }
-  auto folder = positional_folder(args);
-  if (!folder) return std::unexpected(vask_ui::LaunchError{folder.error()});
+  auto target = positional_target(args);
+  if (!target) return std::unexpected(vask_ui::LaunchError{target.error()});
   auto window = std::make_unique<app::FileExplorerWidget>(window_config());
   // The folder asked for is opened like any other, from the start folder: a missing one shows
   // its load error, an archive its read-only notice, and Back returns to the start folder.
-  if (*folder) window->navigate(std::move(**folder));
+  if (*target) open_target(*window, **target);
   return window;
 }
 
@@ -52,6 +52,14 @@ std::expected<vask_ui::StateDocument, std::string> open_state_document() {
   vask_ui::diag::write_line("state document actor: " + actor);
   doc->set_actor(std::vector<std::uint8_t>(actor.begin(), actor.end()));
   return doc;
+}
+
+/// Another application's request, answered by the window the build callback made.
+std::expected<void, std::string> show_in_window(vask_ui::Widget& root,
+                                                const vask_ui::host::ShowRequest& request) {
+  auto* window = dynamic_cast<app::FileExplorerWidget*>(&root);
+  if (window == nullptr) return std::unexpected(std::string("no file window to show it in"));
+  return answer_show_request(*window, request);
 }
 
 }  // namespace
@@ -85,14 +93,12 @@ void apply_received_share(app::FileExplorerWidget& window,
              outcome);
 }
 
-std::expected<std::optional<std::filesystem::path>, std::string> positional_folder(
+std::expected<std::optional<OpenTarget>, std::string> positional_target(
     const vask_ui::LaunchArgs& args) {
-  if (args.positionals().empty()) return std::optional<std::filesystem::path>{};
-  const std::string& first = args.positionals().front();
-  if (first.empty()) return std::unexpected(std::string("cannot make an empty path absolute"));
-  auto path = launch_path(first);
-  if (!path) return std::unexpected(std::move(path.error()));
-  return std::optional(std::move(*path));
+  if (args.positionals().empty()) return std::optional<OpenTarget>{};
+  auto target = launch_target(args.positionals().front());
+  if (!target) return std::unexpected(std::move(target.error()));
+  return std::optional(std::move(*target));
 }
 
 std::expected<std::filesystem::path, std::string> launch_path(const std::string& argument) {
@@ -119,6 +125,16 @@ const vask_ui::LaunchConfig& launch_config() {
     vask_ui::LaunchConfig c;
     c.application_id = std::string(kApplicationId);
     c.title = i18n::t("files-app-title");
+    c.version = FILES_VERSION;
+    c.help = {
+        .operands = "[FOLDER | file:// URI]",
+        .summary =
+            "Files, the file manager: local folders, the inside of ZIP and tar archives\n"
+            "and the folders of a collaborative workspace.",
+        .options = {{"--open-share-stdin", "",
+                     "open the shared file whose link is on standard input"},
+                    {"--path", "FOLDER", "the folder a screenshot scenario shows"}},
+    };
     c.value_options = {"--size", "--path"};
     c.switches = {"--open-share-stdin"};
     c.scenarios = {"archive", "archive-menu",   "context-menu", "dropmove",      "error",
@@ -131,6 +147,7 @@ const vask_ui::LaunchConfig& launch_config() {
     c.default_size = [] { return vask_ui::Size{1280, 800}; };
     c.predicate = [] { return true; };
     c.state_document = open_state_document;
+    c.show_request = show_in_window;
     return c;
   }();
   return config;

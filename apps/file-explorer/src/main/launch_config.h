@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "files_app/file_explorer_widget.h"
+#include "main/open_target.h"
 #include "received_shares/received_share.h"
 #include "vask_ui/launch.h"
 
@@ -19,9 +20,9 @@ inline constexpr std::string_view kConfigFolderName = "vask-files";
 
 const vask_ui::LaunchConfig& launch_config();
 
-/// The folder named by the first positional argument (see `launch_path`); nullopt without
-/// positionals; an error text when it cannot be made absolute.
-std::expected<std::optional<std::filesystem::path>, std::string> positional_folder(
+/// What the first positional argument names (see `launch_target`); nullopt without
+/// positionals; an error text when it names nothing that can be opened.
+std::expected<std::optional<OpenTarget>, std::string> positional_target(
     const vask_ui::LaunchArgs& args);
 
 /// A path given at launch made absolute against the current directory and normalised by name:

@@ -12,6 +12,7 @@
 
 #include "vask_ui/canvas.h"
 #include "vask_ui/geometry.h"
+#include "vask_ui/host_requests.h"
 #include "vask_ui/persist.h"
 #include "vask_ui/theme.h"
 #include "vask_ui/widget.h"
@@ -28,7 +29,8 @@ class LaunchArgs {
  public:
   /// Parses `args` (without the program name) against the declared options. Besides the
   /// application's own options the launcher knows "--screenshot NAME", "--out PATH",
-  /// "--size WxH" and "--automation-socket PATH".
+  /// "--size WxH", "--automation-socket PATH", "--help" and "--version"; the first "--help" or
+  /// "--version" ends the parse, so it answers whatever else the line holds.
   static std::expected<LaunchArgs, LaunchError> parse(const std::vector<std::string>& args,
                                                       const std::vector<std::string>& value_options,
                                                       const std::vector<std::string>& switches,
@@ -37,6 +39,10 @@ class LaunchArgs {
   /// The value of a declared value option, or nullopt when it was not given.
   std::optional<std::string> value(std::string_view option) const;
   bool has_switch(std::string_view option) const;
+  /// "--help" (or "-h") was given: print the usage and start nothing.
+  bool help_requested() const { return help_; }
+  /// "--version" was given: print the version and start nothing.
+  bool version_requested() const { return version_; }
   const std::vector<std::string>& positionals() const { return positionals_; }
   /// The screenshot scenario, when the program runs in screenshot mode.
   const std::optional<std::string>& scenario() const { return scenario_; }
@@ -60,6 +66,8 @@ class LaunchArgs {
   std::optional<std::filesystem::path> output_;
   std::optional<std::filesystem::path> automation_socket_;
   std::vector<std::string> raw_;
+  bool help_ = false;
+  bool version_ = false;
 };
 
 /// Parses "WxH" with positive integers.
@@ -107,10 +115,31 @@ struct HistoryModeDescriptor {
   std::vector<HistorySource> sources;
 };
 
+/// One option in the "--help" text.
+struct OptionHelp {
+  std::string option;
+  /// The value's placeholder ("FOLDER"); empty for a switch.
+  std::string value_name;
+  std::string text;
+};
+
+/// What "--help" says about the application besides the launcher's own options.
+struct LaunchHelp {
+  /// What follows the options in the usage line, e.g. "[FOLDER]".
+  std::string operands;
+  /// One sentence about the program.
+  std::string summary;
+  /// The application's own options, in the order they are listed.
+  std::vector<OptionHelp> options;
+};
+
 /// Everything the launcher needs to know about an application.
 struct LaunchConfig {
   std::string application_id;
   std::string title;
+  /// Printed by "--version" after the program's name.
+  std::string version;
+  LaunchHelp help;
   std::vector<std::string> value_options;
   std::vector<std::string> switches;
   std::vector<std::string> scenarios;
@@ -120,7 +149,17 @@ struct LaunchConfig {
   std::function<Size()> default_size = [] { return Size{1280, 800}; };
   std::function<bool()> predicate = [] { return true; };
   StateDocumentCallback state_document;
+  /// When set, the window answers other applications' requests to show folders and items
+  /// (org.freedesktop.FileManager1 on the session bus); without a session bus the window simply
+  /// runs without it.
+  host::ShowHandler show_request;
 };
+
+/// The "--help" text: usage line, summary, the application's options and the launcher's own,
+/// and the screenshot scenarios. `program` is the name the process was started under.
+std::string help_text(const LaunchConfig& config, std::string_view program);
+/// The "--version" line: the program's name and the configuration's version.
+std::string version_text(const LaunchConfig& config, std::string_view program);
 
 /// Owns the event loop until the window closes (or, in screenshot mode, until the screenshot
 /// callback returns). `argv` is the process's argument vector.

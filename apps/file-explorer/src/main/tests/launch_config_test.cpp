@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "i18n/i18n.h"
+#include "launched_window.h"
 #include "main/demo_content.h"
-#include "scoped_env.h"
 #include "temp_folder.h"
 
 namespace files {
@@ -56,21 +56,14 @@ TEST(LaunchConfig, TheWindowTitleComesFromTheCatalog) {
   }
 }
 
-vask_ui::LaunchArgs parse(std::vector<std::string> args) {
-  const auto& c = launch_config();
-  auto parsed = vask_ui::LaunchArgs::parse(args, c.value_options, c.switches, c.scenarios);
-  EXPECT_TRUE(parsed.has_value()) << (parsed ? "" : parsed.error().message);
-  return parsed.value_or(vask_ui::LaunchArgs{});
-}
-
 TEST(LaunchConfig, PositionalFolderIsMadeAbsolute) {
-  auto none = positional_folder(parse({}));
+  auto none = positional_target(parse({}));
   ASSERT_TRUE(none.has_value());
   EXPECT_FALSE(none->has_value());
 
-  auto relative = positional_folder(parse({"docs", "ignored"}));
+  auto relative = positional_target(parse({"docs", "ignored"}));
   ASSERT_TRUE(relative.has_value());
-  EXPECT_EQ(**relative, std::filesystem::current_path() / "docs");
+  EXPECT_EQ(**relative, (OpenTarget{std::filesystem::current_path() / "docs", false}));
 
   const std::filesystem::path cwd = std::filesystem::current_path();
   struct Case {
@@ -87,38 +80,15 @@ TEST(LaunchConfig, PositionalFolderIsMadeAbsolute) {
       {"/.", "/"},
   };
   for (const auto& c : cases) {
-    auto folder = positional_folder(parse({c.argument}));
-    ASSERT_TRUE(folder.has_value()) << c.argument;
-    EXPECT_EQ(**folder, c.expected) << c.argument;
+    auto target = positional_target(parse({c.argument}));
+    ASSERT_TRUE(target.has_value()) << c.argument;
+    EXPECT_EQ(**target, (OpenTarget{c.expected, false})) << c.argument;
   }
 
-  auto empty = positional_folder(parse({""}));
+  auto empty = positional_target(parse({""}));
   ASSERT_FALSE(empty.has_value());
   EXPECT_EQ(empty.error(), "cannot make an empty path absolute");
 }
-
-/// The window the build callback makes for these arguments, with a private home and
-/// configuration folder.
-class BuiltWindow {
- public:
-  explicit BuiltWindow(std::vector<std::string> args)
-      : home_env_("VASK_USER_HOME", home_.path().c_str()),
-        config_env_("XDG_CONFIG_HOME", (home_ / "config").c_str()),
-        roots_env_("VASK_WORKSPACE_ROOTS", "") {
-    auto built = launch_config().build(parse(std::move(args)));
-    if (!built) throw std::runtime_error(built.error().message);
-    widget_ = std::move(*built);
-  }
-  app::FileExplorerWidget& window() { return dynamic_cast<app::FileExplorerWidget&>(*widget_); }
-  const std::filesystem::path& home() const { return home_.path(); }
-
- private:
-  testing::TempFolder home_;
-  testing::ScopedEnv home_env_;
-  testing::ScopedEnv config_env_;
-  testing::ScopedEnv roots_env_;
-  std::unique_ptr<vask_ui::Widget> widget_;
-};
 
 TEST(Launch, TheFolderAskedForIsOpenedByNavigationFromTheStartFolder) {
   testing::TempFolder scratch;
