@@ -12,7 +12,7 @@
 
 #include <fmt/format.h>
 
-#include "utf8.h"
+#include "sys/utf8.h"
 
 extern char** environ;
 
@@ -101,7 +101,7 @@ std::expected<void, std::string> HostServices::start_in_folder(
 }
 
 std::expected<void, std::string> HostServices::open_path(const std::filesystem::path& path) {
-  if (!utf8::is_valid(path.native()))
+  if (!sys::is_valid_utf8(path.native()))
     return std::unexpected("the desktop opener takes UTF-8 paths");
   std::error_code ec;
   std::filesystem::path absolute = path.is_absolute() ? path : std::filesystem::absolute(path, ec);

@@ -21,7 +21,7 @@
 #include "fileops/unique_fd.h"
 #include "model/archive_handle.h"
 #include "model/archive_reader.h"
-#include "text/utf8.h"
+#include "sys/utf8.h"
 
 namespace files::archive_ops {
 namespace {
@@ -198,7 +198,7 @@ std::expected<std::uint64_t, std::string> fill(archive* a, int staging_fd,
 fs::path extraction_destination(const fs::path& archive, const fs::path& current_folder) {
   std::string base = "Archive";
   if (const auto name = fileops::item_file_name(archive);
-      name && text::is_valid_utf8(name->native())) {
+      name && sys::is_valid_utf8(name->native())) {
     std::string stripped = without_suffixes(name->native());
     if (!stripped.empty()) base = std::move(stripped);
   }

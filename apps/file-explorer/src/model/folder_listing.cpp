@@ -13,7 +13,7 @@
 
 #include "model/archive_reader.h"
 #include "model/mime_types.h"
-#include "text/utf8.h"
+#include "sys/utf8.h"
 
 namespace files::model {
 namespace {
@@ -37,7 +37,7 @@ std::optional<FileTime> modification_time(const struct stat& st) {
 
 FileEntry entry_from_member(const fs::path& archive, const ArchiveMember& member) {
   FileEntry entry;
-  entry.name = text::lossy_utf8(member.path.filename().native());
+  entry.name = sys::lossy_utf8(member.path.filename().native());
   entry.path = archive / member.path;
   entry.is_dir = member.is_dir;
   entry.size = member.size;
@@ -143,7 +143,7 @@ std::vector<FileEntry> build_entries(const Enumeration& found,
 std::vector<std::string> display_names(const Enumeration& found) {
   std::vector<std::string> names(found.items.size());
   for (std::size_t i = 0; i < found.items.size(); ++i)
-    names[i] = text::lossy_utf8(found.name(found.items[i]));
+    names[i] = sys::lossy_utf8(found.name(found.items[i]));
   return names;
 }
 

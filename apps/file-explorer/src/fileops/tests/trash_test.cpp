@@ -11,8 +11,8 @@
 #include "fileops/seams.h"
 #include "fileops/trash_commands.h"
 #include "i18n/i18n.h"
+#include "sys/utf8.h"
 #include "test_folder.h"
-#include "text/utf8.h"
 
 namespace files::fileops {
 namespace {
@@ -254,7 +254,7 @@ TEST_F(TrashTest, NamesTooLongForARecordGetAShortenedNameAndComeBackWhole) {
   std::set<std::filesystem::path> originals;
   for (const TrashItem& item : *items) {
     EXPECT_LE(item.trash_name.size() + std::string(".trashinfo").size(), 255u);
-    EXPECT_TRUE(text::is_valid_utf8(item.trash_name)) << "cut at a character boundary";
+    EXPECT_TRUE(sys::is_valid_utf8(item.trash_name)) << "cut at a character boundary";
     EXPECT_TRUE(item.trash_name.ends_with(".txt")) << item.trash_name;
     originals.insert(item.original_path);
   }
