@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "sys/system_error.h"
 #include "vask_ui/automation.h"
 #include "vask_ui/log.h"
 
@@ -19,10 +20,6 @@ namespace {
 constexpr std::size_t kRequestsPerServe = 32;
 // Bytes taken per read; a line longer than the limit is noticed within one more read.
 constexpr std::size_t kReadChunk = 64 * 1024;
-
-std::string errno_text(int error) {
-  return std::strerror(error);
-}
 
 void close_fd(int fd) {
   // Linux releases the descriptor even when close reports EINTR, so it is never retried.
@@ -70,21 +67,23 @@ std::expected<void, std::string> clear_stale(const std::string& path, const sock
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) {
     if (errno == ENOENT) return {};
-    return std::unexpected("cannot inspect " + path + ": " + errno_text(errno));
+    return std::unexpected("cannot inspect " + path + ": " + sys::system_error_text(errno));
   }
   if (!S_ISSOCK(info.st_mode)) {
     return std::unexpected(path + " exists and is not a socket; refusing to replace it");
   }
   FdGuard probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (probe.get() < 0) return std::unexpected("socket: " + errno_text(errno));
+  if (probe.get() < 0) return std::unexpected("socket: " + sys::system_error_text(errno));
   if (connect_retrying(probe.get(), address) == 0) {
     return std::unexpected(path + " is served by a running program");
   }
   if (errno != ECONNREFUSED) {
-    return std::unexpected("cannot check the socket " + path + ": " + errno_text(errno));
+    return std::unexpected("cannot check the socket " + path + ": " +
+                           sys::system_error_text(errno));
   }
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-    return std::unexpected("cannot remove the stale socket " + path + ": " + errno_text(errno));
+    return std::unexpected("cannot remove the stale socket " + path + ": " +
+                           sys::system_error_text(errno));
   }
   return {};
 }
@@ -130,7 +129,7 @@ std::expected<std::unique_ptr<Server>, std::string> Server::listen(
   }
 
   FdGuard fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (fd.get() < 0) return std::unexpected("socket: " + errno_text(errno));
+  if (fd.get() < 0) return std::unexpected("socket: " + sys::system_error_text(errno));
   // The socket file is born 0600: with a wider umask another user could connect between bind
   // and a later chmod. The umask is process-wide, so it is set only around the bind.
   mode_t old_mask = ::umask(0177);
@@ -139,7 +138,7 @@ std::expected<std::unique_ptr<Server>, std::string> Server::listen(
   ::umask(old_mask);
   if (rc != 0) {
     return std::unexpected("cannot create the automation socket " + text + ": " +
-                           errno_text(bind_error));
+                           sys::system_error_text(bind_error));
   }
   struct stat info {};
   if (::lstat(text.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) ||
@@ -150,7 +149,7 @@ std::expected<std::unique_ptr<Server>, std::string> Server::listen(
   if (::listen(fd.get(), static_cast<int>(kMaxClients)) != 0) {
     int error = errno;
     ::unlink(text.c_str());
-    return std::unexpected("listen on " + text + ": " + errno_text(error));
+    return std::unexpected("listen on " + text + ": " + sys::system_error_text(error));
   }
   return std::unique_ptr<Server>(new Server(fd.release(), path, info.st_dev, info.st_ino));
 }
@@ -174,7 +173,7 @@ void Server::accept_clients() {
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       if (errno != EAGAIN && errno != EWOULDBLOCK) {
-        log::get("vask_ui::automation")->warn("accept: {}", errno_text(errno));
+        log::get("vask_ui::automation")->warn("accept: {}", sys::system_error_text(errno));
       }
       return;
     }

@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "sys/system_error.h"
 #include "sys/utf8.h"
 
 extern char** environ;
@@ -95,7 +96,7 @@ std::expected<void, std::string> HostServices::start_in_folder(
   // The working directory is changed in the child; a folder that cannot be entered fails the
   // start with that reason, like a missing program does.
   if (int rc = posix_spawnp(&pid, name.c_str(), &setup.actions, nullptr, argv, environ); rc != 0)
-    return std::unexpected(std::string(std::strerror(rc)));
+    return std::unexpected(sys::system_error_text(rc));
   reap_in_background(pid);
   return {};
 }
@@ -120,7 +121,8 @@ std::expected<void, std::string> ProgramOpener::open_uri(std::string_view uri) {
 
   int pipe_fds[2];
   if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
-    return std::unexpected(fmt::format("could not start {}: {}", program_, std::strerror(errno)));
+    return std::unexpected(
+        fmt::format("could not start {}: {}", program_, sys::system_error_text(errno)));
   }
   Fd read_end(pipe_fds[0]);
   Fd write_end(pipe_fds[1]);
@@ -138,7 +140,8 @@ std::expected<void, std::string> ProgramOpener::open_uri(std::string_view uri) {
   int rc = posix_spawnp(&pid, program.c_str(), &setup.actions, nullptr, argv, environ);
   write_end.reset();
   if (rc != 0)
-    return std::unexpected(fmt::format("could not start {}: {}", program_, std::strerror(rc)));
+    return std::unexpected(
+        fmt::format("could not start {}: {}", program_, sys::system_error_text(rc)));
   ::fcntl(read_end.get(), F_SETFL, O_NONBLOCK);
 
   // Openers report a missing file or a missing application at once; a successful one may
@@ -150,7 +153,7 @@ std::expected<void, std::string> ProgramOpener::open_uri(std::string_view uri) {
     pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
     if (done < 0 && errno != EINTR)
-      return std::unexpected(fmt::format("{}: {}", program_, std::strerror(errno)));
+      return std::unexpected(fmt::format("{}: {}", program_, sys::system_error_text(errno)));
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {

@@ -10,6 +10,7 @@
 
 #include "favorites/folder_path.h"
 #include "i18n/i18n.h"
+#include "sys/system_error.h"
 
 namespace files::favorites {
 namespace {
@@ -73,7 +74,7 @@ std::string_view trim(std::string_view s) {
 }
 
 std::string errno_text(std::string_view what, const std::filesystem::path& path, int err) {
-  return std::string(what) + " " + path.string() + ": " + std::strerror(err);
+  return std::string(what) + " " + path.string() + ": " + sys::system_error_text(err);
 }
 
 std::expected<std::string, std::string> read_whole_file(const std::filesystem::path& path) {

@@ -13,6 +13,7 @@
 
 #include "model/archive_reader.h"
 #include "model/mime_types.h"
+#include "sys/system_error.h"
 #include "sys/utf8.h"
 
 namespace files::model {
@@ -23,10 +24,6 @@ namespace fs = std::filesystem;
 struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
-
-std::string system_error_text(int error) {
-  return std::system_category().message(error);
-}
 
 // st_mtim as a time point; absent when it cannot be represented in nanoseconds.
 std::optional<FileTime> modification_time(const struct stat& st) {
@@ -69,12 +66,12 @@ std::expected<Enumeration, std::string> enumerate(const fs::path& folder) {
   do {
     fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::unexpected(system_error_text(errno));
+  if (fd < 0) return std::unexpected(sys::system_error_text(errno));
   std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
   if (!dir) {
     const int error = errno;
     ::close(fd);
-    return std::unexpected(system_error_text(error));
+    return std::unexpected(sys::system_error_text(error));
   }
   Enumeration found;
   found.prefix = folder.native();
