@@ -20,6 +20,7 @@
 
 #include "command_line.h"
 #include "sys/system_error.h"
+#include "sys/unique_fd.h"
 
 namespace files_ctl {
 namespace {
@@ -27,21 +28,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kUsageOrConnection = 2;
-
-class Socket {
- public:
-  explicit Socket(int fd) : fd_(fd) {}
-  ~Socket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 struct ConnectError {
   int error = 0;
@@ -55,7 +41,7 @@ std::expected<int, ConnectError> connect_once(const std::filesystem::path& path)
     return std::unexpected(ConnectError{ENAMETOOLONG, path.string() + ": path too long"});
   }
   std::memcpy(address.sun_path, path.c_str(), path.native().size());
-  Socket fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sys::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (fd.get() < 0)
     return std::unexpected(ConnectError{errno, "socket: " + sys::system_error_text(errno)});
   int rc;
@@ -141,7 +127,7 @@ int run(const std::vector<std::string>& args) {
     std::fprintf(stderr, "files-ctl: cannot connect to %s\n", fd.error().text.c_str());
     return kUsageOrConnection;
   }
-  Socket socket(*fd);
+  sys::UniqueFd socket(*fd);
   if (auto sent = send_all(socket.get(), invocation->request + "\n"); !sent) {
     std::fprintf(stderr, "files-ctl: %s\n", sent.error().c_str());
     return kUsageOrConnection;

@@ -15,6 +15,7 @@
 #include "image_fixtures.h"
 #include "scratch_folder.h"
 #include "shared_cache.h"
+#include "sys/unique_fd.h"
 #include "thumbnail/service.h"
 
 namespace thumbnail {
@@ -170,16 +171,15 @@ class OpenWatch {
  public:
   explicit OpenWatch(const std::filesystem::path& path)
       : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    inotify_add_watch(fd_, path.c_str(), IN_OPEN | IN_ACCESS);
+    inotify_add_watch(fd_.get(), path.c_str(), IN_OPEN | IN_ACCESS);
   }
-  ~OpenWatch() { ::close(fd_); }
   bool touched() {
-    pollfd p{fd_, POLLIN, 0};
+    pollfd p{fd_.get(), POLLIN, 0};
     return ::poll(&p, 1, 100) > 0;
   }
 
  private:
-  int fd_;
+  sys::UniqueFd fd_;
 };
 
 TEST_F(ServiceTest, OnlineOnlyFilesShowTheirEmbeddedThumbnailWithoutTheirContentBeingRead) {

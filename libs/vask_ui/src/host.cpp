@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "sys/system_error.h"
+#include "sys/unique_fd.h"
 #include "sys/utf8.h"
 
 extern char** environ;
@@ -21,23 +22,6 @@ namespace vask_ui::host {
 namespace {
 
 HostServices* g_installed = nullptr;
-
-/// Owns a descriptor and closes it once.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 /// Spawn attributes and file actions that are destroyed however the function leaves.
 struct SpawnSetup {
@@ -124,8 +108,8 @@ std::expected<void, std::string> ProgramOpener::open_uri(std::string_view uri) {
     return std::unexpected(
         fmt::format("could not start {}: {}", program_, sys::system_error_text(errno)));
   }
-  Fd read_end(pipe_fds[0]);
-  Fd write_end(pipe_fds[1]);
+  sys::UniqueFd read_end(pipe_fds[0]);
+  sys::UniqueFd write_end(pipe_fds[1]);
   SpawnSetup setup;
   if (!setup.ok ||
       posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0) != 0 ||

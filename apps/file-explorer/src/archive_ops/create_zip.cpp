@@ -16,8 +16,8 @@
 #include "fileops/dir_entries.h"
 #include "fileops/item_name.h"
 #include "fileops/system_error.h"
-#include "fileops/unique_fd.h"
 #include "model/archive_handle.h"
+#include "sys/unique_fd.h"
 #include "sys/utf8.h"
 
 namespace files::archive_ops {
@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using fileops::retry_eintr;
 using fileops::system_error_text;
-using fileops::UniqueFd;
+using sys::UniqueFd;
 
 using Result = std::expected<void, std::string>;
 

@@ -18,9 +18,9 @@
 #include "fileops/item_name.h"
 #include "fileops/remove.h"
 #include "fileops/system_error.h"
-#include "fileops/unique_fd.h"
 #include "model/archive_handle.h"
 #include "model/archive_reader.h"
+#include "sys/unique_fd.h"
 #include "sys/utf8.h"
 
 namespace files::archive_ops {
@@ -29,8 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using fileops::retry_eintr;
 using fileops::system_error_text;
-using fileops::UniqueFd;
 using model::reader_error;
+using sys::UniqueFd;
 
 // How often publishing moves on to another name while others keep taking them.
 constexpr unsigned kPublishAttempts = 1000;

@@ -10,12 +10,14 @@
 #include "fileops/item_name.h"
 #include "fileops/system_error.h"
 #include "fileops/transfer.h"
-#include "fileops/unique_fd.h"
 #include "i18n/i18n.h"
+#include "sys/unique_fd.h"
 #include "sys/utf8.h"
 #include "xdg_paths/xdg_paths.h"
 
 namespace files::fileops {
+
+using sys::UniqueFd;
 
 std::optional<std::filesystem::path> templates_folder() {
   if (const char* value = std::getenv("XDG_TEMPLATES_DIR")) {

@@ -19,10 +19,14 @@
 #include "fileops/trash_info.h"
 #include "fileops/trash_sizes.h"
 #include "i18n/i18n.h"
+#include "sys/unique_fd.h"
 #include "sys/utf8.h"
 #include "xdg_paths/xdg_paths.h"
 
 namespace files::fileops {
+
+using sys::UniqueFd;
+
 namespace {
 
 using Result = std::expected<void, std::string>;
