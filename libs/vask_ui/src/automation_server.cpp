@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
+#include "sys/log.h"
 #include "sys/system_error.h"
 #include "vask_ui/automation.h"
-#include "vask_ui/log.h"
 
 namespace vask_ui::automation {
 namespace {
@@ -153,7 +153,7 @@ void Server::accept_clients() {
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       if (errno != EAGAIN && errno != EWOULDBLOCK) {
-        log::get("vask_ui::automation")->warn("accept: {}", sys::system_error_text(errno));
+        sys::log::get("vask_ui::automation")->warn("accept: {}", sys::system_error_text(errno));
       }
       return;
     }
