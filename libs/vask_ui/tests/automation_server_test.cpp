@@ -12,6 +12,7 @@
 #include <string>
 
 #include "sys/unique_fd.h"
+#include "temp_folder.h"
 #include "vask_ui/automation.h"
 
 namespace vask_ui::automation {
@@ -112,22 +113,15 @@ class Client {
 
 class ServerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vask-automation-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    path_ = dir_ / "files.sock";
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::unique_ptr<Server> start() {
     auto server = Server::listen(path_);
     EXPECT_TRUE(server.has_value()) << server.error();
     return server ? std::move(*server) : nullptr;
   }
 
-  std::filesystem::path dir_;
-  std::filesystem::path path_;
+  files::testing::TempFolder folder_;
+  std::filesystem::path dir_ = folder_.path();
+  std::filesystem::path path_ = dir_ / "files.sock";
   CountingHost host_;
 };
 

@@ -17,9 +17,9 @@
 namespace files::fileops {
 namespace {
 
+using files::testing::TempFolder;
 using testing::names_in;
 using testing::read_file;
-using testing::TestFolder;
 using testing::write_file;
 
 std::string counted(const char* id, std::size_t n) {
@@ -29,8 +29,8 @@ std::string counted(const char* id, std::size_t n) {
 /// A Trash of its own and a folder to delete from, both on the root file system.
 class TrashTest : public ::testing::Test {
  protected:
-  TestFolder data_;
-  TestFolder work_;
+  TempFolder data_;
+  TempFolder work_;
   Trash trash_{data_ / "Trash"};
   std::optional<TrashUndo> undo_;
 
@@ -324,8 +324,8 @@ TEST_F(TrashTest, TrashIsNeverTrashedIntoItself) {
 }
 
 TEST(TrashAcrossFileSystems, ItemIsCopiedCompletelyBeforeTheSourceGoes) {
-  TestFolder data("/tmp");
-  TestFolder work("/dev/shm");
+  TempFolder data("/tmp");
+  TempFolder work("/dev/shm");
   if (!testing::on_different_file_systems(data.path(), work.path())) {
     GTEST_SKIP() << "/tmp and /dev/shm are one file system here";
   }
