@@ -16,9 +16,9 @@
 #include "fileops/dir_entries.h"
 #include "fileops/item_name.h"
 #include "fileops/system_error.h"
-#include "fileops/unique_fd.h"
 #include "model/archive_handle.h"
-#include "text/utf8.h"
+#include "sys/unique_fd.h"
+#include "sys/utf8.h"
 
 namespace files::archive_ops {
 namespace {
@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using fileops::retry_eintr;
 using fileops::system_error_text;
-using fileops::UniqueFd;
+using sys::UniqueFd;
 
 using Result = std::expected<void, std::string>;
 
@@ -181,7 +181,7 @@ class ZipWriter {
             (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY | O_NONBLOCK) | O_NOFOLLOW | O_CLOEXEC);
       }));
       if (!fd) return std::unexpected(system_error_text(errno));
-      const std::string child_name = name + "/" + text::lossy_utf8(child);
+      const std::string child_name = name + "/" + sys::lossy_utf8(child);
       auto added = folder ? add_folder(fd.get(), child_name) : add_file(fd.get(), child_name);
       if (!added) return added;
     }
@@ -220,7 +220,7 @@ fs::path zip_destination(std::span<const fs::path> items, const fs::path& curren
   std::string base = "Archive";
   if (items.size() == 1) {
     if (const auto name = fileops::item_file_name(items.front());
-        name && text::is_valid_utf8(name->native())) {
+        name && sys::is_valid_utf8(name->native())) {
       base = fileops::split_stem_extension(name->native()).stem;
     }
   }
@@ -254,7 +254,7 @@ std::expected<fs::path, std::string> create_zip(std::span<const fs::path> items,
     for (const fs::path& item : items) {
       const auto name = fileops::item_file_name(item);
       if (!name) return std::unexpected(std::string(kPathHasNoFileName));
-      if (auto added = writer.add_item(item, text::lossy_utf8(name->native())); !added) {
+      if (auto added = writer.add_item(item, sys::lossy_utf8(name->native())); !added) {
         return std::unexpected(added.error());
       }
     }

@@ -18,10 +18,10 @@
 #include "fileops/item_name.h"
 #include "fileops/remove.h"
 #include "fileops/system_error.h"
-#include "fileops/unique_fd.h"
 #include "model/archive_handle.h"
 #include "model/archive_reader.h"
-#include "text/utf8.h"
+#include "sys/unique_fd.h"
+#include "sys/utf8.h"
 
 namespace files::archive_ops {
 namespace {
@@ -29,8 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using fileops::retry_eintr;
 using fileops::system_error_text;
-using fileops::UniqueFd;
 using model::reader_error;
+using sys::UniqueFd;
 
 // How often publishing moves on to another name while others keep taking them.
 constexpr unsigned kPublishAttempts = 1000;
@@ -198,7 +198,7 @@ std::expected<std::uint64_t, std::string> fill(archive* a, int staging_fd,
 fs::path extraction_destination(const fs::path& archive, const fs::path& current_folder) {
   std::string base = "Archive";
   if (const auto name = fileops::item_file_name(archive);
-      name && text::is_valid_utf8(name->native())) {
+      name && sys::is_valid_utf8(name->native())) {
     std::string stripped = without_suffixes(name->native());
     if (!stripped.empty()) base = std::move(stripped);
   }

@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using fileops::retry_eintr;
 using fileops::system_error_text;
-using fileops::UniqueFd;
+using sys::UniqueFd;
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 

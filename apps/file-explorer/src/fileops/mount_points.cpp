@@ -10,10 +10,13 @@
 
 #include "fileops/item_name.h"
 #include "fileops/system_error.h"
-#include "fileops/unique_fd.h"
 #include "i18n/i18n.h"
+#include "sys/unique_fd.h"
 
 namespace files::fileops {
+
+using sys::UniqueFd;
+
 namespace {
 
 bool is_octal(char c) {

@@ -12,7 +12,7 @@
 #include "fileops/transfer_staging.h"
 #include "fileops/tree_copy.h"
 #include "i18n/i18n.h"
-#include "text/utf8.h"
+#include "sys/utf8.h"
 
 namespace files::fileops {
 namespace {
@@ -154,7 +154,7 @@ TransferResult transfer(const std::filesystem::path& source,
   // The names this item may take.
   const auto file_name = item_file_name(source);
   if (!file_name) return std::unexpected(i18n::t("files-source-no-name"));
-  const NameCandidates candidates(text::lossy_utf8(file_name->native()));
+  const NameCandidates candidates(sys::lossy_utf8(file_name->native()));
 
   const auto parent = item_parent(source);
   if (move && parent && same_after_resolving(*parent, destination)) {

@@ -19,10 +19,14 @@
 #include "fileops/trash_info.h"
 #include "fileops/trash_sizes.h"
 #include "i18n/i18n.h"
-#include "text/utf8.h"
+#include "sys/unique_fd.h"
+#include "sys/utf8.h"
 #include "xdg_paths/xdg_paths.h"
 
 namespace files::fileops {
+
+using sys::UniqueFd;
+
 namespace {
 
 using Result = std::expected<void, std::string>;
@@ -84,14 +88,14 @@ Result check_restorable(const std::filesystem::path& files_dir,
   for (const TrashItem& item : items) {
     struct stat st {};
     if (::lstat((files_dir / item.trash_name).c_str(), &st) != 0) {
-      return std::unexpected("“" + text::lossy_utf8(item.trash_name) +
+      return std::unexpected("“" + sys::lossy_utf8(item.trash_name) +
                              "” is no longer in the Trash");
     }
     if (!targets.insert(item.original_path).second) {
       return std::unexpected("cannot restore two items to “" + path_text(item.original_path) + "”");
     }
     if (::lstat(item.original_path.c_str(), &st) == 0) {
-      return std::unexpected("cannot restore “" + text::lossy_utf8(item.trash_name) + "”: “" +
+      return std::unexpected("cannot restore “" + sys::lossy_utf8(item.trash_name) + "”: “" +
                              path_text(item.original_path) + "” already exists");
     }
   }
@@ -107,7 +111,7 @@ Result move_back(const std::filesystem::path& files_dir, const std::vector<Trash
       if (error) return std::unexpected(about(*parent, error.message()));
     }
     if (auto moved = move_to_exact(files_dir / item.trash_name, item.original_path); !moved) {
-      return std::unexpected("cannot restore “" + text::lossy_utf8(item.trash_name) +
+      return std::unexpected("cannot restore “" + sys::lossy_utf8(item.trash_name) +
                              "”: " + moved.error().text);
     }
     if (::unlink(item.info_path.c_str()) != 0 && errno != ENOENT) {

@@ -17,9 +17,12 @@
 #include "fileops/mount_points.h"
 #include "fileops/system_error.h"
 #include "fileops/trash_info.h"
-#include "fileops/unique_fd.h"
+#include "sys/unique_fd.h"
 
 namespace files::fileops {
+
+using sys::UniqueFd;
+
 namespace {
 
 constexpr const char* kCacheName = "directorysizes";

@@ -15,9 +15,12 @@
 #include "fileops/remove.h"
 #include "fileops/seams.h"
 #include "fileops/system_error.h"
-#include "fileops/unique_fd.h"
+#include "sys/unique_fd.h"
 
 namespace files::fileops {
+
+using sys::UniqueFd;
+
 namespace {
 
 using Result = std::expected<void, std::string>;

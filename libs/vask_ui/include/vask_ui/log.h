@@ -1,17 +1,12 @@
 #pragma once
 
-#include <memory>
-#include <string>
+// The toolkit's name for the process-wide log, which lives in libs/sys so that the libraries
+// below the toolkit log through the same formatter.
+#include "sys/log.h"
 
-#include <spdlog/spdlog.h>
-
-/// The process-wide structured log. Each component logs under its own target name (for example
-/// "file_explorer::fileops").
 namespace vask_ui::log {
 
-/// Installs the default formatter and level (VASK_LOG=debug|info|warn|error overrides it).
-void init_default();
-/// The logger for one target, created on first use.
-std::shared_ptr<spdlog::logger> get(const std::string& target);
+using sys::log::get;
+using sys::log::init_default;
 
 }  // namespace vask_ui::log

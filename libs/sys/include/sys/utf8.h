@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+/// The one UTF-8 reader and writer of the program, the libraries and the tools: names, paths,
+/// settings and wire strings are all checked and shown through these.
+namespace sys {
+
+/// One step through UTF-8 bytes: a well-formed character (its length and code point), or an
+/// ill-formed part (valid false): the longest start of a character that is cut short or broken,
+/// at least one byte. Overlong forms, surrogates and values above U+10FFFF are ill-formed.
+struct Utf8Step {
+  std::size_t length;
+  bool valid;
+  char32_t code_point;  // U+FFFD for an ill-formed part
+};
+
+/// The step at `at`, which must be inside `bytes`.
+Utf8Step next_utf8(std::string_view bytes, std::size_t at);
+
+/// True when all of `bytes` is well-formed UTF-8.
+bool is_valid_utf8(std::string_view bytes);
+
+/// The bytes as text: each maximal ill-formed part becomes one U+FFFD, so names that are not
+/// UTF-8 stay readable and distinct from well-formed ones.
+std::string lossy_utf8(std::string_view bytes);
+
+/// Appends the UTF-8 form of `code_point`, which must be a Unicode scalar value.
+void append_utf8(std::string& out, char32_t code_point);
+
+/// The longest start of `text` of at most `max_bytes` bytes that does not cut a character in
+/// two (for bounded fields such as names and error texts).
+std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
+
+}  // namespace sys
