@@ -8,9 +8,9 @@
 
 #include "fileops/dir_entries.h"
 #include "fileops/item_name.h"
-#include "fileops/system_error.h"
 #include "fileops/transfer.h"
 #include "i18n/i18n.h"
+#include "sys/system_error.h"
 #include "sys/unique_fd.h"
 #include "sys/utf8.h"
 #include "xdg_paths/xdg_paths.h"
@@ -31,7 +31,7 @@ std::optional<std::filesystem::path> templates_folder() {
 std::vector<std::filesystem::path> list_templates(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> templates;
   UniqueFd dir_fd(
-      retry_eintr([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+      sys::retry_eintr([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (!dir_fd) return templates;
   auto names = read_entry_names(dir_fd.get());
   if (!names) return templates;
