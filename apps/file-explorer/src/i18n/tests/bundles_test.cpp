@@ -86,6 +86,7 @@ TEST(Bundles, DefineTheSameIdsInTheSameSections) {
       {"Context, view and sort menus", 31},
       {"Archives", 12},
       {"File-operation validation", 40},
+      {"Exchanging files with other applications", 4},
   };
   std::vector<std::pair<std::string, std::size_t>> actual;
   for (const Message& message : english().messages) {
@@ -152,6 +153,8 @@ TEST(Bundles, UseTheSamePlaceablesAndPluralSelects) {
       "files-cut",
       "files-moved-to-folder",
       "files-pasted",
+      "files-items-skipped",
+      "files-copied-to-folder",
       "files-archive-extracted",
   };
   EXPECT_EQ(plural_messages, expected);
