@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
 #include <chrono>
@@ -128,14 +129,17 @@ Qt::CursorShape to_cursor(CursorShape shape) {
   return Qt::ArrowCursor;
 }
 
-constexpr const char* kUriList = "text/uri-list";
-
 dnd::ExternalDrag external_drag_of(const QDropEvent& event) {
   dnd::ExternalDrag drag;
   const QPointF p = event.position();
   drag.position = {static_cast<float>(p.x()), static_cast<float>(p.y())};
-  const QByteArray list = event.mimeData()->data(kUriList);
-  drag.uri_list.assign(list.constData(), static_cast<std::size_t>(list.size()));
+  // Qt reads the list in whichever form the source offers it (and as another toolkit writes
+  // it); written back, each URI keeps its percent-encoded bytes.
+  for (const QUrl& url : event.mimeData()->urls()) {
+    const QByteArray uri = url.toEncoded();
+    drag.uri_list.append(uri.constData(), static_cast<std::size_t>(uri.size()));
+    drag.uri_list += "\r\n";
+  }
   drag.move =
       event.proposedAction() == Qt::MoveAction || event.modifiers().testFlag(Qt::ShiftModifier);
   // Qt names the source only for a drag that started in this process.
@@ -252,7 +256,7 @@ bool HostWindow::event(QEvent* event) {
 bool HostWindow::drag_event(QEvent* event) {
   if (event->type() == QEvent::DragLeave) {
     root_->external_drag_left();
-  } else if (auto* drop = static_cast<QDropEvent*>(event); !drop->mimeData()->hasFormat(kUriList)) {
+  } else if (auto* drop = static_cast<QDropEvent*>(event); !drop->mimeData()->hasUrls()) {
     drop->ignore();
   } else if (event->type() == QEvent::Drop) {
     const dnd::ExternalDrag drag = external_drag_of(*drop);

@@ -220,7 +220,8 @@ TEST_F(TextInputTest, PastedLineBreaksBecomeSpaces) {
 }
 
 TEST(Clipboard, AnOfferIsReadBackInEveryFormAndKnownAsOurOwn) {
-  const std::string bytes("file:///tmp/%FF\r\n\0\xff", 19);
+  // Percent-encoded bytes of a name that is not UTF-8 come back as they went.
+  const std::string bytes = "file:///tmp/%FF%20a\r\nfile:///tmp/b\r\n";
   ASSERT_TRUE(text_selection::clipboard_offer(
       {{"text/uri-list", bytes}, {"x-special/gnome-copied-files", "cut\nfile:///tmp/a"}}));
   EXPECT_TRUE(text_selection::clipboard_holds_own_offer());

@@ -1,5 +1,6 @@
 #include "files_app/action_table.h"
 #include "files_app/file_explorer_widget.h"
+#include "vask_ui/log.h"
 
 // The order in which an event visits the window's parts. Each step either takes the event or
 // passes it on; what a part wants done it posts as a command, and the window runs the queue
@@ -159,6 +160,11 @@ void FileExplorerWidget::external_drag_left() {
 
 bool FileExplorerWidget::external_drop(const vask_ui::dnd::ExternalDrag& drag) {
   const bool taken = desktop_drops_.drop(drag, drop_layout());
+  vask_ui::log::get("file_explorer::drag")
+      ->debug(
+          "files let go over the window at=({}, {}) taken={} move={} from_this_window={} "
+          "uri_list={:?}",
+          drag.position.x, drag.position.y, taken, drag.move, drag.from_this_window, drag.uri_list);
   drain_commands();
   rebuild_view();
   state_.request_redraw();

@@ -199,7 +199,9 @@ TEST_F(DesktopExchangeTest, FilesDroppedFromOtherApplications) {
     render();
     EXPECT_EQ(notice(), c.notice);
     const std::string lands = c.lands;
-    if (!lands.empty()) EXPECT_EQ(content_of(here / lands), "jpeg");
+    if (!lands.empty()) {
+      EXPECT_EQ(content_of(here / lands), "jpeg");
+    }
     EXPECT_EQ(fs::exists(photo), !c.move);
   }
   const auto& favourites = window->favourites();

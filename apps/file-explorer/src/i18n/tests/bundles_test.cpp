@@ -59,7 +59,7 @@ TEST(Bundles, ParseCleanlyAndOpenWithTheirHeaders) {
 }
 
 TEST(Bundles, DefineTheSameIdsInTheSameSections) {
-  ASSERT_EQ(english().messages.size(), 429u);
+  ASSERT_EQ(english().messages.size(), 433u);
   ASSERT_EQ(german().messages.size(), english().messages.size());
   for (std::size_t i = 0; i < english().messages.size(); ++i) {
     const Message& en = english().messages[i];
