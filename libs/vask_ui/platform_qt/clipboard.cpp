@@ -1,10 +1,23 @@
+#include <unistd.h>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 #include "qt_support.h"
 #include "vask_ui/clipboard.h"
 
 namespace vask_ui::text_selection {
+namespace {
+
+// Every offer carries this form with the process id, so the process recognises its own offer on
+// platforms that do not say who owns the clipboard.
+constexpr const char* kOwnerType = "application/x-so.vask.clipboard-owner";
+
+QByteArray owner_mark() {
+  return QByteArray::number(static_cast<qlonglong>(::getpid()));
+}
+
+}  // namespace
 
 std::expected<void, std::string> clipboard_copy(std::string_view text) {
   qt::ensure_application();
@@ -24,6 +37,40 @@ std::optional<std::string> clipboard_text() {
   QString value = clipboard->text(QClipboard::Clipboard);
   if (value.isNull()) return std::nullopt;
   return value.toStdString();
+}
+
+std::expected<void, std::string> clipboard_offer(const std::vector<MimePart>& parts) {
+  qt::ensure_application();
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) return std::unexpected("the clipboard is not available");
+  auto* data = new QMimeData;
+  for (const MimePart& part : parts) {
+    data->setData(QString::fromStdString(part.mime_type),
+                  QByteArray(part.bytes.data(), static_cast<qsizetype>(part.bytes.size())));
+  }
+  data->setData(kOwnerType, owner_mark());
+  // The clipboard takes the data over.
+  clipboard->setMimeData(data, QClipboard::Clipboard);
+  return {};
+}
+
+bool clipboard_holds_own_offer() {
+  qt::ensure_application();
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) return false;
+  const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard);
+  return data != nullptr && data->hasFormat(kOwnerType) && data->data(kOwnerType) == owner_mark();
+}
+
+std::optional<std::string> clipboard_bytes(std::string_view mime_type) {
+  qt::ensure_application();
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) return std::nullopt;
+  const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard);
+  const QString type = qt::to_qt(mime_type);
+  if (data == nullptr || !data->hasFormat(type)) return std::nullopt;
+  const QByteArray bytes = data->data(type);
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 }  // namespace vask_ui::text_selection

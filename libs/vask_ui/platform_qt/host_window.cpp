@@ -1,11 +1,15 @@
 #include "host_window.h"
 
 #include <QCursor>
+#include <QDrag>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
 #include <chrono>
@@ -125,6 +129,33 @@ Qt::CursorShape to_cursor(CursorShape shape) {
   return Qt::ArrowCursor;
 }
 
+dnd::ExternalDrag external_drag_of(const QDropEvent& event) {
+  dnd::ExternalDrag drag;
+  const QPointF p = event.position();
+  drag.position = {static_cast<float>(p.x()), static_cast<float>(p.y())};
+  // Qt reads the list in whichever form the source offers it (and as another toolkit writes
+  // it); written back, each URI keeps its percent-encoded bytes.
+  for (const QUrl& url : event.mimeData()->urls()) {
+    const QByteArray uri = url.toEncoded();
+    drag.uri_list.append(uri.constData(), static_cast<std::size_t>(uri.size()));
+    drag.uri_list += "\r\n";
+  }
+  drag.move =
+      event.proposedAction() == Qt::MoveAction || event.modifiers().testFlag(Qt::ShiftModifier);
+  // Qt names the source only for a drag that started in this process.
+  drag.from_this_window = event.source() != nullptr;
+  return drag;
+}
+
+void answer(QDropEvent& event, dnd::DropAnswer answer) {
+  if (answer == dnd::DropAnswer::Refuse) {
+    event.ignore();
+    return;
+  }
+  event.setDropAction(answer == dnd::DropAnswer::Move ? Qt::MoveAction : Qt::CopyAction);
+  event.accept();
+}
+
 // Without a wake descriptor, results of worker threads are picked up at this pace.
 constexpr int kFallbackPollIntervalMs = 50;
 
@@ -213,10 +244,56 @@ bool HostWindow::event(QEvent* event) {
     case QEvent::Leave:
       deliver(PointerLeave{});
       break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+      return drag_event(event);
     default:
       break;
   }
   return QRasterWindow::event(event);
+}
+
+bool HostWindow::drag_event(QEvent* event) {
+  if (event->type() == QEvent::DragLeave) {
+    root_->external_drag_left();
+  } else if (auto* drop = static_cast<QDropEvent*>(event); !drop->mimeData()->hasUrls()) {
+    drop->ignore();
+  } else if (event->type() == QEvent::Drop) {
+    const dnd::ExternalDrag drag = external_drag_of(*drop);
+    const dnd::DropAnswer here = root_->external_drag_moved(drag);
+    answer(*drop, root_->external_drop(drag) ? here : dnd::DropAnswer::Refuse);
+  } else {
+    const dnd::DropAnswer here = root_->external_drag_moved(external_drag_of(*drop));
+    // Files that land nowhere here may land somewhere else in the window: keep the moves coming.
+    if (event->type() == QEvent::DragEnter) {
+      drop->acceptProposedAction();
+      if (here == dnd::DropAnswer::Refuse) drop->setDropAction(Qt::IgnoreAction);
+    } else {
+      answer(*drop, here);
+    }
+  }
+  update();
+  schedule();
+  return true;
+}
+
+void HostWindow::start_system_drag(std::vector<MimePart> parts) {
+  QTimer::singleShot(0, this, [this, parts = std::move(parts)] {
+    auto* data = new QMimeData;
+    for (const MimePart& part : parts) {
+      data->setData(QString::fromStdString(part.mime_type),
+                    QByteArray(part.bytes.data(), static_cast<qsizetype>(part.bytes.size())));
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    // Copying is what a drop does unless the user holds Shift.
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    drag->deleteLater();
+    // The drag took the button's release; whatever saw the press still waits for it.
+    deliver(PointerRelease{{-1, -1}, PointerButton::Primary, {}});
+  });
 }
 
 void HostWindow::mouseMoveEvent(QMouseEvent* event) {

@@ -9,9 +9,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "access_bridge.h"
 #include "vask_ui/automation.h"
+#include "vask_ui/clipboard.h"
 #include "vask_ui/widget.h"
 
 namespace vask_ui::qt {
@@ -32,6 +34,10 @@ class HostWindow final : public QRasterWindow, private automation::Host {
   using Request = std::function<std::expected<void, std::string>(Widget& root)>;
   std::expected<void, std::string> answer_request(const Request& request);
 
+  /// Starts a drag to other applications offering `parts`, once the event being handled is
+  /// done: the drag runs an event loop of its own, which must not run inside a widget's handler.
+  void start_system_drag(std::vector<MimePart> parts);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool event(QEvent* event) override;
@@ -47,6 +53,8 @@ class HostWindow final : public QRasterWindow, private automation::Host {
 
  private:
   EventResult deliver(const Event& event);
+  /// Files dragged over the window from elsewhere: answers the drag, or takes the drop.
+  bool drag_event(QEvent* event);
   /// A key press, then `typed` as committed text when no key binding took a printable key.
   EventResult deliver_key(const KeyPress& press, const std::string& typed);
   FrameContext frame_context() const;

@@ -130,8 +130,8 @@ TEST(Services, GestureIntervalDragAndClock) {
   auto interval = gesture::multi_click_interval();
   EXPECT_GE(interval.count(), 100);
   EXPECT_LE(interval.count(), 2000);
-  std::vector<std::filesystem::path> paths{"/tmp/a"};
-  EXPECT_FALSE(dnd::start_file_drag(paths));
+  // Off screen there is no desktop to hand a drag to.
+  EXPECT_FALSE(dnd::start_system_drag({{"text/uri-list", "file:///tmp/a\r\n"}}));
   {
     ui_clock::ManualClock clock;
     auto start = ui_clock::now();

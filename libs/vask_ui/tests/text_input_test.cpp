@@ -219,6 +219,21 @@ TEST_F(TextInputTest, PastedLineBreaksBecomeSpaces) {
   EXPECT_EQ(field.text(), "a b cd e");
 }
 
+TEST(Clipboard, AnOfferIsReadBackInEveryFormAndKnownAsOurOwn) {
+  // Percent-encoded bytes of a name that is not UTF-8 come back as they went.
+  const std::string bytes = "file:///tmp/%FF%20a\r\nfile:///tmp/b\r\n";
+  ASSERT_TRUE(text_selection::clipboard_offer(
+      {{"text/uri-list", bytes}, {"x-special/gnome-copied-files", "cut\nfile:///tmp/a"}}));
+  EXPECT_TRUE(text_selection::clipboard_holds_own_offer());
+  EXPECT_EQ(text_selection::clipboard_bytes("text/uri-list"), bytes);
+  EXPECT_EQ(text_selection::clipboard_bytes("x-special/gnome-copied-files"), "cut\nfile:///tmp/a");
+  EXPECT_EQ(text_selection::clipboard_bytes("image/png"), std::nullopt);
+  // Text copied since is not the offer any more.
+  ASSERT_TRUE(text_selection::clipboard_copy("plain"));
+  EXPECT_FALSE(text_selection::clipboard_holds_own_offer());
+  EXPECT_EQ(text_selection::clipboard_bytes("text/uri-list"), std::nullopt);
+}
+
 TEST_F(TextInputTest, SelectAllAndSpace) {
   type(field, "ab");
   send(key(Key::Space));

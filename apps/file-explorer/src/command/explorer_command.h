@@ -284,17 +284,30 @@ struct ShowAvailability {
   static constexpr std::string_view kName = "ShowAvailability";
 };
 
-using ExplorerCommand = std::variant<
-    Refresh, GoToFolder, GoToTypedPath, GoUp, GoBack, GoForward, OpenEntry, OpenPrimary,
-    SetViewMode, SetSortKey, SetSortDirection, SortByColumn, ToggleHidden, SetZoom, ZoomBy,
-    OpenTerminal, EditLocation, ItemClick, ItemContext, MoveFocus, StepFocus, SelectAll,
-    ClearSelection, ArmDrag, BeginDrag, DropItems, ShowShortcuts, OpenContextMenu,
-    OpenKeyboardContextMenu, OpenSortMenu, OpenViewMenu, OpenTemplateMenu, AddFavourite,
-    RemoveFavourite, OpenFavouriteMenu, MoveFavourite, CopySelection, CutSelection, Paste,
-    NewFolder, NewFromTemplate, BeginRename, RenameCreated, CommitRename, CancelRename,
-    DeleteSelection, UndoTrash, RestoreSelection, ConfirmEmptyTrash, PurgePaths, EmptyTrash,
-    ExtractArchive, ExtractSelectedArchive, CompressSelection, KeepOffline, UseAutomaticStorage,
-    FreeLocalSpace, ConfirmDestructiveEviction, RetryDownload, ShowProperties, ShowAvailability>;
+/// Files another application dragged in and let go over a folder: copied there, or moved when
+/// `move`; `skipped` counts the entries of the drag that named no file on this computer.
+struct DropFromDesktop {
+  static constexpr std::string_view kName = "DropFromDesktop";
+  static constexpr bool kRefusedInArchive = true;
+  Paths paths;
+  Path destination;
+  bool move = false;
+  std::size_t skipped = 0;
+};
+
+using ExplorerCommand =
+    std::variant<Refresh, GoToFolder, GoToTypedPath, GoUp, GoBack, GoForward, OpenEntry,
+                 OpenPrimary, SetViewMode, SetSortKey, SetSortDirection, SortByColumn, ToggleHidden,
+                 SetZoom, ZoomBy, OpenTerminal, EditLocation, ItemClick, ItemContext, MoveFocus,
+                 StepFocus, SelectAll, ClearSelection, ArmDrag, BeginDrag, DropItems, ShowShortcuts,
+                 OpenContextMenu, OpenKeyboardContextMenu, OpenSortMenu, OpenViewMenu,
+                 OpenTemplateMenu, AddFavourite, RemoveFavourite, OpenFavouriteMenu, MoveFavourite,
+                 CopySelection, CutSelection, Paste, NewFolder, NewFromTemplate, BeginRename,
+                 RenameCreated, CommitRename, CancelRename, DeleteSelection, UndoTrash,
+                 RestoreSelection, ConfirmEmptyTrash, PurgePaths, EmptyTrash, ExtractArchive,
+                 ExtractSelectedArchive, CompressSelection, KeepOffline, UseAutomaticStorage,
+                 FreeLocalSpace, ConfirmDestructiveEviction, RetryDownload, ShowProperties,
+                 ShowAvailability, DropFromDesktop>;
 
 /// Whether a command is refused in a read-only archive view.
 template <class Command>

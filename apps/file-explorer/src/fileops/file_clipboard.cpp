@@ -56,6 +56,39 @@ std::expected<void, std::string> paste_action_result(const std::optional<PasteRe
   return std::unexpected(text);
 }
 
+std::string with_skipped(std::string status, std::size_t skipped) {
+  if (skipped == 0) return status;
+  std::string count_text = i18n::t_args("files-items-skipped", {{"count", i18n::count(skipped)}});
+  if (status.empty()) return count_text;
+  return i18n::t_args("files-status-with-skipped", {{"status", status}, {"skipped", count_text}});
+}
+
+namespace {
+
+/// The destination as the status names it: its file name, or the whole path when it has none.
+std::string destination_label(const std::filesystem::path& destination) {
+  const auto name = item_file_name(destination);
+  return path_text(name ? *name : destination);
+}
+
+std::string drop_status(const DropReport& report, const std::filesystem::path& destination,
+                        bool copied) {
+  const std::string label = destination_label(destination);
+  if (report.failed > 0) {
+    return i18n::t_args(copied ? "files-copied-with-failures" : "files-moved-with-failures",
+                        {{copied ? "copied" : "moved", i18n::count(report.moved)},
+                         {"destination", label},
+                         {"failed", i18n::count(report.failed)}});
+  }
+  if (report.moved > 0) {
+    return i18n::t_args(copied ? "files-copied-to-folder" : "files-moved-to-folder",
+                        {{"count", i18n::count(report.moved)}, {"destination", label}});
+  }
+  return i18n::t("files-nothing-to-move");
+}
+
+}  // namespace
+
 DropReport drop_move(const std::vector<std::filesystem::path>& paths,
                      const std::filesystem::path& destination) {
   DropReport report;
@@ -71,19 +104,21 @@ DropReport drop_move(const std::vector<std::filesystem::path>& paths,
       ++report.failed;
     }
   }
-  const auto name = item_file_name(destination);
-  const std::string label = path_text(name ? *name : destination);
-  if (report.failed > 0) {
-    report.status =
-        i18n::t_args("files-moved-with-failures", {{"moved", i18n::count(report.moved)},
-                                                   {"destination", label},
-                                                   {"failed", i18n::count(report.failed)}});
-  } else if (report.moved > 0) {
-    report.status = i18n::t_args("files-moved-to-folder",
-                                 {{"count", i18n::count(report.moved)}, {"destination", label}});
-  } else {
-    report.status = i18n::t("files-nothing-to-move");
+  report.status = drop_status(report, destination, false);
+  return report;
+}
+
+DropReport drop_copy(const std::vector<std::filesystem::path>& paths,
+                     const std::filesystem::path& destination) {
+  DropReport report;
+  for (const auto& path : paths) {
+    if (copy_into(path, destination)) {
+      ++report.moved;
+    } else {
+      ++report.failed;
+    }
   }
+  report.status = drop_status(report, destination, true);
   return report;
 }
 

@@ -9,8 +9,9 @@
 
 namespace files::fileops {
 
-/// The window's private file clipboard: the items of the last Copy or Cut, in view order, and
-/// whether they were cut. Nothing of it reaches the desktop's clipboard.
+/// The window's file clipboard: the items of the last Copy or Cut, in view order, and whether
+/// they were cut. The window also offers it on the desktop's clipboard, and takes over files
+/// that another application put there since.
 struct FileClipboard {
   std::vector<std::filesystem::path> paths;
   bool cut = false;
@@ -50,19 +51,31 @@ std::string paste_status(const PasteReport& report);
 /// or "paste failed: " with "<path>: <error>" of every failure joined by "; ".
 std::expected<void, std::string> paste_action_result(const std::optional<PasteReport>& report);
 
+/// A status followed by how many items another application handed over were left out
+/// ("files-status-with-skipped"); the status alone when none were, the count alone when the
+/// status is empty.
+std::string with_skipped(std::string status, std::size_t skipped);
+
 /// What dropping dragged items on a folder did.
 struct DropReport {
+  /// Items moved (or copied, for `drop_copy`).
   std::size_t moved = 0;
   std::size_t failed = 0;
-  /// "files-moved-with-failures", "files-moved-to-folder" or "files-nothing-to-move".
+  /// "files-moved-with-failures", "files-moved-to-folder" or "files-nothing-to-move"; the
+  /// "files-copied-…" forms for `drop_copy`.
   std::string status;
-  /// Whether anything moved, so the folder on view must be refreshed.
+  /// Whether anything arrived, so the folder on view must be refreshed.
   bool refresh() const { return moved > 0; }
 };
 
 /// Moves the dragged `paths` into `destination`, skipping items already directly in it, the
 /// destination itself and folders that contain it (plain path comparison).
 DropReport drop_move(const std::vector<std::filesystem::path>& paths,
+                     const std::filesystem::path& destination);
+
+/// Copies items dropped from another application into `destination`; an item copied into its
+/// own folder gets a numbered name, as a pasted one does.
+DropReport drop_copy(const std::vector<std::filesystem::path>& paths,
                      const std::filesystem::path& destination);
 
 }  // namespace files::fileops

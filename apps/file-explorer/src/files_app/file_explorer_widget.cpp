@@ -43,6 +43,7 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
       menus_(
           state_, commands_, [this] { return menu_facts(); }, [this] { return root_; }),
       chrome_(state_, places_, chrome_config(config_), toolbar_, content_column_, nav_shell_),
+      desktop_drops_(state_, commands_, drop_targets_),
       actions_(*this, state_, navigation_, file_ops_, completions_) {
   retry_button_.set_control_id("files.retry");
   retry_button_.set_action_id("files-retry-folder");
@@ -223,6 +224,7 @@ void FileExplorerWidget::draw_overlay(vask_ui::Canvas& canvas) {
   sheets_.draw(canvas, theme(), root_, selection_.pointer());
   menus_.widget().draw_overlay(canvas);
   selection_.draw_drag_feedback(canvas, theme());
+  desktop_drops_.draw_feedback(canvas, theme());
 }
 
 bool FileExplorerWidget::needs_redraw() const {

@@ -12,6 +12,7 @@
 #include "files_app/archive_controller.h"
 #include "files_app/availability_controller.h"
 #include "files_app/chrome_controller.h"
+#include "files_app/desktop_drop_controller.h"
 #include "files_app/explorer_state.h"
 #include "files_app/file_ops_controller.h"
 #include "files_app/menu_controller.h"
@@ -122,6 +123,9 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   void draw(vask_ui::Canvas& canvas) override;
   void draw_overlay(vask_ui::Canvas& canvas) override;
   vask_ui::EventResult handle_event(const vask_ui::Event& event) override;
+  vask_ui::dnd::DropAnswer external_drag_moved(const vask_ui::dnd::ExternalDrag& drag) override;
+  void external_drag_left() override;
+  bool external_drop(const vask_ui::dnd::ExternalDrag& drag) override;
   vask_ui::AccessNode accessibility() const override;
   void poll_background() override;
   bool perform_semantic_action(const vask_ui::SemanticAction& action) override;
@@ -169,6 +173,7 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   /// Every event for the navigation shell goes through here, so its presses and releases pair.
   vask_ui::EventResult to_shell(const vask_ui::Event& event);
   DropZones drop_zones() const;
+  DropLayout drop_layout() const;
   /// Scrolls an entry into sight (below the list's sticky header).
   void scroll_into_view(std::size_t index);
   RenameGeometry rename_geometry() const;
@@ -213,6 +218,7 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   SheetController sheets_;
   MenuController menus_;
   ChromeController chrome_;
+  DesktopDropController desktop_drops_;
   ActionController actions_;
 
   std::set<vask_ui::PointerButton> shell_held_buttons_;

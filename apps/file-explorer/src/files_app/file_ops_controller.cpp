@@ -11,7 +11,26 @@ namespace cmd = command;
 Outcome FileOpsController::copy_or_cut(fileops::ClipboardMode mode) {
   // An empty selection empties the clipboard, so Paste is no longer offered for items the user
   // no longer sees selected.
-  return Outcome::said(fileops::put_on_clipboard(clipboard_, state_.selected_paths(), mode));
+  std::string status = fileops::put_on_clipboard(clipboard_, state_.selected_paths(), mode);
+  desktop_.publish(clipboard_);
+  return Outcome::said(std::move(status));
+}
+
+std::size_t FileOpsController::take_desktop_files() {
+  // The window's own clipboard holds unless another application copied files since.
+  auto foreign = desktop_.foreign_files();
+  if (!foreign) return 0;
+  clipboard_ = fileops::FileClipboard{std::move(foreign->paths), foreign->cut};
+  return foreign->skipped;
+}
+
+std::optional<fileops::PasteReport> FileOpsController::paste_here() {
+  auto report = fileops::paste(clipboard_, state_.current_folder());
+  if (!report) return report;
+  // What was cut and moved is gone: other applications must no longer be offered it either.
+  if (clipboard_.cut) desktop_.publish(clipboard_);
+  state_.refresh();
+  return report;
 }
 
 Outcome FileOpsController::handle(const cmd::CopySelection&) {
@@ -23,10 +42,11 @@ Outcome FileOpsController::handle(const cmd::CutSelection&) {
 }
 
 Outcome FileOpsController::handle(const cmd::Paste&) {
-  auto report = fileops::paste(clipboard_, state_.current_folder());
-  if (!report) return Outcome::none();
-  state_.refresh();
-  return Outcome::said(fileops::paste_status(*report));
+  const std::size_t skipped = take_desktop_files();
+  auto report = paste_here();
+  if (!report)
+    return skipped > 0 ? Outcome::said(fileops::with_skipped("", skipped)) : Outcome::none();
+  return Outcome::said(fileops::with_skipped(fileops::paste_status(*report), skipped));
 }
 
 Outcome FileOpsController::handle(const cmd::DropItems& c) {
@@ -137,9 +157,8 @@ std::expected<void, std::string> FileOpsController::rename(const std::filesystem
 }
 
 std::expected<void, std::string> FileOpsController::paste_for_action() {
-  auto report = fileops::paste(clipboard_, state_.current_folder());
-  if (report) state_.refresh();
-  return fileops::paste_action_result(report);
+  (void)take_desktop_files();
+  return fileops::paste_action_result(paste_here());
 }
 
 }  // namespace files::app

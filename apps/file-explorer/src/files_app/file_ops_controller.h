@@ -9,6 +9,7 @@
 #include "fileops/file_clipboard.h"
 #include "fileops/names.h"
 #include "fileops/trash_commands.h"
+#include "files_app/desktop_clipboard.h"
 #include "files_app/explorer_state.h"
 #include "files_app/outcome.h"
 
@@ -19,8 +20,9 @@ namespace files::app {
 
 class FileOpsController {
  public:
-  FileOpsController(ExplorerState& state, command::CommandQueueHandle commands)
-      : state_(state), commands_(std::move(commands)) {}
+  FileOpsController(ExplorerState& state, command::CommandQueueHandle commands,
+                    DesktopClipboard desktop = DesktopClipboard::system())
+      : state_(state), commands_(std::move(commands)), desktop_(std::move(desktop)) {}
 
   Outcome handle(const command::CopySelection&);
   Outcome handle(const command::CutSelection&);
@@ -44,12 +46,19 @@ class FileOpsController {
   std::expected<void, std::string> paste_for_action();
 
   const fileops::FileClipboard& clipboard() const { return clipboard_; }
+  /// Uses another desktop clipboard from now on (tests).
+  void use_desktop_clipboard(DesktopClipboard desktop) { desktop_ = std::move(desktop); }
   const std::optional<fileops::TrashUndo>& trash_undo() const { return trash_undo_; }
   /// Offers `undo` as the last move to the Trash (screenshots).
   void record_trash_undo(fileops::TrashUndo undo) { trash_undo_ = std::move(undo); }
 
  private:
   Outcome copy_or_cut(fileops::ClipboardMode mode);
+  /// Takes over the files another application put on the desktop's clipboard, when it did;
+  /// returns how many of its items were left out.
+  std::size_t take_desktop_files();
+  /// Pastes the clipboard into the folder on view; a cut clipboard that shrank is offered again.
+  std::optional<fileops::PasteReport> paste_here();
   Outcome run_trash(fileops::TrashOutcome outcome);
   /// A new folder or file: listed, selected, its name field open, the creation reported.
   Outcome show_created(const std::expected<fileops::Created, std::string>& created);
@@ -57,6 +66,7 @@ class FileOpsController {
 
   ExplorerState& state_;
   command::CommandQueueHandle commands_;
+  DesktopClipboard desktop_;
   fileops::FileClipboard clipboard_;
   std::optional<fileops::TrashUndo> trash_undo_;
 };

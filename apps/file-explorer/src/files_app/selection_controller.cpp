@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "favorites/folder_path.h"
+#include "fileops/uri_list.h"
 #include "i18n/i18n.h"
 #include "sys/log.h"
 #include "vask_ui/clock.h"
@@ -139,14 +140,20 @@ Outcome SelectionController::handle(const cmd::BeginDrag& c) {
   drag_log()->debug("drag begins path={} paths={} at=({}, {})", c.path.string(), paths_text(paths),
                     pointer_ ? pointer_->x : 0.0f, pointer_ ? pointer_->y : 0.0f);
   drag_ = InAppDrag{paths, paths.size() == 1 && c.is_dir};
-  if (vask_ui::dnd::start_file_drag(paths)) {
-    drag_log()->debug("carrying the drag out of this app as a client drag paths={}",
-                      paths_text(paths));
-    end_drag();
-  } else {
-    update_hover(zones_);
-  }
+  update_hover(zones_);
   return Outcome::done();
+}
+
+bool SelectionController::carry_drag_out() {
+  if (!drag_) return false;
+  if (!vask_ui::dnd::start_system_drag({{"text/uri-list", fileops::uri_list_text(drag_->paths)}})) {
+    return false;
+  }
+  drag_log()->debug("carrying the drag out of this app as a client drag paths={} at=({}, {})",
+                    paths_text(drag_->paths), pointer_ ? pointer_->x : 0.0f,
+                    pointer_ ? pointer_->y : 0.0f);
+  end_drag();
+  return true;
 }
 
 void SelectionController::move_focus(std::size_t index, bool extend) {
@@ -229,14 +236,16 @@ void SelectionController::end_drag() {
   }
 }
 
+void draw_drop_highlight(vask_ui::Canvas& canvas, vask_ui::Rect rect, const vask_ui::Theme& th) {
+  canvas.fill_rounded_rect(rect, 8, th.accent.with_alpha(0.25f));
+  canvas.stroke_rounded_rect(rect, 8, th.accent, 1.5f);
+}
+
 void SelectionController::draw_drag_feedback(vask_ui::Canvas& canvas,
                                              const vask_ui::Theme& th) const {
   using vask_ui::Rect;
   if (!drag_) return;
-  if (hovered_drop_) {
-    canvas.fill_rounded_rect(hovered_drop_->rect, 8, th.accent.with_alpha(0.25f));
-    canvas.stroke_rounded_rect(hovered_drop_->rect, 8, th.accent, 1.5f);
-  }
+  if (hovered_drop_) draw_drop_highlight(canvas, hovered_drop_->rect, th);
   if (!pointer_) return;
   std::string label;
   if (drag_->paths.size() > 1) {

@@ -26,6 +26,9 @@ struct DropZones {
   std::optional<vask_ui::Rect> sidebar;
 };
 
+/// The folder under dragged items, marked as the place they would go.
+void draw_drop_highlight(vask_ui::Canvas& canvas, vask_ui::Rect rect, const vask_ui::Theme& theme);
+
 class SelectionController {
  public:
   /// `reveal` scrolls an entry into sight.
@@ -49,6 +52,9 @@ class SelectionController {
   /// move (or the new favourite). Returns whether it ended a drag.
   bool primary_released(const DropZones& zones);
 
+  /// Hands the drag in progress to the desktop, for other applications to take (the pointer
+  /// left the window). Returns whether the desktop took it; the window's drag then ends.
+  bool carry_drag_out();
   bool dragging() const { return drag_.has_value(); }
   const std::optional<views::DropTarget>& hovered_drop() const { return hovered_drop_; }
   std::optional<vask_ui::Point> pointer() const { return pointer_; }

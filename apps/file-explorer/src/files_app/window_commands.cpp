@@ -30,7 +30,7 @@ Outcome FileExplorerWidget::dispatch(const Command& command) {
        int{handles<FileOpsController, Command>} + int{handles<RenameController, Command>} +
        int{handles<ArchiveController, Command>} + int{handles<AvailabilityController, Command>} +
        int{handles<SheetController, Command>} + int{handles<MenuController, Command>} +
-       int{handles<ChromeController, Command>}) <= 1,
+       int{handles<ChromeController, Command>} + int{handles<DesktopDropController, Command>}) <= 1,
       "a command has exactly one handler");
   if constexpr (command::refused_in_archive<Command>()) {
     // Archives are read-only until extracted: nothing inside one is changed or taken out.
@@ -54,6 +54,8 @@ Outcome FileExplorerWidget::dispatch(const Command& command) {
     return menus_.handle(command);
   } else if constexpr (handles<ChromeController, Command>) {
     return chrome_.handle(command);
+  } else if constexpr (handles<DesktopDropController, Command>) {
+    return desktop_drops_.handle(command);
   } else {
     static_assert(kNoHandler<Command>, "every command needs a handler");
   }

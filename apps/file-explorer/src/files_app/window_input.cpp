@@ -1,5 +1,6 @@
 #include "files_app/action_table.h"
 #include "files_app/file_explorer_widget.h"
+#include "sys/log.h"
 
 // The order in which an event visits the window's parts. Each step either takes the event or
 // passes it on; what a part wants done it posts as a command, and the window runs the queue
@@ -105,6 +106,13 @@ std::optional<EventResult> FileExplorerWidget::route_drag(const vask_ui::Event& 
   if (is_primary_release(event) && selection_.primary_released(drop_zones())) {
     return EventResult::Handled;
   }
+  // A drag that leaves the window goes on as the desktop's, so other applications can take it.
+  bool left = selection_.dragging() && std::holds_alternative<vask_ui::PointerLeave>(event);
+  if (const auto* move = std::get_if<vask_ui::PointerMove>(&event); move && selection_.dragging()) {
+    left = !vask_ui::Rect::from_xywh(0, 0, window_size_.width, window_size_.height)
+                .contains(move->position);
+  }
+  if (left && selection_.carry_drag_out()) return EventResult::Handled;
   if (selection_.dragging() && std::holds_alternative<vask_ui::PointerMove>(event)) {
     return EventResult::Handled;
   }
@@ -134,6 +142,33 @@ DropZones FileExplorerWidget::drop_zones() const {
   zones.parent_crumb = toolbar_.path_bar().parent_drop_zone();
   if (nav_shell_.is_sidebar_shown()) zones.sidebar = nav_shell_.sidebar_rect();
   return zones;
+}
+
+DropLayout FileExplorerWidget::drop_layout() const {
+  return DropLayout{drop_zones(), scroll_.viewport(),
+                    [this](vask_ui::Point p) { return sidebar_.place_at(p); }};
+}
+
+vask_ui::dnd::DropAnswer FileExplorerWidget::external_drag_moved(
+    const vask_ui::dnd::ExternalDrag& drag) {
+  return desktop_drops_.hover(drag, drop_layout());
+}
+
+void FileExplorerWidget::external_drag_left() {
+  desktop_drops_.leave();
+}
+
+bool FileExplorerWidget::external_drop(const vask_ui::dnd::ExternalDrag& drag) {
+  const bool taken = desktop_drops_.drop(drag, drop_layout());
+  sys::log::get("file_explorer::drag")
+      ->debug(
+          "files let go over the window at=({}, {}) taken={} move={} from_this_window={} "
+          "uri_list={:?}",
+          drag.position.x, drag.position.y, taken, drag.move, drag.from_this_window, drag.uri_list);
+  drain_commands();
+  rebuild_view();
+  state_.request_redraw();
+  return taken;
 }
 
 void FileExplorerWidget::scroll_into_view(std::size_t index) {

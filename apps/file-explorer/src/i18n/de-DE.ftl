@@ -572,3 +572,16 @@ files-nearby-save-to-destination = In { $destination } speichern
 files-nearby-save-and-remember = In { $destination } speichern und für diese Sitzung verwenden
 files-share-not-available = Freigabe ist hier nicht verfügbar
 files-name-invalid = Der Name ist ungültig
+
+## Exchanging files with other applications
+
+files-items-skipped = { $count ->
+    [one] 1 Objekt übersprungen: keine Datei auf diesem Computer oder nicht mehr vorhanden
+   *[other] { $count } Objekte übersprungen: keine Dateien auf diesem Computer oder nicht mehr vorhanden
+}
+files-status-with-skipped = { $status } · { $skipped }
+files-copied-with-failures = { $copied } nach „{ $destination }“ kopiert ({ $failed } fehlgeschlagen)
+files-copied-to-folder = { $count ->
+    [one] 1 Objekt nach „{ $destination }“ kopiert
+   *[other] { $count } Objekte nach „{ $destination }“ kopiert
+}

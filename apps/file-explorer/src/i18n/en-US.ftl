@@ -574,3 +574,16 @@ files-nearby-save-to-destination = Save to { $destination }
 files-nearby-save-and-remember = Save to { $destination } and use it for this session
 files-share-not-available = Sharing is not available here
 files-name-invalid = Name is not valid
+
+## Exchanging files with other applications
+
+files-items-skipped = { $count ->
+    [one] 1 item skipped: not a file on this computer, or gone
+   *[other] { $count } items skipped: not files on this computer, or gone
+}
+files-status-with-skipped = { $status } · { $skipped }
+files-copied-with-failures = Copied { $copied } to “{ $destination }” ({ $failed } failed)
+files-copied-to-folder = { $count ->
+    [one] Copied 1 item to “{ $destination }”
+   *[other] Copied { $count } items to “{ $destination }”
+}

@@ -1,6 +1,6 @@
 #include "main/open_target.h"
 
-#include "main/file_uri.h"
+#include "fileops/file_uri.h"
 #include "main/launch_config.h"
 
 namespace files {

@@ -98,6 +98,15 @@ std::optional<Place> PlacesSidebar::place_at_row(std::size_t row) const {
   return std::nullopt;
 }
 
+std::optional<PlacesSidebar::PlaceHit> PlacesSidebar::place_at(vask_ui::Point p) const {
+  const SidebarGeometry g = geometry();
+  const auto row = g.row_at(p);
+  if (!row) return std::nullopt;
+  auto place = place_at_row(row_number(*row));
+  if (!place) return std::nullopt;
+  return PlaceHit{std::move(*place), g.row_rect(*row), row->section};
+}
+
 std::optional<std::size_t> PlacesSidebar::active_row() const {
   for (std::size_t row = 0; row < row_count(); ++row) {
     if (favorites::same_folder(place_at_row(row)->path, current_)) return row;

@@ -34,6 +34,13 @@ class PlacesSidebar final : public vask_ui::WidgetBase {
   /// The place in row `row` (favourites first), as a Place.
   std::optional<Place> place_at_row(std::size_t row) const;
   std::optional<std::size_t> active_row() const;
+  /// The row under `p` (window units): its place, its rectangle and its section.
+  struct PlaceHit {
+    Place place;
+    vask_ui::Rect rect;
+    Section section = Section::Favourites;
+  };
+  std::optional<PlaceHit> place_at(vask_ui::Point p) const;
   std::optional<RowRef> hovered_row() const { return hovered_; }
   vask_ui::Rect rect() const { return rect_; }
 

@@ -10,6 +10,7 @@
 #include "vask_actions/resource.h"
 #include "vask_ui/access.h"
 #include "vask_ui/canvas.h"
+#include "vask_ui/dnd.h"
 #include "vask_ui/event.h"
 #include "vask_ui/layout.h"
 #include "vask_ui/theme.h"
@@ -82,6 +83,18 @@ class Widget {
   virtual EventResult handle_event(const Event& event) {
     (void)event;
     return EventResult::Ignored;
+  }
+  /// Another application drags files over the widget: what a drop there would do.
+  virtual dnd::DropAnswer external_drag_moved(const dnd::ExternalDrag& drag) {
+    (void)drag;
+    return dnd::DropAnswer::Refuse;
+  }
+  /// That drag left the widget, or was called off.
+  virtual void external_drag_left() {}
+  /// The files were let go over the widget; returns whether it took them.
+  virtual bool external_drop(const dnd::ExternalDrag& drag) {
+    (void)drag;
+    return false;
   }
   virtual AccessNode accessibility() const { return {}; }
   virtual bool perform_semantic_action(const SemanticAction& action) {

@@ -93,5 +93,43 @@ TEST(DropMove, SkipsItemsAlreadyThereAndFoldersOntoThemselves) {
                                                                       {"failed", i18n::count(1)}}));
 }
 
+TEST(DropCopy, CopiesWithFreeNamesAndLeavesTheSourcesAlone) {
+  TempFolder dir;
+  std::filesystem::create_directories(dir / "target/sub");
+  write_file(dir / "a.txt", "alpha");
+  write_file(dir / "target/a.txt", "taken");
+
+  auto copied = drop_copy({dir / "a.txt", dir / "target/a.txt"}, dir / "target");
+  EXPECT_EQ(copied.moved, 2u);
+  EXPECT_EQ(copied.status, "Copied 2 items to “target”");
+  EXPECT_EQ(names_in(dir / "target"),
+            (std::vector<std::string>{"a 2.txt", "a 3.txt", "a.txt", "sub"}));
+  EXPECT_EQ(read_file(dir / "target/a.txt"), "taken");
+  EXPECT_EQ(read_file(dir / "target/a 2.txt"), "alpha");
+  EXPECT_EQ(read_file(dir / "a.txt"), "alpha");
+
+  // A folder never goes into itself; what cannot be copied is counted, not hidden.
+  auto failed = drop_copy({dir / "target", dir / "missing"}, dir / "target/sub");
+  EXPECT_EQ(failed.status, "Copied 0 to “sub” (2 failed)");
+  EXPECT_FALSE(failed.refresh());
+  EXPECT_EQ(drop_copy({}, dir / "target").status, "Nothing to move");
+}
+
+TEST(DropCopy, SkippedItemsJoinTheStatus) {
+  struct Case {
+    std::string status;
+    std::size_t skipped;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"Pasted 1 item", 0, "Pasted 1 item"},
+      {"Pasted 1 item", 1, "Pasted 1 item · 1 item skipped: not a file on this computer, or gone"},
+      {"", 3, "3 items skipped: not files on this computer, or gone"},
+      {"", 0, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(with_skipped(c.status, c.skipped), c.text);
+}
+
 }  // namespace
 }  // namespace files::fileops

@@ -13,6 +13,10 @@ class FileExplorerWidgetTestApi {
   bool opening() const { return window_.navigation_.opening(); }
   /// The pending background action and the completions waiting for their clients.
   vask_actions::CompletionSlot& completions() { return window_.completions_; }
+  /// Puts a stand-in for the desktop's clipboard in place of the real one.
+  void use_desktop_clipboard(DesktopClipboard desktop) {
+    window_.file_ops_.use_desktop_clipboard(std::move(desktop));
+  }
 
  private:
   FileExplorerWidget& window_;

@@ -59,7 +59,6 @@ TEST(Bundles, ParseCleanlyAndOpenWithTheirHeaders) {
 }
 
 TEST(Bundles, DefineTheSameIdsInTheSameSections) {
-  ASSERT_EQ(english().messages.size(), 446u);
   ASSERT_EQ(german().messages.size(), english().messages.size());
   for (std::size_t i = 0; i < english().messages.size(); ++i) {
     const Message& en = english().messages[i];
@@ -86,6 +85,7 @@ TEST(Bundles, DefineTheSameIdsInTheSameSections) {
       {"Context, view and sort menus", 31},
       {"Archives", 12},
       {"File-operation validation", 57},
+      {"Exchanging files with other applications", 4},
   };
   std::vector<std::pair<std::string, std::size_t>> actual;
   for (const Message& message : english().messages) {
@@ -152,6 +152,8 @@ TEST(Bundles, UseTheSamePlaceablesAndPluralSelects) {
       "files-cut",
       "files-moved-to-folder",
       "files-pasted",
+      "files-items-skipped",
+      "files-copied-to-folder",
       "files-archive-extracted",
   };
   EXPECT_EQ(plural_messages, expected);

@@ -1,13 +1,9 @@
 #include "main/open_target.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <array>
 
 #include "i18n/i18n.h"
 #include "launched_window.h"
-#include "main/file_uri.h"
 #include "temp_folder.h"
 
 namespace files {
@@ -16,61 +12,6 @@ namespace {
 namespace fs = std::filesystem;
 using vask_ui::host::ShowKind;
 using vask_ui::host::ShowRequest;
-
-std::string this_host() {
-  std::array<char, 256> name{};
-  EXPECT_EQ(::gethostname(name.data(), name.size() - 1), 0);
-  return name.data();
-}
-
-TEST(FileUri, NamesTheBytesOfALocalPath) {
-  struct Case {
-    std::string uri;
-    std::string path;
-  };
-  const Case cases[] = {
-      {"file:///tmp/a%20b", "/tmp/a b"},
-      {"FILE://localhost/tmp/x", "/tmp/x"},
-      {"file://LocalHost/tmp/x", "/tmp/x"},
-      {"file://" + this_host() + "/tmp/x", "/tmp/x"},
-      {"file:/tmp/x", "/tmp/x"},
-      {"file:///", "/"},
-      // Escapes are bytes: a name need not be UTF-8; "?" has no special meaning in a file URI.
-      {"file:///tmp/%C3%BC%ff", "/tmp/\xc3\xbc\xff"},
-      {"file:///tmp/%3f%23%25?x", "/tmp/?#%?x"},
-      {"file:///tmp/Überblick", "/tmp/Überblick"},
-  };
-  for (const auto& c : cases) {
-    auto path = path_from_file_uri(c.uri);
-    ASSERT_TRUE(path.has_value()) << c.uri << ": " << path.error();
-    EXPECT_EQ(path->native(), c.path) << c.uri;
-  }
-}
-
-TEST(FileUri, RefusesWhatNamesNoLocalFile) {
-  struct Case {
-    std::string uri;
-    std::string error;
-  };
-  const Case cases[] = {
-      {"https://example.com/a", "not a file URI: https://example.com/a"},
-      {"/tmp/a", "not a file URI: /tmp/a"},
-      {"file://example.invalid/tmp/x", "not a file on this computer: file://example.invalid/tmp/x"},
-      {"file:///tmp/a%2Fb", "file URI escapes a NUL or \"/\" byte: file:///tmp/a%2Fb"},
-      {"file:///tmp/a%2f", "file URI escapes a NUL or \"/\" byte: file:///tmp/a%2f"},
-      {"file:///tmp/a%00", "file URI escapes a NUL or \"/\" byte: file:///tmp/a%00"},
-      {"file:///tmp/a%4", "broken escape in file URI: file:///tmp/a%4"},
-      {"file:///tmp/a%zz", "broken escape in file URI: file:///tmp/a%zz"},
-      {"file:///tmp/a#b", "not a file URI (it has a fragment): file:///tmp/a#b"},
-      {"file:tmp/a", "not an absolute file URI: file:tmp/a"},
-      {"file://localhost", "not an absolute file URI: file://localhost"},
-  };
-  for (const auto& c : cases) {
-    auto path = path_from_file_uri(c.uri);
-    ASSERT_FALSE(path.has_value()) << c.uri;
-    EXPECT_EQ(path.error(), c.error);
-  }
-}
 
 TEST(LaunchTarget, AFileUriOpensItsFolderOrSelectsItsItem) {
   testing::TempFolder scratch;

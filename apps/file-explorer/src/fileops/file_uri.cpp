@@ -1,4 +1,4 @@
-#include "main/file_uri.h"
+#include "fileops/file_uri.h"
 
 #include <unistd.h>
 

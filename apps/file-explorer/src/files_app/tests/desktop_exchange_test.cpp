@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fileops/uri_list.h"
+#include "window_fixture.h"
+#include "window_test_api.h"
+
+// Files exchanged with other applications: the desktop's clipboard and drops from outside.
+namespace files::app {
+namespace {
+
+namespace fs = std::filesystem;
+using fileops::FileClipboard;
+using fileops::ForeignFiles;
+
+std::string content_of(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class DesktopExchangeTest : public WindowTest {
+ protected:
+  /// Opens the window with a stand-in for the desktop's clipboard: it records what the window
+  /// offers, and hands out `foreign` as another application's files.
+  void open_with_fake_clipboard(const fs::path& start) {
+    open_window(local_config(config_dir.path(), start));
+    offers.clear();
+    foreign.reset();
+    FileExplorerWidgetTestApi(*window).use_desktop_clipboard(
+        DesktopClipboard{[this](const FileClipboard& c) {
+                           offers.push_back(c);
+                           foreign.reset();  // the window's offer replaces what was there
+                         },
+                         [this] { return foreign; }});
+  }
+  void primary_key(const char* letter) { key(Key::Character, Modifiers{.primary = true}, letter); }
+  std::string notice() const { return window->state().notice().value_or(""); }
+
+  std::vector<FileClipboard> offers;
+  std::optional<ForeignFiles> foreign;
+  TempFolder elsewhere;
+};
+
+TEST_F(DesktopExchangeTest, CopyAndCutAreOfferedToOtherApplications) {
+  folder.file("a.txt");
+  folder.file("b.txt");
+  open_with_fake_clipboard(folder.path());
+  click(at("a.txt"));
+  click(at("b.txt"), Modifiers{.primary = true});
+  primary_key("c");
+  ASSERT_EQ(offers.size(), 1u);
+  EXPECT_EQ(offers.back().paths,
+            (std::vector<fs::path>{folder.path() / "a.txt", folder.path() / "b.txt"}));
+  EXPECT_FALSE(offers.back().cut);
+  primary_key("x");
+  ASSERT_EQ(offers.size(), 2u);
+  EXPECT_TRUE(offers.back().cut);
+}
+
+struct PasteCase {
+  const char* what;
+  /// What another application put on the clipboard after the window copied "mine.txt".
+  bool foreign = false;
+  bool cut = false;
+  std::size_t skipped = 0;
+  bool with_photo = true;
+  const char* arrives;  ///< the name that appears in the folder, or "" for none
+  const char* notice;
+  bool photo_stays;
+};
+const PasteCase kPasteCases[] = {
+    {"another application's copy, one entry left out", true, false, 1, true, "photo.jpg",
+     "Pasted 1 item · 1 item skipped: not a file on this computer, or gone", true},
+    {"another application's cut", true, true, 0, true, "photo.jpg", "Pasted 1 item", false},
+    {"nothing but links of the web", true, false, 2, false, "",
+     "2 items skipped: not files on this computer, or gone", true},
+    {"no files from elsewhere: the window's own clipboard", false, false, 0, false, "mine 2.txt",
+     "Pasted 1 item", true},
+};
+
+TEST_F(DesktopExchangeTest, PasteTakesFilesCopiedInAnotherApplication) {
+  for (const PasteCase& c : kPasteCases) {
+    SCOPED_TRACE(c.what);
+    TempFolder here;
+    const fs::path photo = elsewhere.file("photo.jpg", "jpeg");
+    const fs::path mine = here.file("mine.txt", "mine");
+    open_with_fake_clipboard(here.path());
+    click(at("mine.txt"));
+    primary_key("c");
+    if (c.foreign) {
+      foreign = ForeignFiles{c.with_photo ? std::vector<fs::path>{photo} : std::vector<fs::path>{},
+                             c.skipped, c.cut};
+    }
+    primary_key("v");
+    EXPECT_EQ(notice(), c.notice);
+    const std::string arrived = c.arrives;
+    if (!arrived.empty()) {
+      EXPECT_EQ(content_of(here.path() / arrived), arrived == "photo.jpg" ? "jpeg" : "mine");
+    }
+    EXPECT_EQ(fs::exists(photo), c.photo_stays);
+    EXPECT_EQ(std::distance(fs::directory_iterator(here.path()), fs::directory_iterator()),
+              arrived.empty() ? 1 : 2);
+    if (c.cut) {
+      // What was cut and moved is no longer offered to anyone.
+      ASSERT_FALSE(offers.empty());
+      EXPECT_TRUE(offers.back().paths.empty());
+    }
+  }
+}
+
+enum class Spot { InboxRow, EmptySpace, SidebarBelowPlaces };
+
+struct DropCase {
+  const char* what;
+  std::vector<std::string> uris;  ///< "@" stands for the folder elsewhere
+  Spot spot;
+  bool move;
+  bool from_this_window;
+  vask_ui::dnd::DropAnswer answer;
+  const char* lands;  ///< where photo.jpg ends up, relative to the window's folder; "" for nowhere
+  const char* notice;
+};
+const DropCase kDrops[] = {
+    {"a photo onto a folder's row",
+     {"@/photo.jpg"},
+     Spot::InboxRow,
+     false,
+     false,
+     vask_ui::dnd::DropAnswer::Copy,
+     "Inbox/photo.jpg",
+     "Copied 1 item to “Inbox”"},
+    {"Shift moves it",
+     {"@/photo.jpg"},
+     Spot::InboxRow,
+     true,
+     false,
+     vask_ui::dnd::DropAnswer::Move,
+     "Inbox/photo.jpg",
+     "Moved 1 item to “Inbox”"},
+    {"onto empty space: the folder on view",
+     {"@/photo.jpg", "https://example.com/x.png", "@/gone.txt"},
+     Spot::EmptySpace,
+     false,
+     false,
+     vask_ui::dnd::DropAnswer::Copy,
+     "photo.jpg",
+     "Copied 1 item to “here” · 2 items skipped: not files on this computer, or gone"},
+    {"links of the web are refused",
+     {"https://example.com/x.png"},
+     Spot::InboxRow,
+     false,
+     false,
+     vask_ui::dnd::DropAnswer::Refuse,
+     "",
+     ""},
+    {"a folder onto the sidebar becomes a favourite",
+     {"@/Album"},
+     Spot::SidebarBelowPlaces,
+     false,
+     false,
+     vask_ui::dnd::DropAnswer::Copy,
+     "",
+     "Added to Favourites"},
+};
+
+TEST_F(DesktopExchangeTest, FilesDroppedFromOtherApplications) {
+  for (const DropCase& c : kDrops) {
+    SCOPED_TRACE(c.what);
+    TempFolder root;
+    const fs::path here = root.folder("here");
+    root.folder("here/Inbox");
+    const fs::path photo = elsewhere.file("photo.jpg", "jpeg");
+    elsewhere.folder("Album");
+    open_with_fake_clipboard(here);
+    vask_ui::Point p;
+    if (c.spot == Spot::InboxRow) p = at("Inbox");
+    if (c.spot == Spot::EmptySpace)
+      p = {window->viewport_rect().center().x, window->viewport_rect().y1 - 10};
+    if (c.spot == Spot::SidebarBelowPlaces) {
+      p = {window->sidebar().rect().center().x, window->sidebar().rect().y1 - 10};
+    }
+    std::string list;
+    for (const std::string& uri : c.uris) {
+      list += uri.starts_with("@") ? fileops::file_uri(elsewhere.path()) + uri.substr(1) : uri;
+      list += "\r\n";
+    }
+    const vask_ui::dnd::ExternalDrag drag{p, list, c.move, c.from_this_window};
+    EXPECT_EQ(window->external_drag_moved(drag), c.answer);
+    EXPECT_EQ(window->external_drop(drag), c.answer != vask_ui::dnd::DropAnswer::Refuse);
+    render();
+    EXPECT_EQ(notice(), c.notice);
+    const std::string lands = c.lands;
+    if (!lands.empty()) {
+      EXPECT_EQ(content_of(here / lands), "jpeg");
+    }
+    EXPECT_EQ(fs::exists(photo), !c.move);
+  }
+  const auto& favourites = window->favourites();
+  EXPECT_TRUE(std::any_of(favourites.begin(), favourites.end(),
+                          [&](const auto& f) { return f.path == elsewhere.path() / "Album"; }));
+}
+
+TEST_F(DesktopExchangeTest, TheWindowsOwnDragBroughtBackMovesAsInside) {
+  folder.folder("Inbox");
+  folder.file("a.txt", "alpha");
+  open_with_fake_clipboard(folder.path());
+  const vask_ui::dnd::ExternalDrag drag{
+      at("Inbox"), fileops::uri_list_text({folder.path() / "a.txt"}), false, true};
+  EXPECT_EQ(window->external_drag_moved(drag), vask_ui::dnd::DropAnswer::Move);
+  EXPECT_TRUE(window->external_drop(drag));
+  EXPECT_EQ(notice(), "Moved 1 item to “Inbox”");
+  EXPECT_EQ(content_of(folder.path() / "Inbox/a.txt"), "alpha");
+  EXPECT_FALSE(fs::exists(folder.path() / "a.txt"));
+}
+
+}  // namespace
+}  // namespace files::app
