@@ -71,11 +71,16 @@ TEST_F(Services, TheNearbyOfferIsSavedThroughTheMountAsANewItem) {
   for (const auto& d : snapshot.devices)
     names.push_back(d.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Ada's phone", "Ada's tablet"}));
-  ASSERT_EQ(snapshot.transfers.size(), 1u);
+  ASSERT_EQ(snapshot.transfers.size(), 2u);
   const auto& offer = snapshot.transfers[0];
   EXPECT_EQ(offer.state, NearbyTransferState::Offered);
-  EXPECT_EQ(offer.approved_destinations,
+  EXPECT_EQ(snapshot.transfers[1].state, NearbyTransferState::Offered);
+  std::vector<std::string> folders;
+  for (const auto& d : offer.approved_destinations)
+    folders.push_back(d.folder);
+  EXPECT_EQ(folders,
             (std::vector<std::string>{ws().root().string(), ws().path("Documents").string()}));
+  EXPECT_EQ(offer.approved_destinations[1].label, "Documents");
 
   auto done = decode_nearby_response(
       ask(fd, encode_nearby_request({"so.vask.file-explorer", 2,

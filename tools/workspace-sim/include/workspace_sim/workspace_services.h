@@ -22,7 +22,7 @@
 ///   - the received-file service on a descriptor a started program inherits as "vask-fs",
 ///     admitting links of this workspace into folders of the mount;
 ///   - the nearby runtime on a descriptor inherited as "nearby": the user's other certified
-///     devices, and an offer from her phone to be saved into a folder of the mount;
+///     devices, and offers from her phone and her tablet to be saved into a folder of the mount;
 ///   - the version-2 trusted identity file of the workspace's people, in the runtime folder.
 namespace workspace_sim {
 
