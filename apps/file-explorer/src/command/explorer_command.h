@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "collab_types/uuid.h"
 #include "model/file_entry.h"
 #include "vask_ui/geometry.h"
 
@@ -284,6 +285,44 @@ struct ShowAvailability {
   static constexpr std::string_view kName = "ShowAvailability";
 };
 
+// Nearby send.
+/// "Send to Nearby Device…": asks the runtime for the devices, then opens the chooser.
+struct SendNearby {
+  static constexpr std::string_view kName = "SendNearby";
+  static constexpr bool kRefusedInArchive = true;
+};
+/// A device chosen in the chooser: sends the entry that was selected when it opened.
+struct SendNearbyTo {
+  static constexpr std::string_view kName = "SendNearbyTo";
+  collab_types::Uuid device;
+  Path path;
+};
+/// The offer sheet's button: the destinations to choose from, and declining.
+struct ChooseNearbyDestination {
+  static constexpr std::string_view kName = "ChooseNearbyDestination";
+  collab_types::Uuid transfer;
+};
+struct AcceptNearbyTransfer {
+  static constexpr std::string_view kName = "AcceptNearbyTransfer";
+  collab_types::Uuid transfer;
+  /// The approved folder to save into.
+  Path destination;
+  /// Use this destination for the rest of the session.
+  bool remember = false;
+};
+struct DeclineNearbyTransfer {
+  static constexpr std::string_view kName = "DeclineNearbyTransfer";
+  collab_types::Uuid transfer;
+};
+struct RetryNearbyTransfer {
+  static constexpr std::string_view kName = "RetryNearbyTransfer";
+  collab_types::Uuid transfer;
+};
+struct CancelNearbyTransfer {
+  static constexpr std::string_view kName = "CancelNearbyTransfer";
+  collab_types::Uuid transfer;
+};
+
 using ExplorerCommand = std::variant<
     Refresh, GoToFolder, GoToTypedPath, GoUp, GoBack, GoForward, OpenEntry, OpenPrimary,
     SetViewMode, SetSortKey, SetSortDirection, SortByColumn, ToggleHidden, SetZoom, ZoomBy,
@@ -294,7 +333,9 @@ using ExplorerCommand = std::variant<
     NewFolder, NewFromTemplate, BeginRename, RenameCreated, CommitRename, CancelRename,
     DeleteSelection, UndoTrash, RestoreSelection, ConfirmEmptyTrash, PurgePaths, EmptyTrash,
     ExtractArchive, ExtractSelectedArchive, CompressSelection, KeepOffline, UseAutomaticStorage,
-    FreeLocalSpace, ConfirmDestructiveEviction, RetryDownload, ShowProperties, ShowAvailability>;
+    FreeLocalSpace, ConfirmDestructiveEviction, RetryDownload, ShowProperties, ShowAvailability,
+    SendNearby, SendNearbyTo, ChooseNearbyDestination, AcceptNearbyTransfer, DeclineNearbyTransfer,
+    RetryNearbyTransfer, CancelNearbyTransfer>;
 
 /// Whether a command is refused in a read-only archive view.
 template <class Command>

@@ -13,6 +13,8 @@ class FileExplorerWidgetTestApi {
   bool opening() const { return window_.navigation_.opening(); }
   /// The pending background action and the completions waiting for their clients.
   vask_actions::CompletionSlot& completions() { return window_.completions_; }
+  /// The requests made of the nearby runtime and its last status.
+  const nearby::NearbySendClient& nearby_client() const { return window_.nearby_.client(); }
 
  private:
   FileExplorerWidget& window_;
