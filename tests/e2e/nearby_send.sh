@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Nearby send end to end on the workspace simulator, as a person does it in the window: the
-# runtime (handed down as VASK_SERVICE_FD_NEARBY by `workspace-sim serve`) offers a sketch from
-# Ada's phone, which is accepted into the workspace's Documents folder through the offer sheet,
-# and a page of notes from her tablet, which is declined; a file sent to the tablet fails half
-# way and is retried from the failure sheet; a file is sent to the phone; a large send is
-# cancelled while it is in progress. Read back through the accessibility tree, the automation
-# resources, the mount and screenshots (kept in the folder E2E_KEEP when it is set).
+# Nearby send end to end on the workspace simulator, as a person does it in the window. The
+# runtime is handed down as VASK_SERVICE_FD_NEARBY by `workspace-sim serve`, whose scenario
+# "nearby-offers" has a sketch from Ada's phone and a page of notes from her tablet waiting:
+# the sketch is accepted into the workspace's Documents folder through the offer sheet and the
+# notes are declined; a file sent to the tablet fails half way and is retried from the failure
+# sheet; a file is sent to the phone; a large send is cancelled while it is in progress. Read
+# back through the accessibility tree, the automation resources, the mount and screenshots
+# (kept in the folder E2E_KEEP when it is set).
 source "$(dirname "$0")/lib.sh"
 program="$1"
 ctl="$2"
@@ -63,7 +64,7 @@ send_to() {
   e2e_click "Send to $2" menu_item
 }
 
-"$sim" serve --backing "$backing" --mount "$mount" \
+"$sim" serve --backing "$backing" --mount "$mount" --scenario nearby-offers \
   -- "$program" --automation-socket "$socket" "$mount" >"$E2E_DIR/app.log" 2>&1 &
 E2E_APP=$!
 E2E_PIDS+=("$E2E_APP")

@@ -100,16 +100,16 @@ std::filesystem::path WorkspaceServices::share_socket_path(
 
 std::expected<std::unique_ptr<WorkspaceServices>, std::string> WorkspaceServices::start(
     Workspace& workspace, const std::filesystem::path& runtime_folder,
-    const std::filesystem::path& mount_point, const ServiceFaults& faults) {
+    const std::filesystem::path& mount_point, NearbyOffers offers, const ServiceFaults& faults) {
   std::unique_ptr<WorkspaceServices> services(new WorkspaceServices());
   services->mount_point_ = mount_point;
-  if (auto ok = services->start_all(workspace, runtime_folder, faults); !ok)
+  if (auto ok = services->start_all(workspace, runtime_folder, offers, faults); !ok)
     return std::unexpected(ok.error());
   return services;
 }
 
 std::expected<void, std::string> WorkspaceServices::start_all(
-    Workspace& workspace, const std::filesystem::path& runtime_folder,
+    Workspace& workspace, const std::filesystem::path& runtime_folder, NearbyOffers offers,
     const ServiceFaults& faults) {
   identity_file_ = runtime_folder / "trusted-identities.json";
   if (auto ok = write_trusted_identities(identity_file_, people(), system_now_ms() * 1'000'000);
@@ -130,20 +130,25 @@ std::expected<void, std::string> WorkspaceServices::start_all(
 
   auto devices = nearby_devices();
   nearby_runtime_ = std::make_shared<NearbyRuntime>(devices);
-  // A send to the tablet fails half-way, so a retry can be seen; the phone offers a sketch and
-  // the tablet a page of notes.
+  // A send to the tablet fails half-way, so a retry can be seen; when asked, the phone offers a
+  // sketch and the tablet a page of notes.
   nearby_runtime_->fail_next_send_to(devices.back().id);
+  if (offers == NearbyOffers::Waiting) offer_waiting(workspace);
+  auto nearby = NearbyService::on_socket_pair(nearby_runtime_, faults.nearby);
+  if (!nearby) return std::unexpected("nearby runtime: " + nearby.error());
+  nearby_ = std::move(*nearby);
+  nearby_end_ = nearby_->take_client();
+  return {};
+}
+
+void WorkspaceServices::offer_waiting(Workspace& workspace) {
+  const auto devices = nearby_devices();
   nearby_runtime_->offer_incoming(devices.front().id, std::string(kOfferName),
                                   std::string(kOfferText),
                                   approved_destinations(workspace, mount_point_));
   nearby_runtime_->offer_incoming(devices.back().id, std::string(kSecondOfferName),
                                   std::string(kSecondOfferText),
                                   approved_destinations(workspace, mount_point_));
-  auto nearby = NearbyService::on_socket_pair(nearby_runtime_, faults.nearby);
-  if (!nearby) return std::unexpected("nearby runtime: " + nearby.error());
-  nearby_ = std::move(*nearby);
-  nearby_end_ = nearby_->take_client();
-  return {};
 }
 
 WorkspaceServices::~WorkspaceServices() {
