@@ -143,11 +143,14 @@ std::optional<Outcome> NearbyController::poll() {
   auto answers = connection_->pump();
   if (!answers) return lost(answers.error());
   if (answers->empty()) return std::nullopt;
-  Outcome outcome = Outcome::done();
+  // A status answer with nothing new (the usual one, every two seconds) draws nothing.
+  Outcome outcome = Outcome::none();
   for (const rc::NearbyResponse& response : *answers) {
     complete_action(response);
-    for (const NearbyEvent& event : client_.handle_response(response))
+    for (const NearbyEvent& event : client_.handle_response(response)) {
       apply(event, outcome);
+      outcome.changed = true;
+    }
   }
   if (auto sheet = next_sheet()) outcome.sheet = std::move(*sheet);
   return outcome;
@@ -240,9 +243,7 @@ vask_ui::Point NearbyController::menu_position() const {
 
 std::optional<TimePoint> NearbyController::next_deadline() const {
   if (!connection_) return std::nullopt;
-  TimePoint deadline = client_.next_poll_time();
-  if (auto answer = client_.answer_deadline()) deadline = std::min(deadline, *answer);
-  return deadline;
+  return client_.next_wake();
 }
 
 std::vector<vask_ui::WatchedDescriptor> NearbyController::watched() const {

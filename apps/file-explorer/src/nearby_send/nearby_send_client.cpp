@@ -153,6 +153,12 @@ std::optional<TimePoint> NearbySendClient::answer_deadline() const {
   return *oldest + kAnswerLimit;
 }
 
+std::optional<TimePoint> NearbySendClient::next_wake() const {
+  const std::optional<TimePoint> answer = answer_deadline();
+  if (status_outstanding()) return answer;
+  return answer ? std::min(next_poll_, *answer) : next_poll_;
+}
+
 std::optional<Purpose> NearbySendClient::purpose_of(std::uint64_t id) const {
   auto it = pending_.find(id);
   if (it == pending_.end()) return std::nullopt;

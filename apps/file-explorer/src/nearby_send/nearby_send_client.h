@@ -95,6 +95,10 @@ class NearbySendClient {
   /// When the oldest request sent and not answered runs out of time; nullopt while every sent
   /// request is answered.
   std::optional<TimePoint> answer_deadline() const;
+  /// When the window must next call `poll` or check `answer_deadline`: the next poll time, but
+  /// while a status request is unanswered only the time its answer runs out (its arrival comes
+  /// through the connection), so a poll time that has passed never keeps the window awake.
+  std::optional<TimePoint> next_wake() const;
 
   /// The runtime's last status.
   const runtime_collab::NearbyStatus& status() const { return status_; }

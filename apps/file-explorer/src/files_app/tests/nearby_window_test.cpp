@@ -251,11 +251,34 @@ TEST_F(NearbyWindow, AutomationSendsCancelsAndIsToldWhatCannotBeDone) {
             va::ActionOutcome(va::ActionFailed{"nearby transfer is not cancellable", ""}));
 }
 
+TEST_F(NearbyWindow, AStatusAnswerWithNothingNewDrawsNothing) {
+  start();
+  poll_runtime();
+  frame_now += 2500ms;
+  window->sync(vask_ui::FrameContext{frame_now, {1000, 700}, 1, &vask_ui::Theme::screenshot()});
+  render();
+  ASSERT_EQ(FileExplorerWidgetTestApi(*window).nearby_client().unanswered(), 1u)
+      << "the poll is on its way";
+  window->settle_background();
+  EXPECT_EQ(FileExplorerWidgetTestApi(*window).nearby_client().unanswered(), 0u);
+  EXPECT_FALSE(window->needs_redraw());
+
+  // A status that brings an offer does draw: its sheet opens.
+  runtime->offer_incoming(kPhone, "sketch.txt", "lines", {});
+  poll_runtime();
+  EXPECT_TRUE(window->sheet());
+}
+
 TEST_F(NearbyWindow, ARuntimeThatStopsAnsweringIsGivenUpAndItsActionFails) {
   start(FaultMode::Silent);
   select("notes.txt");
   (void)window->perform(command::SendNearby{});
   EXPECT_EQ(notice(), "Looking for your certified devices…");
+  // Its poll time passes unanswered: the window sleeps until something comes or time runs out,
+  // instead of waking for the passed poll time again and again.
+  const auto later = vask_ui::Clock::now() + 3s;
+  window->sync(vask_ui::FrameContext{later, {1000, 700}, 1, &vask_ui::Theme::screenshot()});
+  EXPECT_GT(window->next_wake_deadline(), std::optional(later));
   // The window never waits for it: a frame ten seconds on gives up on the runtime.
   window->sync(vask_ui::FrameContext{
       vask_ui::Clock::now() + 11s, {1000, 700}, 1, &vask_ui::Theme::screenshot()});

@@ -92,6 +92,25 @@ TEST_F(ClientTest, PollsEveryTwoSecondsAndSkipsWhileAStatusRequestIsOutstanding)
   EXPECT_EQ(client.next_poll_time(), t0 + 11s);
 }
 
+TEST_F(ClientTest, APassedPollTimeDoesNotKeepTheWindowAwakeWhileTheStatusIsUnanswered) {
+  EXPECT_EQ(client.next_wake(), TimePoint{}) << "the first poll is due at once";
+  client.poll(t0);
+  (void)client.take_outbox(t0);
+  // The poll time passes with the status unanswered: only the answer limit needs a wake.
+  EXPECT_EQ(client.next_wake(), t0 + kAnswerLimit);
+  client.poll(t0 + 3s);
+  EXPECT_EQ(client.next_wake(), t0 + kAnswerLimit);
+
+  // Another request outstanding (a send) with the status answered: the next poll time again.
+  client.send_to(kPhone, "/w/a");
+  (void)client.take_outbox(t0 + 3s);
+  (void)client.handle_response({0, status_with({})});
+  EXPECT_EQ(client.next_wake(), t0 + 2s);
+  client.poll(t0 + 4s);
+  (void)client.take_outbox(t0 + 4s);
+  EXPECT_EQ(client.next_wake(), t0 + 3s + kAnswerLimit) << "the send's answer runs out first";
+}
+
 TEST_F(ClientTest, EachRequestCarriesItsOwnIdAndPayload) {
   client.request_devices();
   client.send_to(kPhone, "/w/report.pdf");
