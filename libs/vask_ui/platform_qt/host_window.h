@@ -54,6 +54,8 @@ class HostWindow final : public QRasterWindow, private automation::Host {
   /// After input or a poll: redraw when asked, re-arm the wake timer and watch the descriptors
   /// the root asks for.
   void schedule();
+  /// A wake deadline passed: sync the root and draw only what changed.
+  void wake();
   /// Takes the workers' results: drains the wake descriptor, polls the root, schedules.
   void poll_background();
   void update_cursor(Point position);

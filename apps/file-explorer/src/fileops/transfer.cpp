@@ -8,11 +8,11 @@
 #include "fileops/mount_points.h"
 #include "fileops/remove.h"
 #include "fileops/renames.h"
-#include "fileops/system_error.h"
 #include "fileops/transfer_staging.h"
 #include "fileops/tree_copy.h"
 #include "i18n/i18n.h"
-#include "text/utf8.h"
+#include "sys/system_error.h"
+#include "sys/utf8.h"
 
 namespace files::fileops {
 namespace {
@@ -66,7 +66,7 @@ TransferResult publish(TransferStaging& staging, const std::filesystem::path& de
   if (!placed) return std::unexpected(placed.error());
   if (!*placed) return std::unexpected(names_exhausted(candidates.base_name(), destination));
   if ((*placed)->error_number != 0) {
-    return std::unexpected(system_error_text((*placed)->error_number));
+    return std::unexpected(sys::system_error_text((*placed)->error_number));
   }
   staging.finish_after_publish();
   return (*placed)->target;
@@ -84,7 +84,7 @@ std::expected<std::filesystem::path, std::string> resolve(const std::filesystem:
 std::expected<void, std::string> check_not_into_itself(const std::filesystem::path& source,
                                                        const std::filesystem::path& destination) {
   struct stat st {};
-  if (::lstat(source.c_str(), &st) != 0) return std::unexpected(system_error_text(errno));
+  if (::lstat(source.c_str(), &st) != 0) return std::unexpected(sys::system_error_text(errno));
   if (!S_ISDIR(st.st_mode)) return {};
   auto canonical_source = resolve(source);
   if (!canonical_source) return std::unexpected(canonical_source.error());
@@ -141,7 +141,7 @@ std::expected<Occupancy, std::string> check_destination(const std::filesystem::p
   if (errno == ENOENT) return Occupancy::Free;
   return std::unexpected(
       i18n::t_args("files-destination-inspect-failed",
-                   {{"path", path_text(candidate)}, {"error", system_error_text(errno)}}));
+                   {{"path", path_text(candidate)}, {"error", sys::system_error_text(errno)}}));
 }
 
 TransferResult transfer(const std::filesystem::path& source,
@@ -154,7 +154,7 @@ TransferResult transfer(const std::filesystem::path& source,
   // The names this item may take.
   const auto file_name = item_file_name(source);
   if (!file_name) return std::unexpected(i18n::t("files-source-no-name"));
-  const NameCandidates candidates(text::lossy_utf8(file_name->native()));
+  const NameCandidates candidates(sys::lossy_utf8(file_name->native()));
 
   const auto parent = item_parent(source);
   if (move && parent && same_after_resolving(*parent, destination)) {

@@ -7,11 +7,14 @@
 
 #include "fileops/dir_entries.h"
 #include "fileops/item_name.h"
-#include "fileops/system_error.h"
-#include "fileops/unique_fd.h"
 #include "i18n/i18n.h"
+#include "sys/system_error.h"
+#include "sys/unique_fd.h"
 
 namespace files::fileops {
+
+using sys::UniqueFd;
+
 namespace {
 
 TrashOutcome status_only(std::string status) {
@@ -33,7 +36,7 @@ std::expected<std::vector<TrashItem>, std::string> matched_items(
 }  // namespace
 
 TrashSnapshot take_trash_snapshot(const Trash& trash) {
-  UniqueFd dir_fd(retry_eintr(
+  UniqueFd dir_fd(sys::retry_eintr(
       [&] { return ::open(trash.files_dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (!dir_fd) return std::nullopt;
   auto names = read_entry_names(dir_fd.get());

@@ -14,10 +14,13 @@
 #include "fileops/item_name.h"
 #include "fileops/remove.h"
 #include "fileops/seams.h"
-#include "fileops/system_error.h"
-#include "fileops/unique_fd.h"
+#include "sys/system_error.h"
+#include "sys/unique_fd.h"
 
 namespace files::fileops {
+
+using sys::UniqueFd;
+
 namespace {
 
 using Result = std::expected<void, std::string>;
@@ -29,7 +32,7 @@ constexpr std::size_t kKernelChunk = std::size_t{8} << 20;
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
 Result failure(int error_number) {
-  return std::unexpected(system_error_text(error_number));
+  return std::unexpected(sys::system_error_text(error_number));
 }
 
 /// State shared by one tree copy: the user-space buffer, made only if some file needs it, and
@@ -61,7 +64,7 @@ struct CopyContext {
 
 int write_all(int out, const std::byte* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t written = retry_eintr([&] { return ::write(out, data, size); });
+    const ssize_t written = sys::retry_eintr([&] { return ::write(out, data, size); });
     if (written < 0) return errno;
     data += written;
     size -= static_cast<std::size_t>(written);
@@ -72,7 +75,8 @@ int write_all(int out, const std::byte* data, std::size_t size) {
 int copy_by_read_write(int in, int out, CopyContext& context) {
   if (!context.buffer) context.buffer = std::make_unique<std::byte[]>(kBufferSize);
   for (;;) {
-    const ssize_t got = retry_eintr([&] { return ::read(in, context.buffer.get(), kBufferSize); });
+    const ssize_t got =
+        sys::retry_eintr([&] { return ::read(in, context.buffer.get(), kBufferSize); });
     if (got < 0) return errno;
     if (got == 0) return 0;
     if (const int injected = injected_fault(FaultPoint::CopyWrite, context.target)) return injected;
@@ -93,8 +97,8 @@ int copy_content(int in, int out, std::uint64_t expected_size, CopyContext& cont
         return injected;
       }
     }
-    const ssize_t copied =
-        retry_eintr([&] { return ::copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0); });
+    const ssize_t copied = sys::retry_eintr(
+        [&] { return ::copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0); });
     if (copied > 0) {
       copied_any = true;
       copied_total += static_cast<std::uint64_t>(copied);
@@ -136,7 +140,7 @@ Result copy_symlink(int src_dir, const std::string& src_name, int dst_dir,
 
 Result copy_regular(int src_fd, const struct stat& st, int dst_dir, const std::string& dst_name,
                     CopyContext& context) {
-  UniqueFd out(retry_eintr([&] {
+  UniqueFd out(sys::retry_eintr([&] {
     return ::openat(dst_dir, dst_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     0666);
   }));
@@ -157,7 +161,7 @@ Result copy_folder(int src_fd, const struct stat& st, int dst_dir, const std::st
                    CopyContext& context) {
   if (::mkdirat(dst_dir, dst_name.c_str(), 0777) != 0) return failure(errno);
   context.note_created();
-  UniqueFd out(retry_eintr([&] {
+  UniqueFd out(sys::retry_eintr([&] {
     return ::openat(dst_dir, dst_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   }));
   if (!out) return failure(errno);
@@ -187,7 +191,7 @@ Result copy_at(int src_dir, const std::string& src_name, int dst_dir, const std:
   // a device can have effects of its own.
   if (!S_ISREG(link_st.st_mode) && !S_ISDIR(link_st.st_mode)) return std::unexpected(kTypeChanged);
 
-  UniqueFd in(retry_eintr([&] {
+  UniqueFd in(sys::retry_eintr([&] {
     return ::openat(src_dir, src_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   }));
   if (!in) {
@@ -219,10 +223,10 @@ std::expected<void, std::string> copy_tree(const std::filesystem::path& source,
   const auto target_name = item_file_name(target);
   if (!target_parent || !target_name) return failure(EINVAL);
 
-  UniqueFd src_dir(retry_eintr(
+  UniqueFd src_dir(sys::retry_eintr(
       [&] { return ::open(source_parent->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (!src_dir) return failure(errno);
-  UniqueFd dst_dir(retry_eintr(
+  UniqueFd dst_dir(sys::retry_eintr(
       [&] { return ::open(target_parent->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (!dst_dir) return failure(errno);
 
