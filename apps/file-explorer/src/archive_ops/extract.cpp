@@ -17,6 +17,7 @@
 #include "archive_ops/staging_tree.h"
 #include "fileops/item_name.h"
 #include "fileops/remove.h"
+#include "i18n/i18n.h"
 #include "model/archive_handle.h"
 #include "model/archive_reader.h"
 #include "sys/system_error.h"
@@ -95,7 +96,8 @@ std::expected<CopyEnd, std::string> copy_member(archive* a, archive_entry* entry
     la_int64_t offset = 0;
     const int status = archive_read_data_block(a, &data, &size, &offset);
     if (status == ARCHIVE_EOF) break;
-    if (status < ARCHIVE_WARN) return std::unexpected(reader_error(a, "archive is unreadable"));
+    if (status < ARCHIVE_WARN)
+      return std::unexpected(reader_error(a, i18n::t("files-error-archive-unreadable")));
     // A warning still comes with a valid block; it tells that the member's checks failed.
     if (offset < 0) return CopyEnd::SizeMismatch;
     std::uint64_t at = static_cast<std::uint64_t>(offset);
@@ -114,7 +116,7 @@ std::expected<CopyEnd, std::string> copy_member(archive* a, archive_entry* entry
       // The reader's size check and ours agree on what matters: a short member is truncated;
       // any other complaint (a bad checksum) is the reader's to tell.
       if (end != declared) return CopyEnd::SizeMismatch;
-      return std::unexpected(reader_error(a, "archive member is damaged"));
+      return std::unexpected(reader_error(a, i18n::t("files-error-archive-member-damaged")));
     }
   }
   if (end < declared && archive_entry_sparse_count(entry) > 0) {

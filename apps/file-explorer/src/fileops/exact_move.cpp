@@ -9,6 +9,7 @@
 #include "fileops/renames.h"
 #include "fileops/transfer_staging.h"
 #include "fileops/tree_copy.h"
+#include "i18n/i18n.h"
 #include "sys/system_error.h"
 
 namespace files::fileops {
@@ -73,7 +74,7 @@ Result move_to_exact(const std::filesystem::path& source, const std::filesystem:
 
   if (auto removable = check_removable(source); !removable) return fail(removable.error());
   const auto parent = item_parent(source);
-  if (!parent) return fail("source has no parent directory");
+  if (!parent) return fail(i18n::t("files-error-no-parent"));
   if (auto published = publish_copy(source, target, staging_parent); !published) {
     return fail(published.error());
   }

@@ -8,6 +8,7 @@
 
 #include "fileops/transfer_staging.h"
 #include "fileops/uuid.h"
+#include "i18n/i18n.h"
 #include "sys/system_error.h"
 
 namespace files::fileops {
@@ -35,7 +36,7 @@ std::expected<std::filesystem::path, std::string> quarantine_source(
     if (error_number == 0) return quarantine;
     if (error_number != EEXIST) return std::unexpected(sys::system_error_text(error_number));
   }
-  return std::unexpected("could not allocate private source quarantine");
+  return std::unexpected(i18n::t("files-error-quarantine-unavailable"));
 }
 
 }  // namespace files::fileops

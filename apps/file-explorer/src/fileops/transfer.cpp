@@ -91,7 +91,7 @@ std::expected<void, std::string> check_not_into_itself(const std::filesystem::pa
   auto canonical_destination = resolve(destination);
   if (!canonical_destination) return std::unexpected(canonical_destination.error());
   if (is_same_or_inside(*canonical_destination, *canonical_source)) {
-    return std::unexpected("cannot copy or move a folder into itself");
+    return std::unexpected(i18n::t("files-error-into-itself"));
   }
   return {};
 }
@@ -118,7 +118,7 @@ TransferResult staged_transfer(const std::filesystem::path& source,
   }
 
   if (move) {
-    if (!parent) return std::unexpected(staging->cleanup("source has no parent directory"));
+    if (!parent) return std::unexpected(staging->cleanup(i18n::t("files-error-no-parent")));
     auto quarantine = quarantine_source(source, *parent);
     if (!quarantine) return std::unexpected(staging->cleanup(quarantine.error()));
     if (auto removed = remove_if_exists(*quarantine); !removed) {
@@ -159,7 +159,7 @@ TransferResult transfer(const std::filesystem::path& source,
   const auto parent = item_parent(source);
   if (move && parent && same_after_resolving(*parent, destination)) {
     // A move into the folder that already holds the item would only rename it.
-    return std::unexpected("the item is already in this folder");
+    return std::unexpected(i18n::t("files-error-already-here"));
   }
 
   // A destination we cannot even look into fails early, before anything is created.

@@ -10,6 +10,7 @@
 #include "fileops/remove.h"
 #include "fileops/tree_copy.h"
 #include "fileops/uuid.h"
+#include "i18n/i18n.h"
 #include "sys/system_error.h"
 
 namespace files::fileops {
@@ -26,7 +27,7 @@ std::expected<TransferStaging, std::string> TransferStaging::allocate(
     if (::mkdir(folder.c_str(), 0700) == 0) return TransferStaging(std::move(folder));
     if (errno != EEXIST) return std::unexpected(sys::system_error_text(errno));
   }
-  return std::unexpected("could not allocate private transfer staging");
+  return std::unexpected(i18n::t("files-error-staging-unavailable"));
 }
 
 TransferStaging::TransferStaging(std::filesystem::path folder)

@@ -50,7 +50,7 @@ std::expected<std::filesystem::path, std::string> absolute_item_path(
     const std::filesystem::path& path) {
   const auto name = item_file_name(path);
   const auto parent = item_parent(path);
-  if (!name || !parent) return std::unexpected(about(path, "cannot move this item to the Trash"));
+  if (!name || !parent) return std::unexpected(about(path, i18n::t("files-error-not-trashable")));
   std::error_code error;
   auto folder = std::filesystem::absolute(*parent, error);
   if (error) return std::unexpected(about(path, error.message()));
@@ -88,15 +88,17 @@ Result check_restorable(const std::filesystem::path& files_dir,
   for (const TrashItem& item : items) {
     struct stat st {};
     if (::lstat((files_dir / item.trash_name).c_str(), &st) != 0) {
-      return std::unexpected("“" + sys::lossy_utf8(item.trash_name) +
-                             "” is no longer in the Trash");
+      return std::unexpected(
+          i18n::t_args("files-error-not-in-trash", {{"name", sys::lossy_utf8(item.trash_name)}}));
     }
     if (!targets.insert(item.original_path).second) {
-      return std::unexpected("cannot restore two items to “" + path_text(item.original_path) + "”");
+      return std::unexpected(
+          i18n::t_args("files-error-restore-two", {{"path", path_text(item.original_path)}}));
     }
     if (::lstat(item.original_path.c_str(), &st) == 0) {
-      return std::unexpected("cannot restore “" + sys::lossy_utf8(item.trash_name) + "”: “" +
-                             path_text(item.original_path) + "” already exists");
+      return std::unexpected(i18n::t_args(
+          "files-error-restore-occupied",
+          {{"name", sys::lossy_utf8(item.trash_name)}, {"path", path_text(item.original_path)}}));
     }
   }
   return {};
@@ -111,8 +113,9 @@ Result move_back(const std::filesystem::path& files_dir, const std::vector<Trash
       if (error) return std::unexpected(about(*parent, error.message()));
     }
     if (auto moved = move_to_exact(files_dir / item.trash_name, item.original_path); !moved) {
-      return std::unexpected("cannot restore “" + sys::lossy_utf8(item.trash_name) +
-                             "”: " + moved.error().text);
+      return std::unexpected(i18n::t_args(
+          "files-error-restore-item",
+          {{"name", sys::lossy_utf8(item.trash_name)}, {"error", moved.error().text}}));
     }
     if (::unlink(item.info_path.c_str()) != 0 && errno != ENOENT) {
       // The item is back; a stale record only lists a missing item in other programs.
@@ -230,10 +233,10 @@ Result Trash::check_trashable(const std::filesystem::path& original) const {
     if (!error) {
       const auto resolved = resolved_parent / original.filename();
       if (is_same_or_inside(resolved, trash_root)) {
-        return std::unexpected(about(original, "the item is already in the Trash"));
+        return std::unexpected(about(original, i18n::t("files-error-already-in-trash")));
       }
       if (S_ISDIR(st.st_mode) && is_same_or_inside(trash_root, resolved)) {
-        return std::unexpected(about(original, "a folder that holds the Trash cannot be trashed"));
+        return std::unexpected(about(original, i18n::t("files-error-holds-trash")));
       }
     }
   }
@@ -275,7 +278,7 @@ std::expected<Trash::ReservedRecord, std::string> Trash::reserve_record(
     }
     return ReservedRecord{std::move(trash_name), std::move(info_name), std::move(fd)};
   }
-  return std::unexpected(about(original, "too many items of this name in the Trash"));
+  return std::unexpected(about(original, i18n::t("files-error-trash-names-exhausted")));
 }
 
 std::expected<std::vector<TrashItem>, std::string> Trash::list() const {

@@ -21,6 +21,11 @@ TrashOutcome status_only(std::string status) {
   return {std::move(status), false};
 }
 
+/// A command that failed: the status tells why, and the caller reports the failure as such.
+TrashOutcome failure(std::string status, bool refresh) {
+  return {std::move(status), refresh, true};
+}
+
 TrashOutcome undo_unavailable() {
   return status_only(i18n::t("files-undo-trash-unavailable"));
 }
@@ -70,11 +75,11 @@ TrashOutcome move_to_trash(const Trash& trash, const std::vector<std::filesystem
   // A Trash that does not exist yet is made first, so that even the first move to it has a
   // "before" to compare with and can be undone.
   if (auto ready = trash.prepare(); !ready) {
-    return {i18n::t_args("files-delete-failed", {{"error", ready.error()}}), true};
+    return failure(i18n::t_args("files-delete-failed", {{"error", ready.error()}}), true);
   }
   const TrashSnapshot before = take_trash_snapshot(trash);
   if (auto trashed = trash.trash(paths); !trashed) {
-    return {i18n::t_args("files-delete-failed", {{"error", trashed.error()}}), true};
+    return failure(i18n::t_args("files-delete-failed", {{"error", trashed.error()}}), true);
   }
   undo.reset();
   if (before) {
@@ -104,11 +109,11 @@ TrashOutcome undo_trash(const Trash& trash, std::optional<TrashUndo>& undo) {
   std::vector<std::filesystem::path> names(undo->names.begin(), undo->names.end());
   auto matched = matched_items(trash, names);
   if (!matched) {
-    return status_only(i18n::t_args("files-undo-trash-failed", {{"error", matched.error()}}));
+    return failure(i18n::t_args("files-undo-trash-failed", {{"error", matched.error()}}), false);
   }
   if (auto restored = trash.restore(*matched); !restored) {
     // The record stays: the user can free the location and try again.
-    return status_only(i18n::t_args("files-undo-trash-failed", {{"error", restored.error()}}));
+    return failure(i18n::t_args("files-undo-trash-failed", {{"error", restored.error()}}), false);
   }
   const std::size_t expected = undo->names.size();
   undo.reset();
@@ -123,10 +128,10 @@ TrashOutcome restore_selection(const Trash& trash, const std::vector<std::filesy
   if (paths.empty()) return {};
   auto matched = matched_items(trash, paths);
   if (!matched) {
-    return status_only(i18n::t_args("files-restore-failed", {{"error", matched.error()}}));
+    return failure(i18n::t_args("files-restore-failed", {{"error", matched.error()}}), false);
   }
   if (auto restored = trash.restore(*matched); !restored) {
-    return status_only(i18n::t_args("files-restore-failed", {{"error", restored.error()}}));
+    return failure(i18n::t_args("files-restore-failed", {{"error", restored.error()}}), false);
   }
   return {i18n::t_args("files-restored", {{"count", i18n::count(matched->size())}}), true};
 }
@@ -136,10 +141,10 @@ TrashOutcome purge_paths(const Trash& trash, const std::vector<std::filesystem::
   undo.reset();
   auto matched = matched_items(trash, paths);
   if (!matched) {
-    return status_only(i18n::t_args("files-delete-failed", {{"error", matched.error()}}));
+    return failure(i18n::t_args("files-delete-failed", {{"error", matched.error()}}), false);
   }
   if (auto purged = trash.purge(*matched); !purged) {
-    return {i18n::t_args("files-delete-failed", {{"error", purged.error()}}), true};
+    return failure(i18n::t_args("files-delete-failed", {{"error", purged.error()}}), true);
   }
   return {i18n::t_args("files-permanently-deleted", {{"count", i18n::count(matched->size())}}),
           true};
@@ -149,10 +154,10 @@ TrashOutcome empty_trash(const Trash& trash, std::optional<TrashUndo>& undo) {
   undo.reset();
   auto items = trash.list();
   if (!items) {
-    return status_only(i18n::t_args("files-empty-trash-failed", {{"error", items.error()}}));
+    return failure(i18n::t_args("files-empty-trash-failed", {{"error", items.error()}}), false);
   }
   if (auto purged = trash.purge(*items); !purged) {
-    return {i18n::t_args("files-empty-trash-failed", {{"error", purged.error()}}), true};
+    return failure(i18n::t_args("files-empty-trash-failed", {{"error", purged.error()}}), true);
   }
   if (items->empty()) return {i18n::t("files-trash-already-empty"), true};
   return {i18n::t_args("files-emptied-trash", {{"count", i18n::count(items->size())}}), true};

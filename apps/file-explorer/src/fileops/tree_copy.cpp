@@ -14,6 +14,7 @@
 #include "fileops/item_name.h"
 #include "fileops/remove.h"
 #include "fileops/seams.h"
+#include "i18n/i18n.h"
 #include "sys/system_error.h"
 #include "sys/unique_fd.h"
 
@@ -25,7 +26,11 @@ namespace {
 
 using Result = std::expected<void, std::string>;
 
-constexpr const char* kTypeChanged = "source type changed during copy";
+/// The item was swapped for another kind (a link, a pipe) between looking at it and opening it.
+std::string type_changed() {
+  return i18n::t("files-error-type-changed");
+}
+
 // Kernel copies run in chunks this large: few enough calls for a big file, and each chunk is a
 // point where a write failure can surface.
 constexpr std::size_t kKernelChunk = std::size_t{8} << 20;
@@ -189,14 +194,16 @@ Result copy_at(int src_dir, const std::string& src_name, int dst_dir, const std:
   }
   // Devices, FIFOs and sockets are refused before opening: opening a FIFO would block and opening
   // a device can have effects of its own.
-  if (!S_ISREG(link_st.st_mode) && !S_ISDIR(link_st.st_mode)) return std::unexpected(kTypeChanged);
+  if (!S_ISREG(link_st.st_mode) && !S_ISDIR(link_st.st_mode)) {
+    return std::unexpected(i18n::t("files-error-special-file"));
+  }
 
   UniqueFd in(sys::retry_eintr([&] {
     return ::openat(src_dir, src_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   }));
   if (!in) {
     // O_NOFOLLOW fails with ELOOP when the item became a link after we looked at it.
-    if (errno == ELOOP) return std::unexpected(kTypeChanged);
+    if (errno == ELOOP) return std::unexpected(type_changed());
     return failure(errno);
   }
   struct stat st {};
@@ -207,7 +214,7 @@ Result copy_at(int src_dir, const std::string& src_name, int dst_dir, const std:
   if (S_ISDIR(st.st_mode) && S_ISDIR(link_st.st_mode)) {
     return copy_folder(in.get(), st, dst_dir, dst_name, context);
   }
-  return std::unexpected(kTypeChanged);
+  return std::unexpected(type_changed());
 }
 
 }  // namespace
@@ -216,9 +223,9 @@ std::expected<void, std::string> copy_tree(const std::filesystem::path& source,
                                            const std::filesystem::path& target,
                                            CopyMetadata metadata) {
   const auto source_parent = item_parent(source);
-  if (!source_parent) return std::unexpected("source has no parent directory");
+  if (!source_parent) return std::unexpected(i18n::t("files-error-no-parent"));
   const auto source_name = item_file_name(source);
-  if (!source_name) return std::unexpected("source has no file name");
+  if (!source_name) return std::unexpected(i18n::t("files-source-no-name"));
   const auto target_parent = item_parent(target);
   const auto target_name = item_file_name(target);
   if (!target_parent || !target_name) return failure(EINVAL);

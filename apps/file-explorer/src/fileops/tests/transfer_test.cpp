@@ -124,7 +124,8 @@ TEST(Transfer, SpecialFilesAreRefused) {
   ASSERT_EQ(::mkfifo((src / "pipe").c_str(), 0600), 0);
   auto copied = copy_into(src / "pipe", dst.path());
   ASSERT_FALSE(copied);
-  EXPECT_EQ(copied.error(), "source type changed during copy");
+  // A pipe is not an item that changed while it was copied: the message says what it is.
+  EXPECT_EQ(copied.error(), "pipes, sockets and devices cannot be copied");
   EXPECT_TRUE(names_in(dst.path()).empty());
 }
 

@@ -323,6 +323,24 @@ TEST_F(TrashTest, TrashIsNeverTrashedIntoItself) {
   EXPECT_EQ(names_in(trash_.files_dir()), std::vector<std::string>{"primer"});
 }
 
+// A refusal reads in the user's language and is reported as a failure, not as a status alone.
+// Registered a second time under LANG=de_DE.UTF-8.
+TEST_F(TrashTest, ARefusalReadsInTheUsersLanguageAndIsAFailure) {
+  prime_trash();
+  const auto inside = trash_.files_dir() / "primer";
+  const TrashOutcome refused = move_to_trash(trash_, {inside}, undo_);
+  EXPECT_TRUE(refused.failed);
+  const std::string expected =
+      i18n::catalog().current_locale() == "de-DE"
+          ? "Löschen fehlgeschlagen: " + inside.native() +
+                ": das Objekt liegt bereits im Papierkorb"
+          : "Delete failed: " + inside.native() + ": the item is already in the Trash";
+  EXPECT_EQ(refused.status, expected);
+
+  write_file(work_ / "a.txt", "a");
+  EXPECT_FALSE(move_to_trash(trash_, {work_ / "a.txt"}, undo_).failed);
+}
+
 TEST(TrashAcrossFileSystems, ItemIsCopiedCompletelyBeforeTheSourceGoes) {
   TempFolder data("/tmp");
   TempFolder work("/dev/shm");
