@@ -29,7 +29,10 @@ void put_transfer(Encoder& out, const NearbyTransferStatus& t) {
   put_uuid(out, t.peer_device);
   out.varint(static_cast<std::uint64_t>(t.direction)).varint(static_cast<std::uint64_t>(t.state));
   out.string(t.item_name).varint(t.size_bytes).varint(t.transferred_bytes);
-  out.sequence(t.approved_destinations, [](Encoder& o, const std::string& p) { o.bytes(p); });
+  out.sequence(t.approved_destinations, [](Encoder& o, const NearbyDestination& d) {
+    put_uuid(o, d.id);
+    o.string(d.label).bytes(d.folder);
+  });
   out.flag(t.retryable);
   out.optional(t.error, [](Encoder& o, const std::string& e) { o.string(e); });
 }
@@ -39,11 +42,17 @@ NearbyTransferStatus get_transfer(Decoder& in) {
   t.transfer_id = get_uuid(in);
   t.peer_device = get_uuid(in);
   t.direction = static_cast<NearbyDirection>(in.variant(1));
-  t.state = static_cast<NearbyTransferState>(in.variant(6));
+  t.state = static_cast<NearbyTransferState>(in.variant(7));
   t.item_name = in.string();
   t.size_bytes = in.u64();
   t.transferred_bytes = in.u64();
-  t.approved_destinations = in.sequence([](Decoder& d) { return d.byte_text(); });
+  t.approved_destinations = in.sequence([](Decoder& d) {
+    NearbyDestination destination;
+    destination.id = get_uuid(d);
+    destination.label = d.string();
+    destination.folder = d.byte_text();
+    return destination;
+  });
   t.retryable = in.flag();
   t.error = in.optional([](Decoder& d) { return d.string(); });
   return t;

@@ -43,7 +43,8 @@ TEST(NearbyMessages, EveryResponseRoundTrips) {
   offer.state = NearbyTransferState::Offered;
   offer.item_name = "Holiday.jpg";
   offer.size_bytes = 5'000'000;
-  offer.approved_destinations = {"/var/workspace/Photos", "/var/workspace/Inbox"};
+  offer.approved_destinations = {{id_of(8), "Photos", "/var/workspace/Photos"},
+                                 {id_of(9), "Inbox", "/var/workspace/Inbox"}};
   NearbyTransferStatus failed;
   failed.state = NearbyTransferState::Failed;
   failed.retryable = true;
@@ -59,6 +60,22 @@ TEST(NearbyMessages, EveryResponseRoundTrips) {
     ASSERT_TRUE(decoded) << decoded.error().text;
     EXPECT_EQ(*decoded, r);
   }
+}
+
+TEST(NearbyMessages, TransferStatesKeepTheirValues) {
+  // Clients decide what a transfer offers by these numbers: 0 and 1 wait for a decision, 2 and
+  // 3 can be cancelled, 5 can be retried.
+  EXPECT_EQ(static_cast<int>(NearbyTransferState::Offered), 0);
+  EXPECT_EQ(static_cast<int>(NearbyTransferState::AwaitingReceiver), 1);
+  EXPECT_EQ(static_cast<int>(NearbyTransferState::Queued), 2);
+  EXPECT_EQ(static_cast<int>(NearbyTransferState::InProgress), 3);
+  EXPECT_EQ(static_cast<int>(NearbyTransferState::Failed), 5);
+  NearbyTransferStatus declined;
+  declined.state = NearbyTransferState::Declined;
+  const NearbyResponse response{1, NearbyStatus{{}, {declined}}};
+  auto decoded = decode_nearby_response(encode_nearby_response(response));
+  ASSERT_TRUE(decoded) << decoded.error().text;
+  EXPECT_EQ(*decoded, response);
 }
 
 TEST(NearbyMessages, MalformedMessagesAreRefused) {

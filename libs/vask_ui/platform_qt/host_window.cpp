@@ -187,11 +187,6 @@ QAccessibleInterface* HostWindow::accessibleRoot() const {
 }
 
 HostWindow::~HostWindow() {
-  for (auto& [serial, watchers] : watchers_) {
-    delete watchers.read;
-    delete watchers.write;
-  }
-  watchers_.clear();
   automation_.reset();
 }
 
@@ -407,6 +402,7 @@ void HostWindow::schedule() {
   } else {
     wake_timer_.stop();
   }
+  root_notifiers_.watch(root_->watched_descriptors());
 }
 
 void HostWindow::update_cursor(Point position) {
@@ -462,35 +458,7 @@ void HostWindow::serve_automation() {
 }
 
 void HostWindow::watch_automation() {
-  auto watches = automation_->watches();
-  // Notifiers of departed clients go first, so a reused descriptor number never has two.
-  for (auto it = watchers_.begin(); it != watchers_.end();) {
-    bool alive = std::any_of(watches.begin(), watches.end(),
-                             [&](const auto& w) { return w.serial == it->first; });
-    if (alive) {
-      ++it;
-      continue;
-    }
-    // This may run inside the notifier's own signal, so it is deleted later.
-    for (QSocketNotifier* notifier : {it->second.read, it->second.write}) {
-      notifier->setEnabled(false);
-      notifier->deleteLater();
-    }
-    it = watchers_.erase(it);
-  }
-  for (const auto& watch : watches) {
-    Watchers& watchers = watchers_[watch.serial];
-    if (watchers.read == nullptr) {
-      watchers.read = new QSocketNotifier(watch.fd, QSocketNotifier::Read, this);
-      watchers.write = new QSocketNotifier(watch.fd, QSocketNotifier::Write, this);
-      for (QSocketNotifier* notifier : {watchers.read, watchers.write}) {
-        QObject::connect(notifier, &QSocketNotifier::activated, this,
-                         [this] { serve_automation(); });
-      }
-    }
-    watchers.read->setEnabled(watch.read);
-    watchers.write->setEnabled(watch.write);
-  }
+  automation_notifiers_.watch(automation_->watches());
 }
 
 }  // namespace vask_ui::qt

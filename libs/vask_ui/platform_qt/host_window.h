@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "access_bridge.h"
+#include "descriptor_notifiers.h"
 #include "vask_ui/automation.h"
 #include "vask_ui/clipboard.h"
 #include "vask_ui/widget.h"
@@ -58,7 +59,8 @@ class HostWindow final : public QRasterWindow, private automation::Host {
   /// A key press, then `typed` as committed text when no key binding took a printable key.
   EventResult deliver_key(const KeyPress& press, const std::string& typed);
   FrameContext frame_context() const;
-  /// After input or a poll: redraw when asked and re-arm the wake timer.
+  /// After input or a poll: redraw when asked, re-arm the wake timer and watch the descriptors
+  /// the root asks for.
   void schedule();
   /// A wake deadline passed: sync the root and draw only what changed.
   void wake();
@@ -70,7 +72,7 @@ class HostWindow final : public QRasterWindow, private automation::Host {
   Widget& settled_root() override;
   EventResult deliver_input(const Event& event) override;
   void serve_automation();
-  /// Keeps one notifier pair per descriptor the endpoint asks to watch.
+  /// Watches the descriptors the endpoint asks to watch.
   void watch_automation();
 
   std::unique_ptr<Widget> root_;
@@ -81,11 +83,9 @@ class HostWindow final : public QRasterWindow, private automation::Host {
   // Declared after the root so that it goes first: it reads the root's tree.
   std::unique_ptr<AccessBridge> access_;
   std::unique_ptr<automation::Server> automation_;
-  struct Watchers {
-    QSocketNotifier* read = nullptr;
-    QSocketNotifier* write = nullptr;
-  };
-  std::map<std::uint64_t, Watchers> watchers_;
+  DescriptorNotifiers automation_notifiers_{this, [this] { serve_automation(); }};
+  /// The root widget's own descriptors (sockets of services it talks to).
+  DescriptorNotifiers root_notifiers_{this, [this] { poll_background(); }};
   bool serving_ = false;
 };
 

@@ -103,7 +103,7 @@ bool parse_demo(const std::vector<std::string>& args, workspace_sim::ServeConfig
   std::filesystem::create_directories(folder / "Workspace", ec);
   config.backing = folder / "backing";
   config.mount = folder / "Workspace";
-  config.scenarios = {"demo"};
+  config.scenarios = {"demo", "nearby-offers"};
   config.command = {files};
   return true;
 }

@@ -82,6 +82,8 @@ struct Scenario {
   const char* marker;  ///< an item whose presence says the content is there already
   void (*populate)(Editor&);
   int refuse_controls;
+  /// The nearby runtime starts with offers waiting (see NearbyOffers).
+  bool nearby_offers = false;
 };
 
 const std::vector<Scenario>& all() {
@@ -108,6 +110,12 @@ const std::vector<Scenario>& all() {
        items::kSlowVideo,
        slow_video,
        0},
+      {{"nearby-offers",
+        "on every run, the phone offers a sketch and the tablet a page of notes by nearby send"},
+       nullptr,
+       nullptr,
+       0,
+       true},
       {{"refuse-ebusy", "every control write is refused with EBUSY"}, nullptr, nullptr, EBUSY},
       {{"refuse-eacces", "every control write is refused with EACCES"}, nullptr, nullptr, EACCES},
   };
@@ -138,6 +146,14 @@ std::expected<void, std::string> configure_scenario(std::string_view name, Optio
   if (!scenario) return std::unexpected("unknown scenario: " + std::string(name));
   if (scenario->refuse_controls != 0) options.refuse_controls = scenario->refuse_controls;
   return {};
+}
+
+NearbyOffers nearby_offers_of(const std::vector<std::string>& names) {
+  for (const auto& name : names) {
+    if (const auto* scenario = find(name); scenario != nullptr && scenario->nearby_offers)
+      return NearbyOffers::Waiting;
+  }
+  return NearbyOffers::None;
 }
 
 std::expected<void, std::string> populate_scenario(std::string_view name, Workspace& workspace) {

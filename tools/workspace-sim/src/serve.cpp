@@ -103,7 +103,8 @@ int serve(const ServeConfig& config) {
   if (!workspace) return failed(workspace.error());
   auto mount = Mount::start(**workspace, config.mount);
   if (!mount) return failed(mount.error());
-  auto services = WorkspaceServices::start(**workspace, runtime.path, config.mount, config.faults);
+  auto services = WorkspaceServices::start(**workspace, runtime.path, config.mount,
+                                           nearby_offers_of(config.scenarios), config.faults);
   if (!services) return failed(services.error());
   print_environment(config, **services);
   std::optional<pid_t> child;

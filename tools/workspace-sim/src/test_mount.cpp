@@ -10,7 +10,8 @@ TestMount::TestMount(Options options, const std::vector<std::string>& scenarios,
                      WithServices with_services)
     : options_(std::move(options)),
       clock_(std::make_shared<std::atomic<std::uint64_t>>(1'800'000'000'000ULL)),
-      with_services_(with_services == WithServices::Yes) {
+      with_services_(with_services == WithServices::Yes),
+      nearby_offers_(nearby_offers_of(scenarios)) {
   backing_ = scratch_ / "backing";
   mount_point_ = scratch_ / "mount";
   std::filesystem::create_directories(backing_);
@@ -38,7 +39,8 @@ TestMount::TestMount(Options options, const std::vector<std::string>& scenarios,
 
 std::expected<void, std::string> TestMount::start_services() {
   if (!with_services_) return {};
-  auto services = WorkspaceServices::start(*workspace_, scratch_ / "runtime", mount_point_);
+  auto services =
+      WorkspaceServices::start(*workspace_, scratch_ / "runtime", mount_point_, nearby_offers_);
   if (!services) return std::unexpected(services.error());
   services_ = std::move(*services);
   return {};

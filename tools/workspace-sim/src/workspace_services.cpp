@@ -10,10 +10,13 @@ namespace {
 namespace msg = collab_messages;
 
 constexpr std::string_view kRefusePrefix = "refuse-";
-/// The offer waiting on the nearby runtime when the workspace starts.
+/// The offers waiting on the nearby runtime when the workspace starts: one from the phone and
+/// one from the tablet, so that one can be accepted and the other declined.
 constexpr std::string_view kOfferName = "Harbour sketch.txt";
 constexpr std::string_view kOfferText =
     "Sketched on the phone at the harbour: three cranes, the ferry, the lighthouse.\n";
+constexpr std::string_view kSecondOfferName = "Lighthouse notes.txt";
+constexpr std::string_view kSecondOfferText = "Lamp lit at dusk; the keeper's log, page 12.\n";
 
 std::expected<msg::ShareRefusalCode, std::string> refusal_named(std::string_view text) {
   for (int code = 0; code <= static_cast<int>(msg::ShareRefusalCode::Internal); ++code) {
@@ -29,14 +32,19 @@ msg::ReceivedResponse answer_received(Workspace& workspace, const msg::ReceivedR
   return workspace.admit_link(std::get<msg::AdmitLinkRequest>(request.body).link);
 }
 
+runtime_collab::NearbyDestination destination(const std::filesystem::path& folder) {
+  return {derived_uuid("nearby destination " + folder.string()), folder.filename().string(),
+          folder.string()};
+}
+
 /// The folders of the mount an incoming offer may be saved into: the root, and the documents
 /// folder where there is one.
-std::vector<std::string> approved_destinations(Workspace& workspace,
-                                               const std::filesystem::path& mount_point) {
-  std::vector<std::string> out{mount_point.string()};
+std::vector<runtime_collab::NearbyDestination> approved_destinations(
+    Workspace& workspace, const std::filesystem::path& mount_point) {
+  std::vector<runtime_collab::NearbyDestination> out{destination(mount_point)};
   std::error_code ec;
   if (std::filesystem::is_directory(workspace.backing_path("Documents"), ec))
-    out.push_back((mount_point / "Documents").string());
+    out.push_back(destination(mount_point / "Documents"));
   return out;
 }
 
@@ -92,16 +100,16 @@ std::filesystem::path WorkspaceServices::share_socket_path(
 
 std::expected<std::unique_ptr<WorkspaceServices>, std::string> WorkspaceServices::start(
     Workspace& workspace, const std::filesystem::path& runtime_folder,
-    const std::filesystem::path& mount_point, const ServiceFaults& faults) {
+    const std::filesystem::path& mount_point, NearbyOffers offers, const ServiceFaults& faults) {
   std::unique_ptr<WorkspaceServices> services(new WorkspaceServices());
   services->mount_point_ = mount_point;
-  if (auto ok = services->start_all(workspace, runtime_folder, faults); !ok)
+  if (auto ok = services->start_all(workspace, runtime_folder, offers, faults); !ok)
     return std::unexpected(ok.error());
   return services;
 }
 
 std::expected<void, std::string> WorkspaceServices::start_all(
-    Workspace& workspace, const std::filesystem::path& runtime_folder,
+    Workspace& workspace, const std::filesystem::path& runtime_folder, NearbyOffers offers,
     const ServiceFaults& faults) {
   identity_file_ = runtime_folder / "trusted-identities.json";
   if (auto ok = write_trusted_identities(identity_file_, people(), system_now_ms() * 1'000'000);
@@ -122,16 +130,25 @@ std::expected<void, std::string> WorkspaceServices::start_all(
 
   auto devices = nearby_devices();
   nearby_runtime_ = std::make_shared<NearbyRuntime>(devices);
-  // A send to the tablet fails half-way, so a retry can be seen; the phone offers a sketch.
+  // A send to the tablet fails half-way, so a retry can be seen; when asked, the phone offers a
+  // sketch and the tablet a page of notes.
   nearby_runtime_->fail_next_send_to(devices.back().id);
-  nearby_runtime_->offer_incoming(devices.front().id, std::string(kOfferName),
-                                  std::string(kOfferText),
-                                  approved_destinations(workspace, mount_point_));
+  if (offers == NearbyOffers::Waiting) offer_waiting(workspace);
   auto nearby = NearbyService::on_socket_pair(nearby_runtime_, faults.nearby);
   if (!nearby) return std::unexpected("nearby runtime: " + nearby.error());
   nearby_ = std::move(*nearby);
   nearby_end_ = nearby_->take_client();
   return {};
+}
+
+void WorkspaceServices::offer_waiting(Workspace& workspace) {
+  const auto devices = nearby_devices();
+  nearby_runtime_->offer_incoming(devices.front().id, std::string(kOfferName),
+                                  std::string(kOfferText),
+                                  approved_destinations(workspace, mount_point_));
+  nearby_runtime_->offer_incoming(devices.back().id, std::string(kSecondOfferName),
+                                  std::string(kSecondOfferText),
+                                  approved_destinations(workspace, mount_point_));
 }
 
 WorkspaceServices::~WorkspaceServices() {

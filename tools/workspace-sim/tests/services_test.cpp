@@ -38,9 +38,20 @@ class Services : public MountedTest {
   void SetUp() override {
     MountedTest::SetUp();
     if (IsSkipped()) return;
-    mount({}, {"demo"}, WithServices::Yes);
+    mount({}, {"demo", "nearby-offers"}, WithServices::Yes);
   }
 };
+
+/// The transfers the nearby runtime reports on its first status answer.
+std::vector<runtime_collab::NearbyTransferStatus> nearby_transfers(WorkspaceServices& services) {
+  using namespace runtime_collab;
+  auto status = decode_nearby_response(
+      ask(handed_over(services, "nearby"),
+          encode_nearby_request({"so.vask.file-explorer", 1, StatusRequest{}})));
+  EXPECT_TRUE(status);
+  if (!status || !std::holds_alternative<NearbyStatus>(status->body)) return {};
+  return std::get<NearbyStatus>(status->body).transfers;
+}
 
 TEST_F(Services, TheRootNamesTheShareSocketAndLinksAreAdmittedIntoTheMount) {
   EXPECT_EQ(testing::get(ws().root(), "user.vask.share-control"),
@@ -71,11 +82,16 @@ TEST_F(Services, TheNearbyOfferIsSavedThroughTheMountAsANewItem) {
   for (const auto& d : snapshot.devices)
     names.push_back(d.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Ada's phone", "Ada's tablet"}));
-  ASSERT_EQ(snapshot.transfers.size(), 1u);
+  ASSERT_EQ(snapshot.transfers.size(), 2u);
   const auto& offer = snapshot.transfers[0];
   EXPECT_EQ(offer.state, NearbyTransferState::Offered);
-  EXPECT_EQ(offer.approved_destinations,
+  EXPECT_EQ(snapshot.transfers[1].state, NearbyTransferState::Offered);
+  std::vector<std::string> folders;
+  for (const auto& d : offer.approved_destinations)
+    folders.push_back(d.folder);
+  EXPECT_EQ(folders,
             (std::vector<std::string>{ws().root().string(), ws().path("Documents").string()}));
+  EXPECT_EQ(offer.approved_destinations[1].label, "Documents");
 
   auto done = decode_nearby_response(
       ask(fd, encode_nearby_request({"so.vask.file-explorer", 2,
@@ -86,6 +102,26 @@ TEST_F(Services, TheNearbyOfferIsSavedThroughTheMountAsANewItem) {
   const auto saved = ws().path("Documents") / offer.item_name;
   EXPECT_EQ(testing::slurp(saved).size(), offer.size_bytes);
   EXPECT_TRUE(model::read_record_id(saved)) << "the workspace took the new file in";
+}
+
+using NearbyOffersScenario = MountedTest;
+
+TEST_F(NearbyOffersScenario, WithoutItNothingIsOfferedNearby) {
+  struct Case {
+    std::vector<std::string> scenarios;
+    std::size_t offers;
+  };
+  const Case cases[] = {
+      {{"demo"}, 0}, {{}, 0}, {{"nearby-offers"}, 2}, {{"demo", "nearby-offers"}, 2}};
+  for (const Case& c : cases) {
+    mount({}, c.scenarios, WithServices::Yes);
+    if (HasFatalFailure()) return;
+    std::string names;
+    for (const auto& name : c.scenarios)
+      names += name + " ";
+    EXPECT_EQ(nearby_transfers(ws().services()).size(), c.offers) << "scenarios: " << names;
+    ws_.reset();
+  }
 }
 
 TEST(ServiceFaults, AreNamedServiceEqualsMode) {

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "collab_types/uuid.h"
 #include "model/file_entry.h"
 #include "vask_ui/geometry.h"
 
@@ -295,19 +296,57 @@ struct DropFromDesktop {
   std::size_t skipped = 0;
 };
 
-using ExplorerCommand =
-    std::variant<Refresh, GoToFolder, GoToTypedPath, GoUp, GoBack, GoForward, OpenEntry,
-                 OpenPrimary, SetViewMode, SetSortKey, SetSortDirection, SortByColumn, ToggleHidden,
-                 SetZoom, ZoomBy, OpenTerminal, EditLocation, ItemClick, ItemContext, MoveFocus,
-                 StepFocus, SelectAll, ClearSelection, ArmDrag, BeginDrag, DropItems, ShowShortcuts,
-                 OpenContextMenu, OpenKeyboardContextMenu, OpenSortMenu, OpenViewMenu,
-                 OpenTemplateMenu, AddFavourite, RemoveFavourite, OpenFavouriteMenu, MoveFavourite,
-                 CopySelection, CutSelection, Paste, NewFolder, NewFromTemplate, BeginRename,
-                 RenameCreated, CommitRename, CancelRename, DeleteSelection, UndoTrash,
-                 RestoreSelection, ConfirmEmptyTrash, PurgePaths, EmptyTrash, ExtractArchive,
-                 ExtractSelectedArchive, CompressSelection, KeepOffline, UseAutomaticStorage,
-                 FreeLocalSpace, ConfirmDestructiveEviction, RetryDownload, ShowProperties,
-                 ShowAvailability, DropFromDesktop>;
+// Nearby send.
+/// "Send to Nearby Device…": asks the runtime for the devices, then opens the chooser.
+struct SendNearby {
+  static constexpr std::string_view kName = "SendNearby";
+  static constexpr bool kRefusedInArchive = true;
+};
+/// A device chosen in the chooser: sends the entry that was selected when it opened.
+struct SendNearbyTo {
+  static constexpr std::string_view kName = "SendNearbyTo";
+  collab_types::Uuid device;
+  Path path;
+};
+/// The offer sheet's button: the destinations to choose from, and declining.
+struct ChooseNearbyDestination {
+  static constexpr std::string_view kName = "ChooseNearbyDestination";
+  collab_types::Uuid transfer;
+};
+struct AcceptNearbyTransfer {
+  static constexpr std::string_view kName = "AcceptNearbyTransfer";
+  collab_types::Uuid transfer;
+  /// The approved folder to save into.
+  Path destination;
+  /// Use this destination for the rest of the session.
+  bool remember = false;
+};
+struct DeclineNearbyTransfer {
+  static constexpr std::string_view kName = "DeclineNearbyTransfer";
+  collab_types::Uuid transfer;
+};
+struct RetryNearbyTransfer {
+  static constexpr std::string_view kName = "RetryNearbyTransfer";
+  collab_types::Uuid transfer;
+};
+struct CancelNearbyTransfer {
+  static constexpr std::string_view kName = "CancelNearbyTransfer";
+  collab_types::Uuid transfer;
+};
+
+using ExplorerCommand = std::variant<
+    Refresh, GoToFolder, GoToTypedPath, GoUp, GoBack, GoForward, OpenEntry, OpenPrimary,
+    SetViewMode, SetSortKey, SetSortDirection, SortByColumn, ToggleHidden, SetZoom, ZoomBy,
+    OpenTerminal, EditLocation, ItemClick, ItemContext, MoveFocus, StepFocus, SelectAll,
+    ClearSelection, ArmDrag, BeginDrag, DropItems, ShowShortcuts, OpenContextMenu,
+    OpenKeyboardContextMenu, OpenSortMenu, OpenViewMenu, OpenTemplateMenu, AddFavourite,
+    RemoveFavourite, OpenFavouriteMenu, MoveFavourite, CopySelection, CutSelection, Paste,
+    NewFolder, NewFromTemplate, BeginRename, RenameCreated, CommitRename, CancelRename,
+    DeleteSelection, UndoTrash, RestoreSelection, ConfirmEmptyTrash, PurgePaths, EmptyTrash,
+    ExtractArchive, ExtractSelectedArchive, CompressSelection, KeepOffline, UseAutomaticStorage,
+    FreeLocalSpace, ConfirmDestructiveEviction, RetryDownload, ShowProperties, ShowAvailability,
+    DropFromDesktop, SendNearby, SendNearbyTo, ChooseNearbyDestination, AcceptNearbyTransfer,
+    DeclineNearbyTransfer, RetryNearbyTransfer, CancelNearbyTransfer>;
 
 /// Whether a command is refused in a read-only archive view.
 template <class Command>

@@ -12,6 +12,7 @@
 #include "fileops/templates.h"
 #include "files_app/action_table.h"
 #include "files_app/availability.h"
+#include "files_app/nearby_catalog.h"
 #include "i18n/i18n.h"
 #include "model/archive_reader.h"
 #include "sys/utf8.h"
@@ -21,9 +22,6 @@ namespace files::app {
 
 namespace va = vask_actions;
 
-namespace {
-
-/// The first 16 bytes of SHA-256 over the concatenated parts, as 32 lower-case hex digits.
 std::string digest_hex16(std::initializer_list<std::string_view> parts) {
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
   unsigned char digest[EVP_MAX_MD_SIZE];
@@ -45,6 +43,12 @@ std::string digest_hex16(std::initializer_list<std::string_view> parts) {
   return out;
 }
 
+std::string action_title(const ActionRow& row) {
+  return row.title_is_message ? i18n::t(row.title) : std::string(row.title);
+}
+
+namespace {
+
 va::ActionContract unavailable(std::string code, std::string text) {
   va::ActionContract contract;
   contract.availability = va::Availability::unavailable(std::move(code), std::move(text));
@@ -55,14 +59,11 @@ std::string title(std::string_view message_id) {
   return i18n::t(message_id);
 }
 
-std::string title_of(const ActionRow& row) {
-  return row.title_is_message ? i18n::t(row.title) : std::string(row.title);
-}
-
 /// The action of a row as "files.folder-command" or "files.entry-command" with its word.
 va::ActionSpec word_action(const ActionRow& row, va::Payload payload) {
   const char* target = row.scope == Scope::Folder ? "files.folder-command" : "files.entry-command";
-  return va::ActionSpec(std::string(row.name), title_of(row), row.kind, target, std::move(payload))
+  return va::ActionSpec(std::string(row.name), action_title(row), row.kind, target,
+                        std::move(payload))
       .destructive(row.destructive);
 }
 
@@ -205,7 +206,7 @@ std::optional<va::ActionSpec> folder_action(const ActionRow& row, const CatalogF
   switch (row.action) {
     case UserAction::Refresh:
       return unavailable_unless(
-          va::ActionSpec(std::string(row.name), title_of(row), row.kind, "files.refresh"),
+          va::ActionSpec(std::string(row.name), action_title(row), row.kind, "files.refresh"),
           facts.folder_readable, "location_missing", "The current folder no longer exists");
     case UserAction::AddFavourite:
     case UserAction::RemoveFavourite:
@@ -216,13 +217,13 @@ std::optional<va::ActionSpec> folder_action(const ActionRow& row, const CatalogF
                                 "The current location cannot be a favourite");
     case UserAction::NewFolder:
       return unavailable_unless(
-          va::ActionSpec(std::string(row.name), title_of(row), row.kind, "files.new-folder")
+          va::ActionSpec(std::string(row.name), action_title(row), row.kind, "files.new-folder")
               .with_input(va::TextInput{"Folder name", "New Folder"}),
           facts.folder_is_directory, "location_unavailable",
           "The current location cannot contain a new folder");
     case UserAction::Paste:
       return unavailable_unless(
-          va::ActionSpec(std::string(row.name), title_of(row), row.kind, "files.paste"),
+          va::ActionSpec(std::string(row.name), action_title(row), row.kind, "files.paste"),
           !facts.clipboard_empty, "clipboard_empty", "Copy or cut files before pasting");
     case UserAction::UndoTrash:
       if (!facts.trash_undo_available) return {};
@@ -246,18 +247,24 @@ va::Resource folder_resource(const CatalogFacts& facts) {
   return folder;
 }
 
-va::Resource entry_resource(const model::FileEntry& entry, bool in_trash, EntryShape shape) {
+va::Resource entry_resource(const model::FileEntry& entry, bool in_trash, EntryShape shape,
+                            const std::vector<runtime_collab::NearbyDevice>* devices) {
   std::string id = entry_resource_id(entry);
   va::Resource resource(id, entry.record_id ? "files.record" : "files.entry", entry.name);
   const ActionRow& open = row_of(UserAction::Open);
-  resource.with_action(va::ActionSpec(std::string(open.name), title_of(open), open.kind,
+  resource.with_action(va::ActionSpec(std::string(open.name), action_title(open), open.kind,
                                       "files.open", va::Payload::string(id)));
   if (!in_trash) {
     const ActionRow& rename = row_of(UserAction::Rename);
     resource.with_action(
-        va::ActionSpec(std::string(rename.name), title_of(rename), rename.kind, "files.rename",
+        va::ActionSpec(std::string(rename.name), action_title(rename), rename.kind, "files.rename",
                        va::Payload::strings({id}))
             .with_input(va::TextInput{title("files-action-rename-prompt"), entry.name}));
+  }
+  if (!in_trash && devices != nullptr) {
+    resource.with_action(entry_command(row_of(UserAction::SendNearby), id));
+    for (va::ActionSpec& send : nearby_send_actions(id, *devices))
+      resource.with_action(std::move(send));
   }
   for (const ActionRow* row : listed_actions(Scope::Entry)) {
     if (entry_offers(*row, entry, in_trash, shape)) resource.with_action(entry_command(*row, id));
@@ -267,6 +274,8 @@ va::Resource entry_resource(const model::FileEntry& entry, bool in_trash, EntryS
 
 va::Resource build_listing(const CatalogFacts& facts) {
   va::Resource root = folder_resource(facts);
+  for (va::Resource& transfer : nearby_transfer_resources(facts.nearby))
+    root.with_child(std::move(transfer));
   for (va::Resource& control : retry_resources(facts))
     root.with_child(std::move(control));
   if (!facts.in_trash && facts.templates_folder_exists) {
@@ -307,9 +316,15 @@ const std::filesystem::path* find_template(const std::vector<std::filesystem::pa
 }
 
 std::optional<va::Resource> lookup_resource(const CatalogFacts& facts, std::string_view id) {
-  if (id == folder_resource_id(facts.folder)) return folder_resource(facts);
+  if (id == folder_resource_id(facts.folder)) {
+    va::Resource folder = folder_resource(facts);
+    for (va::Resource& transfer : nearby_transfer_resources(facts.nearby))
+      folder.with_child(std::move(transfer));
+    return folder;
+  }
   if (auto index = find_entry(facts.entries, id)) {
-    return entry_resource(facts.entries[*index], facts.in_trash, EntryShape::Lookup);
+    return entry_resource(facts.entries[*index], facts.in_trash, EntryShape::Lookup,
+                          &facts.nearby.devices);
   }
   if (const places::Place* place = find_place(facts.places, id)) return place_resource(*place);
   for (va::Resource& control : retry_resources(facts)) {

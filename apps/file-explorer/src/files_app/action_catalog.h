@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "model/file_entry.h"
 #include "places_sidebar/places.h"
+#include "runtime_collab/nearby.h"
 #include "vask_actions/resource.h"
 #include "vask_ui/widget.h"
 
@@ -25,6 +27,13 @@ using vask_actions::OperationKind;
 
 /// The listing carries at most this many entry resources; lookup still finds every entry.
 inline constexpr std::size_t kListedEntryLimit = 128;
+
+struct ActionRow;
+
+/// The first 16 bytes of SHA-256 over the concatenated parts, as 32 lower-case hex digits.
+std::string digest_hex16(std::initializer_list<std::string_view> parts);
+/// The title of a row's action: its message, or its fixed English text.
+std::string action_title(const ActionRow& row);
 
 /// The 32 lower-case hex digits that identify a local path in resource ids. Folders, entries
 /// and places share it, so a place and an entry with the same path share the digest part.
@@ -66,6 +75,8 @@ struct CatalogFacts {
   std::vector<places::Place> places;
   /// The retry button's controls while the error panel shows, else empty.
   std::vector<vask_ui::ControlResource> retry_controls;
+  /// The nearby runtime's last status: its devices and transfers.
+  runtime_collab::NearbyStatus nearby;
 };
 
 /// Reads the templates folder, its existence and its templates from the disk.
@@ -83,10 +94,13 @@ vask_actions::Resource build_listing(const CatalogFacts& facts);
 std::optional<vask_actions::Resource> lookup_resource(const CatalogFacts& facts,
                                                       std::string_view id);
 
-/// The current folder with its actions and its nearby-transfer children.
+/// The current folder with its actions (lookup adds the nearby transfers as its children).
 vask_actions::Resource folder_resource(const CatalogFacts& facts);
-vask_actions::Resource entry_resource(const model::FileEntry& entry, bool in_trash,
-                                      EntryShape shape);
+/// An entry built by lookup outside the Trash offers sending it to each of `devices` that is
+/// online (none when `devices` is null).
+vask_actions::Resource entry_resource(
+    const model::FileEntry& entry, bool in_trash, EntryShape shape,
+    const std::vector<runtime_collab::NearbyDevice>* devices = nullptr);
 
 /// The index of the entry whose resource id is `id`, or nullopt.
 std::optional<std::size_t> find_entry(std::span<const model::FileEntry> entries,

@@ -59,6 +59,18 @@ va::ActionOutcome ActionController::run_accepted(const dispatch::Decision& decis
             return answer(ok ? file_ops_.rename(state_.entries().at(c.entry).path, c.new_name)
                              : ok);
           },
+          [&](const dispatch::NearbySend& c) { return nearby_send(c, handle); },
+          [&](const dispatch::NearbyDecide& c) {
+            if (!c.accept) return answer(run(command::DeclineNearbyTransfer{c.transfer}));
+            return answer(
+                run(command::AcceptNearbyTransfer{c.transfer, c.destination, c.remember}));
+          },
+          [&](const dispatch::NearbyRetry& c) {
+            return answer(run(command::RetryNearbyTransfer{c.transfer}));
+          },
+          [&](const dispatch::NearbyCancel& c) {
+            return answer(run(command::CancelNearbyTransfer{c.transfer}));
+          },
       },
       decision);
 }
@@ -71,6 +83,17 @@ va::ActionOutcome ActionController::open(const dispatch::OpenLocation& c,
   if (auto completion = completions_.take(handle)) {
     return std::visit([](auto done) -> va::ActionOutcome { return done; }, std::move(*completion));
   }
+  return va::ActionPending{};
+}
+
+va::ActionOutcome ActionController::nearby_send(const dispatch::NearbySend& c,
+                                                va::RequestHandle handle) {
+  // Nothing is taken out of an archive other than by extracting it.
+  if (auto ok = writable(); !ok) return va::ActionFailed{std::move(ok.error()), ""};
+  // The entry is sent as a click would send it: selected alone.
+  state_.selection().select_only(c.entry);
+  auto sent = nearby_.send_for_action(state_.entries().at(c.entry).path, c.device, handle);
+  if (!sent) return va::ActionFailed{std::move(sent.error()), ""};
   return va::ActionPending{};
 }
 

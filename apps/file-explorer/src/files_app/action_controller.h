@@ -9,6 +9,7 @@
 #include "files_app/action_dispatch.h"
 #include "files_app/file_ops_controller.h"
 #include "files_app/navigation_controller.h"
+#include "files_app/nearby_controller.h"
 #include "files_app/outcome.h"
 #include "vask_actions/completion_slot.h"
 #include "vask_actions/outcome.h"
@@ -33,11 +34,13 @@ class ActionHost {
 class ActionController {
  public:
   ActionController(ActionHost& host, ExplorerState& state, NavigationController& navigation,
-                   FileOpsController& file_ops, vask_actions::CompletionSlot& completions)
+                   FileOpsController& file_ops, NearbyController& nearby,
+                   vask_actions::CompletionSlot& completions)
       : host_(host),
         state_(state),
         navigation_(navigation),
         file_ops_(file_ops),
+        nearby_(nearby),
         completions_(completions) {}
 
   vask_actions::ActionOutcome perform(const vask_actions::ActionRequest& request);
@@ -50,6 +53,9 @@ class ActionController {
   std::expected<void, std::string> run(const command::ExplorerCommand& command);
   std::expected<void, std::string> folder_command(const std::string& word);
   std::expected<void, std::string> entry_command(const dispatch::EntryCommand& command);
+  /// Sends an entry to a nearby device; pending until the runtime answers.
+  vask_actions::ActionOutcome nearby_send(const dispatch::NearbySend& c,
+                                          vask_actions::RequestHandle handle);
   /// The archive view is read-only for the actions' own forms too.
   std::expected<void, std::string> writable();
 
@@ -57,6 +63,7 @@ class ActionController {
   ExplorerState& state_;
   NavigationController& navigation_;
   FileOpsController& file_ops_;
+  NearbyController& nearby_;
   vask_actions::CompletionSlot& completions_;
 };
 

@@ -98,14 +98,6 @@ Decision share_link(const ActionRequest& request, const CatalogFacts& facts) {
   return refuse("sharing is unavailable for this file");
 }
 
-Decision nearby_send(const ActionRequest& request, const CatalogFacts& facts) {
-  auto words = read_payload<std::vector<std::string>>(request.payload);
-  if (!words) return Refused{words.error()};
-  if (words->empty() || !find_entry(facts.entries, (*words)[0])) return refuse(kEntryNotVisible);
-  // No nearby device is discovered yet, so none is listed.
-  return refuse("nearby device is no longer available");
-}
-
 Decision reveal_record(const ActionRequest& request) {
   auto text = read_payload<std::string>(request.payload);
   if (!text) return Refused{text.error()};
@@ -170,11 +162,7 @@ Decision accept(const ActionRequest& request, const CatalogFacts& facts) {
     }
     if (id == "files.rename") return rename_entry(request, facts);
     if (id == "files.share-link") return share_link(request, facts);
-    if (id == "files.nearby-send") return nearby_send(request, facts);
-    if (id == "files.nearby-decide" || id == "files.nearby-retry" || id == "files.nearby-cancel") {
-      // No incoming transfer is held yet.
-      return refuse("nearby transfer is no longer available");
-    }
+    if (id.starts_with("files.nearby-")) return accept_nearby(request, facts);
   }
   return NotHandled{};
 }

@@ -63,12 +63,39 @@ struct RenameEntry {
   friend bool operator==(const RenameEntry&, const RenameEntry&) = default;
 };
 
+/// Send an entry to a nearby device that is online.
+struct NearbySend {
+  std::size_t entry = 0;
+  collab_types::Uuid device;
+  friend bool operator==(const NearbySend&, const NearbySend&) = default;
+};
+/// Accept an offer into an approved folder, or decline it.
+struct NearbyDecide {
+  collab_types::Uuid transfer;
+  bool accept = false;
+  std::filesystem::path destination;
+  bool remember = false;
+  friend bool operator==(const NearbyDecide&, const NearbyDecide&) = default;
+};
+struct NearbyRetry {
+  collab_types::Uuid transfer;
+  friend bool operator==(const NearbyRetry&, const NearbyRetry&) = default;
+};
+struct NearbyCancel {
+  collab_types::Uuid transfer;
+  friend bool operator==(const NearbyCancel&, const NearbyCancel&) = default;
+};
+
 using Decision =
     std::variant<NotHandled, Refused, RefreshFolder, InvokeControl, FolderCommand, EntryCommand,
-                 OpenLocation, CreateFolder, CreateFromTemplate, PasteClipboard, RenameEntry>;
+                 OpenLocation, CreateFolder, CreateFromTemplate, PasteClipboard, RenameEntry,
+                 NearbySend, NearbyDecide, NearbyRetry, NearbyCancel>;
 
 /// Decides what to do with one action, reading only `facts`.
 Decision accept(const vask_actions::ActionRequest& request, const CatalogFacts& facts);
+/// The same for "files.nearby-send", "files.nearby-decide", "files.nearby-retry" and
+/// "files.nearby-cancel" (effect actions only).
+Decision accept_nearby(const vask_actions::ActionRequest& request, const CatalogFacts& facts);
 
 // Fixed answers shared by the dispatcher and the window.
 inline constexpr std::string_view kInvalidKind = "file command has an invalid operation kind";

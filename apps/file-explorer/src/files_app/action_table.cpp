@@ -519,6 +519,68 @@ constexpr ActionRow kRows[] = {
      .kind = K::Effect,
      .word = "retry-transfer",
      .listing_rank = 13},
+    // Nearby send. The catalog lists these with the devices and transfers the runtime reports
+    // (nearby_catalog.cpp); the names ending in "-" are completed there with a device or a
+    // destination.
+    {.action = A::SendNearby,
+     .scope = Scope::Entry,
+     .make = make<cmd::SendNearby>(),
+     .menu_label = "files-menu-send-nearby",
+     .name = "send-nearby",
+     .title = "files-menu-send-nearby",
+     .title_is_message = true,
+     .kind = K::Navigate,
+     .word = "send-nearby",
+     .where = Where::OutsideTrash},
+    {.action = A::SendNearbyTo,
+     .scope = Scope::Entry,
+     .make = [](const ActionTarget& t) -> Command {
+       return cmd::SendNearbyTo{t.nearby, t.entry};
+     },
+     .menu_label = "files-nearby-send-to-device",
+     .name = "send-nearby-",
+     .title = "files-action-send-nearby-device",
+     .title_is_message = true,
+     .kind = K::Effect,
+     .where = Where::OutsideTrash},
+    {.action = A::AcceptNearby,
+     .scope = Scope::Transfer,
+     .make = [](const ActionTarget& t) -> Command {
+       return cmd::AcceptNearbyTransfer{t.nearby, t.destination, false};
+     },
+     .menu_label = "files-nearby-save-to-destination",
+     .name = "accept-",
+     .title = "files-nearby-save-to-destination",
+     .title_is_message = true,
+     .kind = K::Effect},
+    {.action = A::AcceptNearbyRemember,
+     .scope = Scope::Transfer,
+     .make = [](const ActionTarget& t) -> Command {
+       return cmd::AcceptNearbyTransfer{t.nearby, t.destination, true};
+     },
+     .menu_label = "files-nearby-save-and-remember"},
+    {.action = A::DeclineNearby,
+     .scope = Scope::Transfer,
+     .make = [](const ActionTarget& t) -> Command { return cmd::DeclineNearbyTransfer{t.nearby}; },
+     .menu_label = "files-nearby-decline",
+     .name = "decline",
+     .title = "files-nearby-declined",
+     .title_is_message = true,
+     .kind = K::Effect},
+    {.action = A::RetryNearby,
+     .scope = Scope::Transfer,
+     .make = [](const ActionTarget& t) -> Command { return cmd::RetryNearbyTransfer{t.nearby}; },
+     .name = "retry",
+     .title = "files-nearby-retry",
+     .title_is_message = true,
+     .kind = K::Effect},
+    {.action = A::CancelNearby,
+     .scope = Scope::Transfer,
+     .make = [](const ActionTarget& t) -> Command { return cmd::CancelNearbyTransfer{t.nearby}; },
+     .name = "cancel",
+     .title = "files-nearby-cancelled",
+     .title_is_message = true,
+     .kind = K::Effect},
 };
 
 bool matches(const KeyBinding& binding, const vask_ui::KeyPress& press) {

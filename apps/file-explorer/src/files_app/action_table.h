@@ -80,10 +80,18 @@ enum class UserAction : std::uint8_t {
   RetryTransfer,
   Compress,
   Extract,
+  // Nearby send: an entry to a device, and the transfers the runtime reports.
+  SendNearby,
+  SendNearbyTo,
+  AcceptNearby,
+  AcceptNearbyRemember,
+  DeclineNearby,
+  RetryNearby,
+  CancelNearby,
 };
 
-/// What an action acts on: the folder on view, or one entry of it.
-enum class Scope : std::uint8_t { Window, Folder, Entry };
+/// What an action acts on: the folder on view, one entry of it, or a nearby transfer.
+enum class Scope : std::uint8_t { Window, Folder, Entry, Transfer };
 
 /// Where an entry's action is offered: the Trash has its own.
 enum class Where : std::uint8_t { Anywhere, OutsideTrash, InTrash };
@@ -142,6 +150,10 @@ struct ActionTarget {
   std::filesystem::path entry;
   /// The archive that holds the folder on view.
   std::filesystem::path archive;
+  /// The nearby device sent to, or the nearby transfer acted on.
+  collab_types::Uuid nearby;
+  /// The approved folder an incoming nearby transfer is saved into.
+  std::filesystem::path destination;
   /// Shift was held with a key that extends the selection.
   bool extend = false;
 };

@@ -44,7 +44,10 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
           state_, commands_, [this] { return menu_facts(); }, [this] { return root_; }),
       chrome_(state_, places_, chrome_config(config_), toolbar_, content_column_, nav_shell_),
       desktop_drops_(state_, commands_, drop_targets_),
-      actions_(*this, state_, navigation_, file_ops_, completions_) {
+      nearby_(
+          state_, menus_, sheets_, completions_, [this] { return selection_.pointer(); },
+          config_.nearby_runtime),
+      actions_(*this, state_, navigation_, file_ops_, nearby_, completions_) {
   retry_button_.set_control_id("files.retry");
   retry_button_.set_action_id("files-retry-folder");
   spinner_.set_accessible_name(i18n::t("files-loading"));
@@ -145,6 +148,7 @@ void FileExplorerWidget::sync(const vask_ui::FrameContext& frame) {
       std::max(1.0f, 640.0f + 900.0f * std::max(0.0f, frame.scale_factor - 1)));
   nav_shell_.sync(frame);
   menus_.widget().sync(frame);
+  if (auto nearby = nearby_.sync(frame.now)) apply(std::move(*nearby));
   if (shown_panel_ != Panel::None) {
     retry_button_.sync(frame);
     spinner_.sync(frame);
@@ -239,10 +243,14 @@ bool FileExplorerWidget::needs_animation_frame() const {
 std::optional<vask_ui::TimePoint> FileExplorerWidget::next_wake_deadline() const {
   TimePoint deadline = state_.next_recheck();
   for (auto other : {sheets_.next_deadline(now_), nav_shell_.next_wake_deadline(),
-                     rename_.next_wake_deadline()}) {
+                     rename_.next_wake_deadline(), nearby_.next_deadline()}) {
     if (other) deadline = std::min(deadline, *other);
   }
   return deadline;
+}
+
+std::vector<vask_ui::WatchedDescriptor> FileExplorerWidget::watched_descriptors() const {
+  return nearby_.watched();
 }
 
 vask_ui::CursorShape FileExplorerWidget::cursor_shape(vask_ui::Point position) const {

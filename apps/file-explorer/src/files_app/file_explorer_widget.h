@@ -17,6 +17,7 @@
 #include "files_app/file_ops_controller.h"
 #include "files_app/menu_controller.h"
 #include "files_app/navigation_controller.h"
+#include "files_app/nearby_controller.h"
 #include "files_app/outcome.h"
 #include "files_app/rename_controller.h"
 #include "files_app/selection_controller.h"
@@ -50,6 +51,8 @@ struct WindowConfig {
   std::vector<std::filesystem::path> workspace_roots;
   /// Where availability controls are written; the items' own attributes when absent.
   std::shared_ptr<ControlWriter> control_writer;
+  /// The nearby runtime's descriptor (the window talks on a duplicate); none: no nearby devices.
+  std::optional<int> nearby_runtime;
 };
 
 class FileExplorerWidgetTestApi;
@@ -132,6 +135,7 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   bool needs_redraw() const override;
   bool needs_animation_frame() const override;
   std::optional<vask_ui::TimePoint> next_wake_deadline() const override;
+  std::vector<vask_ui::WatchedDescriptor> watched_descriptors() const override;
   vask_ui::CursorShape cursor_shape(vask_ui::Point position) const override;
   /// The automation snapshot of the visible state.
   std::string observation_json() const override;
@@ -219,6 +223,7 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   MenuController menus_;
   ChromeController chrome_;
   DesktopDropController desktop_drops_;
+  NearbyController nearby_;
   ActionController actions_;
 
   std::set<vask_ui::PointerButton> shell_held_buttons_;

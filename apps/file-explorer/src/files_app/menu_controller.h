@@ -27,6 +27,10 @@ class MenuController {
   Outcome handle(const command::OpenTemplateMenu& c);
   Outcome handle(const command::OpenFavouriteMenu& c);
 
+  /// Opens `menu` at `at` (a menu of another domain: the nearby device chooser, the
+  /// destinations of an offer).
+  void open(const Menu& menu, vask_ui::Point at) { show(menu, at); }
+
   bool is_open() const { return menu_.is_open(); }
   const vask_ui::ContextMenu<command::ExplorerCommand>& menu() const { return menu_; }
   vask_ui::ContextMenu<command::ExplorerCommand>& widget() { return menu_; }

@@ -23,6 +23,13 @@ MenuEntry item(UserAction action, const ActionTarget& target = {}) {
                    CheckState::None};
 }
 
+/// The entry of an action whose label names something (a device, a destination).
+MenuEntry named_item(UserAction action, const ActionTarget& target, std::string_view argument,
+                     std::string_view name) {
+  return MenuEntry{i18n::t_args(row_of(action).menu_label, {{argument, name}}),
+                   command_of(action, target), CheckState::None};
+}
+
 /// A check-mark entry; the sort menu has labels of its own.
 MenuEntry check(UserAction action, bool ticked, bool sort_menu = false) {
   const ActionRow& row = row_of(action);
@@ -95,6 +102,7 @@ void append_selection_block(const MenuFacts& facts, Menu& menu) {
   menu.push_back(separator());
   menu.push_back(item(A::Cut));
   menu.push_back(item(A::Copy));
+  if (count == 1) menu.push_back(item(A::SendNearby));
   if (any_selected(facts, is_archive_entry)) menu.push_back(item(A::Extract));
   menu.push_back(item(A::Compress));
   menu.push_back(separator());
@@ -162,6 +170,28 @@ Menu build_context_menu(const MenuFacts& facts) {
   if (facts.archive) return archive_context_menu(facts);
   if (facts.in_trash) return trash_context_menu(facts);
   return folder_context_menu(facts);
+}
+
+Menu build_device_menu(const std::vector<runtime_collab::NearbyDevice>& devices,
+                       const std::filesystem::path& path) {
+  Menu menu;
+  for (const auto& device : devices) {
+    menu.push_back(
+        named_item(A::SendNearbyTo, {.entry = path, .nearby = device.id}, "device", device.name));
+  }
+  return menu;
+}
+
+Menu build_destination_menu(const runtime_collab::NearbyTransferStatus& transfer) {
+  Menu menu;
+  for (const auto& destination : transfer.approved_destinations) {
+    const ActionTarget target{.nearby = transfer.transfer_id, .destination = destination.folder};
+    menu.push_back(named_item(A::AcceptNearby, target, "destination", destination.label));
+    menu.push_back(named_item(A::AcceptNearbyRemember, target, "destination", destination.label));
+  }
+  menu.push_back(separator());
+  menu.push_back(item(A::DeclineNearby, {.nearby = transfer.transfer_id}));
+  return menu;
 }
 
 Menu build_template_menu(const std::vector<std::filesystem::path>& templates) {

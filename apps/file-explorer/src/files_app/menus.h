@@ -8,6 +8,7 @@
 
 #include "command/explorer_command.h"
 #include "model/file_entry.h"
+#include "runtime_collab/nearby.h"
 #include "vask_ui/widgets/context_menu.h"
 
 /// The window's four pop-up menus (context, template, view and sort) built as plain lists from
@@ -72,6 +73,13 @@ Menu build_view_menu(const MenuFacts& facts);
 Menu build_sort_menu(model::SortKey key, model::SortOrder order);
 /// The menu of a favourite in the places sidebar.
 Menu build_favourite_menu(const std::filesystem::path& favourite);
+
+/// The nearby device chooser: "Send to <device>" for each device, sending `path`.
+Menu build_device_menu(const std::vector<runtime_collab::NearbyDevice>& devices,
+                       const std::filesystem::path& path);
+/// Where an incoming nearby transfer may be saved: each approved destination, once for this
+/// transfer and once kept for the session, then declining it.
+Menu build_destination_menu(const runtime_collab::NearbyTransferStatus& transfer);
 
 /// Collaboration entries of a single selected entry, placed right after Properties. Only the
 /// availability sheet's entry exists so far; the sharing composer, the sharing sheet, grant

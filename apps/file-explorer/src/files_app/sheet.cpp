@@ -12,6 +12,8 @@ std::string_view action_label_id(const SheetAction& action) {
           [](const EvictionAction&) { return "files-destructive-eviction-confirm"; },
           [](const PermanentDeleteAction&) { return "files-permanent-delete-confirm"; },
           [](const EmptyTrashAction&) { return "files-empty-trash-confirm"; },
+          [](const NearbyAcceptAction&) { return "files-nearby-choose-destination"; },
+          [](const NearbyRetryAction&) { return "files-nearby-retry"; },
       },
       action);
 }
@@ -21,6 +23,8 @@ std::string_view action_description_id(const SheetAction& action) {
                         [](const EvictionAction&) { return "files-destructive-eviction-loss"; },
                         [](const PermanentDeleteAction&) { return "files-permanent-delete-loss"; },
                         [](const EmptyTrashAction&) { return "files-permanent-delete-loss"; },
+                        [](const NearbyAcceptAction&) { return "files-nearby-consent-detail"; },
+                        [](const NearbyRetryAction&) { return "files-nearby-retry-detail"; },
                     },
                     action);
 }
@@ -35,16 +39,24 @@ command::ExplorerCommand action_command(const SheetAction& action) {
             return command::PurgePaths{a.paths};
           },
           [](const EmptyTrashAction&) -> command::ExplorerCommand { return command::EmptyTrash{}; },
+          [](const NearbyAcceptAction& a) -> command::ExplorerCommand {
+            return command::ChooseNearbyDestination{a.transfer};
+          },
+          [](const NearbyRetryAction& a) -> command::ExplorerCommand {
+            return command::RetryNearbyTransfer{a.transfer};
+          },
       },
       action);
 }
 
 bool action_destructive(const SheetAction& action) {
-  // Every confirmation so far asks before something is lost for good.
+  // The confirmations ask before something is lost for good; the nearby sheets lose nothing.
   return std::visit(Overloaded{
                         [](const EvictionAction&) { return true; },
                         [](const PermanentDeleteAction&) { return true; },
                         [](const EmptyTrashAction&) { return true; },
+                        [](const NearbyAcceptAction&) { return false; },
+                        [](const NearbyRetryAction&) { return false; },
                     },
                     action);
 }

@@ -19,10 +19,19 @@ struct PermanentDeleteAction {
   command::Paths paths;
 };
 struct EmptyTrashAction {};
+/// An incoming nearby transfer's offer: confirming shows where it may be saved.
+struct NearbyAcceptAction {
+  collab_types::Uuid transfer;
+};
+/// A failed nearby transfer that the runtime can resume.
+struct NearbyRetryAction {
+  collab_types::Uuid transfer;
+};
 
 /// What the confirm button of a sheet does. Each kind fixes its button label, its description
 /// for assistive technology and the command run on confirmation.
-using SheetAction = std::variant<EvictionAction, PermanentDeleteAction, EmptyTrashAction>;
+using SheetAction = std::variant<EvictionAction, PermanentDeleteAction, EmptyTrashAction,
+                                 NearbyAcceptAction, NearbyRetryAction>;
 
 /// The message id of the confirm button's label.
 std::string_view action_label_id(const SheetAction& action);

@@ -132,6 +132,7 @@ CatalogFacts FileExplorerWidget::catalog_facts() const {
     if (auto place = sidebar_.place_at_row(row)) facts.places.push_back(std::move(*place));
   }
   if (panel() == Panel::Error) facts.retry_controls = retry_button_.resources();
+  facts.nearby = nearby_.status();
   return facts;
 }
 

@@ -30,7 +30,8 @@ Outcome FileExplorerWidget::dispatch(const Command& command) {
        int{handles<FileOpsController, Command>} + int{handles<RenameController, Command>} +
        int{handles<ArchiveController, Command>} + int{handles<AvailabilityController, Command>} +
        int{handles<SheetController, Command>} + int{handles<MenuController, Command>} +
-       int{handles<ChromeController, Command>} + int{handles<DesktopDropController, Command>}) <= 1,
+       int{handles<ChromeController, Command>} + int { handles<DesktopDropController, Command> } +
+       int{handles<NearbyController, Command>}) <= 1,
       "a command has exactly one handler");
   if constexpr (command::refused_in_archive<Command>()) {
     // Archives are read-only until extracted: nothing inside one is changed or taken out.
@@ -56,6 +57,8 @@ Outcome FileExplorerWidget::dispatch(const Command& command) {
     return chrome_.handle(command);
   } else if constexpr (handles<DesktopDropController, Command>) {
     return desktop_drops_.handle(command);
+  } else if constexpr (handles<NearbyController, Command>) {
+    return nearby_.handle(command);
   } else {
     static_assert(kNoHandler<Command>, "every command needs a handler");
   }
@@ -93,12 +96,14 @@ void FileExplorerWidget::drain_commands() {
 void FileExplorerWidget::poll_background() {
   // One result per kind of work and poll; a kind with more waiting wakes the window again.
   if (auto opened = navigation_.poll()) apply(std::move(*opened));
+  if (auto nearby = nearby_.poll()) apply(std::move(*nearby));
 }
 
 void FileExplorerWidget::settle_background() {
   navigation_.wait_idle();
   while (navigation_.opening())
     poll_background();
+  nearby_.settle([this](Outcome outcome) { apply(std::move(outcome)); });
 }
 
 }  // namespace files::app

@@ -554,6 +554,7 @@ files-nearby-choose-device = Wählen Sie ein zertifiziertes Gerät aus.
 files-nearby-queueing = Sichere Nahübertragung wird vorbereitet …
 files-nearby-accepted = Nahübertragung angenommen.
 files-nearby-declined = Nahübertragung abgelehnt.
+files-nearby-decline = Ablehnen
 files-nearby-cancelled = Nahübertragung abgebrochen.
 files-nearby-retrying = Nahübertragung wird wiederholt …
 files-nearby-accept = Annehmen

@@ -556,6 +556,7 @@ files-nearby-choose-device = Choose a certified device.
 files-nearby-queueing = Preparing a secure Nearby Send…
 files-nearby-accepted = Nearby Send accepted.
 files-nearby-declined = Nearby Send declined.
+files-nearby-decline = Decline
 files-nearby-cancelled = Nearby Send cancelled.
 files-nearby-retrying = Retrying Nearby Send…
 files-nearby-accept = Accept

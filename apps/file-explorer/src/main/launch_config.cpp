@@ -7,6 +7,7 @@
 #include "main/screenshots.h"
 #include "main/workspace.h"
 #include "received_shares/received_share.h"
+#include "runtime_portal/runtime_portal.h"
 #include "support/overloaded.h"
 #include "sys/utf8.h"
 #include "vask_ui/diag.h"
@@ -73,6 +74,8 @@ app::WindowConfig window_config() {
   config.start_folder = start_folder();
   config.in_workspace = [](const std::filesystem::path& path) { return is_in_workspace(path); };
   config.workspace_roots = workspace_roots();
+  // The desktop's collaboration runtime, for nearby send, when it handed one down.
+  config.nearby_runtime = runtime_portal::service_fd("nearby");
   return config;
 }
 

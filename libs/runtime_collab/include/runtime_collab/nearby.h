@@ -25,8 +25,9 @@
 /// NearbyDevice: id, name (string), online flag.
 /// NearbyTransferStatus: transfer id, peer device id, direction (variant index: 0 outgoing,
 ///   1 incoming), state (variant index, NearbyTransferState order), item name (string), size in
-///   bytes (u64), bytes transferred (u64), approved destinations (sequence of byte strings; only
-///   offers carry them), retryable flag, error (optional string).
+///   bytes (u64), bytes transferred (u64), approved destinations (sequence of
+///   NearbyDestination; only offers carry them), retryable flag, error (optional string).
+/// NearbyDestination: id, label (string), folder (byte string).
 
 #include <cstdint>
 #include <expected>
@@ -52,15 +53,29 @@ struct NearbyDevice {
 
 enum class NearbyDirection { Outgoing = 0, Incoming = 1 };
 
+/// The values are part of the layout, and clients rely on them: 0 and 1 wait for a receiver's
+/// decision, 2 and 3 can be cancelled, 5 can be retried when the runtime says so.
 enum class NearbyTransferState {
-  /// An incoming transfer waiting for the user's decision.
+  /// An incoming transfer waiting for this user's decision.
   Offered = 0,
-  Queued = 1,
-  InProgress = 2,
-  Completed = 3,
-  Failed = 4,
-  Cancelled = 5,
-  Declined = 6,
+  /// An outgoing transfer waiting for the user of the receiving device.
+  AwaitingReceiver = 1,
+  Queued = 2,
+  InProgress = 3,
+  Completed = 4,
+  Failed = 5,
+  Cancelled = 6,
+  Declined = 7,
+};
+
+/// A folder an incoming offer may be saved into, as the runtime approved it.
+struct NearbyDestination {
+  Uuid id;
+  /// What people call it ("Documents").
+  std::string label;
+  /// The folder (a byte path).
+  std::string folder;
+  friend bool operator==(const NearbyDestination&, const NearbyDestination&) = default;
 };
 
 struct NearbyTransferStatus {
@@ -71,8 +86,8 @@ struct NearbyTransferStatus {
   std::string item_name;
   std::uint64_t size_bytes = 0;
   std::uint64_t transferred_bytes = 0;
-  /// Folders an offer may be saved into (byte paths); empty for everything else.
-  std::vector<std::string> approved_destinations;
+  /// Where an offer may be saved; empty for everything else.
+  std::vector<NearbyDestination> approved_destinations;
   /// Whether a failed transfer may be retried (its source is still available).
   bool retryable = false;
   std::optional<std::string> error;

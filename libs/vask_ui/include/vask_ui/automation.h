@@ -94,14 +94,8 @@ class Server {
   /// True when answered requests are still buffered because serve() stopped at its bound.
   bool has_backlog() const;
 
-  /// A descriptor the window should watch, and for what. `serial` tells apart two clients
-  /// that got the same descriptor number one after the other.
-  struct Watch {
-    int fd = -1;
-    std::uint64_t serial = 0;
-    bool read = false;
-    bool write = false;
-  };
+  /// A descriptor the window should watch, and for what; each client has its own serial.
+  using Watch = WatchedDescriptor;
   std::vector<Watch> watches() const;
   std::size_t client_count() const { return clients_.size(); }
   const std::filesystem::path& path() const { return path_; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,18 @@ struct ControlInvocation {
 /// payload being the control id as a JSON string. nullopt for any other action or payload.
 std::optional<ControlInvocation> control_invocation_of(const vask_actions::ActionRequest& request);
 
+/// A descriptor the host watches for the root widget (a service socket the widget talks to
+/// without ever blocking): when it turns ready for what is asked, the host calls the root's
+/// `poll_background`. `serial` tells apart two descriptors that got the same number one after
+/// the other.
+struct WatchedDescriptor {
+  int fd = -1;
+  std::uint64_t serial = 0;
+  bool read = false;
+  bool write = false;
+  friend bool operator==(const WatchedDescriptor&, const WatchedDescriptor&) = default;
+};
+
 /// A named action performed through the accessibility tree: `action` is one of
 /// `access_action` ("press", "showMenu"), `target` the node's action id.
 struct SemanticAction {
@@ -108,8 +121,12 @@ class Widget {
   virtual bool needs_animation_frame() const { return false; }
   /// When the widget wants to be woken even without input (a timer, a fade's end).
   virtual std::optional<TimePoint> next_wake_deadline() const { return std::nullopt; }
-  /// Between frames: take over results of worker threads.
+  /// Between frames: take over results of worker threads and read what watched descriptors
+  /// brought.
   virtual void poll_background() {}
+  /// The descriptors whose readiness should call `poll_background`. The host asks the root
+  /// widget again after every event, poll and frame, so the answer may change at any of them.
+  virtual std::vector<WatchedDescriptor> watched_descriptors() const { return {}; }
 
   virtual std::vector<ControlResource> resources() const { return {}; }
   virtual bool take_control_invocation(const ControlInvocation& invocation) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "workspace_sim/workspace.h"
+#include "workspace_sim/workspace_services.h"
 
 namespace workspace_sim {
 
@@ -20,6 +21,8 @@ const std::vector<ScenarioInfo>& scenarios();
 /// Applies a scenario's fault modes to the options (before the workspace opens). Unknown
 /// names are refused.
 std::expected<void, std::string> configure_scenario(std::string_view name, Options& options);
+/// Whether one of the scenarios has the nearby runtime start with offers waiting.
+NearbyOffers nearby_offers_of(const std::vector<std::string>& names);
 /// Writes a scenario's content into the workspace, unless it is there from an earlier run.
 std::expected<void, std::string> populate_scenario(std::string_view name, Workspace& workspace);
 

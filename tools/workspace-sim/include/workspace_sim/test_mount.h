@@ -62,6 +62,7 @@ class TestMount {
   std::unique_ptr<Workspace> workspace_;
   std::unique_ptr<Mount> mount_;
   bool with_services_ = false;
+  NearbyOffers nearby_offers_ = NearbyOffers::None;
   std::unique_ptr<WorkspaceServices> services_;
   std::string error_;
 };

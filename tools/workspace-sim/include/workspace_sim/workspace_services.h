@@ -22,7 +22,8 @@
 ///   - the received-file service on a descriptor a started program inherits as "vask-fs",
 ///     admitting links of this workspace into folders of the mount;
 ///   - the nearby runtime on a descriptor inherited as "nearby": the user's other certified
-///     devices, and an offer from her phone to be saved into a folder of the mount;
+///     devices, and (when asked) offers from her phone and her tablet to be saved into a folder
+///     of the mount;
 ///   - the version-2 trusted identity file of the workspace's people, in the runtime folder.
 namespace workspace_sim {
 
@@ -34,6 +35,11 @@ struct ServiceFaults {
   /// The share service answers every request with this refusal.
   std::optional<collab_messages::ShareRefusalCode> share_refusal;
 };
+
+/// Whether the nearby runtime starts with offers waiting for the user: the phone's sketch and
+/// the tablet's page of notes. Without them a program on the workspace meets no sheet it did
+/// not ask for.
+enum class NearbyOffers { None, Waiting };
 
 /// Reads one "SERVICE=MODE" of the command line into `faults`: SERVICE is share, received or
 /// nearby, MODE one of the fault modes, or for the share service also "refuse-" and a refusal
@@ -52,7 +58,8 @@ class WorkspaceServices {
   /// file. The services answer until this object is destroyed.
   static std::expected<std::unique_ptr<WorkspaceServices>, std::string> start(
       Workspace& workspace, const std::filesystem::path& runtime_folder,
-      const std::filesystem::path& mount_point, const ServiceFaults& faults = {});
+      const std::filesystem::path& mount_point, NearbyOffers offers,
+      const ServiceFaults& faults = {});
   ~WorkspaceServices();
   WorkspaceServices(const WorkspaceServices&) = delete;
   WorkspaceServices& operator=(const WorkspaceServices&) = delete;
@@ -75,7 +82,9 @@ class WorkspaceServices {
   WorkspaceServices() = default;
   std::expected<void, std::string> start_all(Workspace& workspace,
                                              const std::filesystem::path& runtime_folder,
-                                             const ServiceFaults& faults);
+                                             NearbyOffers offers, const ServiceFaults& faults);
+  /// The offers the phone and the tablet make.
+  void offer_waiting(Workspace& workspace);
 
   std::filesystem::path mount_point_;
   std::filesystem::path identity_file_;

@@ -75,9 +75,9 @@ void NearbyRuntime::fail_next_send_to(const Uuid& device) {
   failing_devices_.insert(device);
 }
 
-collab_types::Uuid NearbyRuntime::offer_incoming(const Uuid& from_device, std::string item_name,
-                                                 std::string content,
-                                                 std::vector<std::string> approved_destinations) {
+collab_types::Uuid NearbyRuntime::offer_incoming(
+    const Uuid& from_device, std::string item_name, std::string content,
+    std::vector<runtime_collab::NearbyDestination> approved_destinations) {
   std::lock_guard lock(mutex_);
   Transfer t;
   t.status.transfer_id = next_id();
@@ -168,7 +168,8 @@ NearbyRuntime::Body NearbyRuntime::decide(const runtime_collab::DecideRequest& r
     return TransferDone{request.transfer_id};
   }
   const auto& approved = t.status.approved_destinations;
-  if (std::find(approved.begin(), approved.end(), request.destination) == approved.end()) {
+  if (std::none_of(approved.begin(), approved.end(),
+                   [&](const auto& d) { return d.folder == request.destination; })) {
     return NearbyRefused{"the destination is not approved for this transfer"};
   }
   if (!is_plain_name(t.status.item_name)) return NearbyRefused{"the item's name is not usable"};

@@ -139,11 +139,12 @@ TEST_F(NearbyTest, ATransferInProgressCanBeCancelled) {
 TEST_F(NearbyTest, AnAcceptedOfferIsSavedIntoAnApprovedDestinationOnly) {
   const auto approved = (tmp.path() / "Inbox").string();
   std::filesystem::create_directories(approved);
-  const Uuid id = runtime.offer_incoming(phone, "Sketch.txt", "lines\n", {approved});
+  const NearbyDestination inbox{id_of(9), "Inbox", approved};
+  const Uuid id = runtime.offer_incoming(phone, "Sketch.txt", "lines\n", {inbox});
   auto offer = transfer(id);
   EXPECT_EQ(offer.state, State::Offered);
   EXPECT_EQ(offer.direction, NearbyDirection::Incoming);
-  EXPECT_EQ(offer.approved_destinations, std::vector<std::string>{approved});
+  EXPECT_EQ(offer.approved_destinations, std::vector<NearbyDestination>{inbox});
   EXPECT_EQ(refusal(ask(DecideRequest{id, NearbyDecision::Accept, tmp.path().string(), false})),
             "the destination is not approved for this transfer");
   EXPECT_EQ(ask(DecideRequest{id, NearbyDecision::Accept, approved, true}),
@@ -157,7 +158,8 @@ TEST_F(NearbyTest, AnAcceptedOfferIsSavedIntoAnApprovedDestinationOnly) {
 TEST_F(NearbyTest, AnOfferNeverReplacesAnExistingItemAndCanBeDeclined) {
   const auto approved = tmp.path().string();
   std::ofstream(tmp.path() / "Sketch.txt") << "mine";
-  const Uuid id = runtime.offer_incoming(phone, "Sketch.txt", "theirs", {approved});
+  const Uuid id =
+      runtime.offer_incoming(phone, "Sketch.txt", "theirs", {{id_of(9), "Scratch", approved}});
   EXPECT_TRUE(refusal(ask(DecideRequest{id, NearbyDecision::Accept, approved, false}))
                   .starts_with("could not save: "));
   std::ifstream kept(tmp.path() / "Sketch.txt");

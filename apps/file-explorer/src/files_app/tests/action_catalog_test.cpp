@@ -313,9 +313,13 @@ TEST_F(Catalog, EntryActionsInAnOrdinaryFolderAndByLookup) {
 
   auto looked_up = lookup_resource(facts, archive.id);
   ASSERT_TRUE(looked_up.has_value());
-  // Lookup leaves the archive commands to the listing.
+  // Lookup leaves the archive commands to the listing and offers sending to nearby devices.
   EXPECT_EQ(action_names(*looked_up),
-            (std::vector<std::string>{"open", "rename", "copy", "cut", "trash", "properties"}));
+            (std::vector<std::string>{"open", "rename", "send-nearby", "copy", "cut", "trash",
+                                      "properties"}));
+  EXPECT_EQ(action(*looked_up, "send-nearby").payload().text(),
+            "[\"send-nearby\",\"" + archive.id + "\"]");
+  EXPECT_EQ(action(*looked_up, "send-nearby").kind(), OperationKind::Navigate);
 }
 
 TEST_F(Catalog, TheTrashOffersRestoreDeleteAndPropertiesButNoRename) {

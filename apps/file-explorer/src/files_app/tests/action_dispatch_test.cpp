@@ -31,6 +31,20 @@ std::string describe(const Decision& decision) {
           [](const RenameEntry& c) {
             return "rename " + std::to_string(c.entry) + " " + c.new_name;
           },
+          [](const NearbySend& c) {
+            return "nearby send " + std::to_string(c.entry) + " " + c.device.to_string();
+          },
+          [](const NearbyDecide& c) {
+            return std::string(c.accept ? "nearby accept " : "nearby decline ") +
+                   c.transfer.to_string().substr(0, 8) +
+                   (c.accept ? " " + c.destination.string() + (c.remember ? " kept" : "") : "");
+          },
+          [](const NearbyRetry& c) {
+            return "nearby retry " + c.transfer.to_string().substr(0, 8);
+          },
+          [](const NearbyCancel& c) {
+            return "nearby cancel " + c.transfer.to_string().substr(0, 8);
+          },
       },
       decision);
 }
@@ -150,6 +164,8 @@ const Row kAcceptanceRows[] = {
     // The sharing sheet arrives with sharing; until then the word is unknown.
     {"files.entry-command", kNavigate, array({"\"sharing\"", kA}), "not handled"},
     {"files.entry-command", kEffect, array({"\"retry-transfer\"", kA}), "entry retry-transfer 0"},
+    {"files.entry-command", kNavigate, array({"\"send-nearby\"", kA}), "entry send-nearby 0"},
+    {"files.entry-command", kEffect, array({"\"send-nearby\"", kA}), kInvalid},
     // Rename.
     {"files.rename", kEffect, "[]", "refused: missing file resource"},
     {"files.rename", kEffect, array({kA}), "refused: missing new file name"},
@@ -178,10 +194,6 @@ const Row kAcceptanceRows[] = {
     {"files.remote-dav", kEffect, "[\"browse\"]", "refused: missing remote account id"},
     {"files.share-link", kEffect, kGone, kNotVisible},
     {"files.share-link", kNavigate, kA, "not handled"},
-    {"files.nearby-send", kEffect, array({kGone, "\"dev\""}), kNotVisible},
-    {"files.nearby-send", kEffect, array({kA, "\"dev\""}),
-     "refused: nearby device is no longer available"},
-    {"files.nearby-decide", kEffect, "[]", "refused: nearby transfer is no longer available"},
     // Controls take any kind.
     {"vask.ui.control.invoke", kInspect, "\"files.retry\"", "control files.retry invoke"},
     {"vask.ui.control.invoke", kEffect, "\"\"", "not handled"},
@@ -205,11 +217,83 @@ TEST_F(Dispatch, PayloadsOfTheWrongShapeFailWithTheReadersText) {
       {"files.new-folder", kEffect, "null", ""},
       {"files.rename", kEffect, "{}", ""},
       {"vask.ui.control.invoke", kEffect, "7", ""},
+      {"files.nearby-send", kEffect, "{}", ""},
+      {"files.nearby-decide", kEffect, "[]", ""},
+      {"files.nearby-retry", kEffect, "[1]", ""},
   };
   for (const Row& row : rows) {
     ActionRequest request{row.action, row.kind, row.payload, {}, {1}};
     std::string got = describe(accept(request, facts(Given::Plain)));
     EXPECT_TRUE(got.starts_with("refused: [json.exception.")) << row.action << ": " << got;
+  }
+}
+
+// The runtime's last status as the catalog listed it: a phone online and a watch offline; an
+// offer, two failed sends (one the runtime can resume), one in progress and one done.
+struct NearbyDispatch : Dispatch {
+  static collab_types::Uuid id(std::uint8_t n) {
+    collab_types::Uuid u;
+    u.bytes.fill(n);
+    return u;
+  }
+  static std::string quoted(const collab_types::Uuid& u) { return "\"" + u.to_string() + "\""; }
+  static runtime_collab::NearbyTransferStatus transfer(std::uint8_t n,
+                                                       runtime_collab::NearbyTransferState state) {
+    runtime_collab::NearbyTransferStatus t;
+    t.transfer_id = id(n);
+    t.state = state;
+    return t;
+  }
+  NearbyDispatch() {
+    using State = runtime_collab::NearbyTransferState;
+    base.nearby.devices = {{id(1), "Ada's phone", true}, {id(2), "Ada's watch", false}};
+    auto offer = transfer(0xa1, State::Offered);
+    offer.direction = runtime_collab::NearbyDirection::Incoming;
+    offer.approved_destinations = {{id(0xd1), "Documents", "/w/Documents"}};
+    auto resumable = transfer(0xb1, State::Failed);
+    resumable.retryable = true;
+    base.nearby.transfers = {offer, resumable, transfer(0xb2, State::Failed),
+                             transfer(0xc1, State::InProgress), transfer(0xc2, State::Completed)};
+  }
+};
+
+TEST_F(NearbyDispatch, ChecksDevicesTransfersAndDestinationsAgainstTheRuntimesStatus) {
+  const std::string phone = quoted(id(1)), offer = quoted(id(0xa1)), docs = quoted(id(0xd1));
+  const Row rows[] = {
+      {"files.nearby-send", kEffect, array({kA, phone}), "nearby send 0 " + id(1).to_string()},
+      {"files.nearby-send", kNavigate, array({kA, phone}), "not handled"},
+      {"files.nearby-send", kEffect, array({kGone, phone}),
+       "refused: file entry is no longer visible"},
+      {"files.nearby-send", kEffect, array({kA, quoted(id(2))}),
+       "refused: nearby device is no longer available"},
+      {"files.nearby-send", kEffect, array({kA, "\"dev\""}),
+       "refused: nearby device is no longer available"},
+      {"files.nearby-decide", kEffect, array({"\"accept\"", offer, docs, "true"}),
+       "nearby accept a1a1a1a1 /w/Documents kept"},
+      {"files.nearby-decide", kEffect, array({"\"decline\"", offer}), "nearby decline a1a1a1a1"},
+      {"files.nearby-decide", kEffect, array({"\"accept\"", offer, quoted(id(0xd2)), "false"}),
+       "refused: nearby destination is no longer available"},
+      {"files.nearby-decide", kEffect, array({"\"decline\"", quoted(id(0xc1))}),
+       "refused: nearby transfer no longer awaits a receiver decision"},
+      {"files.nearby-decide", kEffect, array({"\"decline\"", quoted(id(0xee))}),
+       "refused: nearby transfer is no longer available"},
+      {"files.nearby-decide", kEffect, array({"\"maybe\"", offer}), "not handled"},
+      {"files.nearby-retry", kEffect, quoted(id(0xb1)), "nearby retry b1b1b1b1"},
+      {"files.nearby-retry", kEffect, quoted(id(0xb2)),
+       "refused: nearby transfer is not retryable"},
+      {"files.nearby-retry", kEffect, quoted(id(0xa1)),
+       "refused: nearby transfer is not retryable"},
+      {"files.nearby-retry", kEffect, quoted(id(0xee)),
+       "refused: nearby transfer is no longer available"},
+      {"files.nearby-cancel", kEffect, quoted(id(0xc1)), "nearby cancel c1c1c1c1"},
+      {"files.nearby-cancel", kEffect, quoted(id(0xc2)),
+       "refused: nearby transfer is not cancellable"},
+      {"files.nearby-cancel", kNavigate, quoted(id(0xc1)), "not handled"},
+  };
+  for (const Row& row : rows) {
+    ActionRequest request{row.action, row.kind, row.payload, {}, {1}};
+    EXPECT_EQ(describe(accept(request, facts(row.given))), row.expected)
+        << row.action << " " << row.payload;
   }
 }
 

@@ -70,6 +70,7 @@ TEST_F(MenuTest, OneFolderSelectedOffersAddToFavouritesEvenWhenAlreadyOne) {
       sep(),
       row("files-menu-cut", "CutSelection"),
       row("files-menu-copy", "CopySelection"),
+      row("files-menu-send-nearby", "SendNearby"),
       row("files-archive-compress", "CompressSelection"),
       sep(),
       row("files-menu-properties", "ShowProperties"),
@@ -86,7 +87,7 @@ TEST_F(MenuTest, OneFolderSelectedOffersAddToFavouritesEvenWhenAlreadyOne) {
   EXPECT_EQ(rows(build_context_menu(facts)), expected);
 }
 
-TEST_F(MenuTest, TwoFilesSelectedHaveNoProperties) {
+TEST_F(MenuTest, TwoFilesSelectedHaveNoSendNearbyNorProperties) {
   select({&notes, &bundle});
   auto menu = rows(build_context_menu(facts));
   std::vector<Row> head(menu.begin(), menu.begin() + 8);
@@ -335,6 +336,40 @@ TEST(TemplateMenu, OneEntryPerTemplateInListOrder) {
                              "NewFromTemplate(/t/README)"},
                         }));
   EXPECT_TRUE(build_template_menu({}).empty());
+}
+
+TEST(NearbyMenus, TheChooserSendsTheEntryToEachDevice) {
+  collab_types::Uuid phone, tablet;
+  phone.bytes.fill(1);
+  tablet.bytes.fill(2);
+  const Menu menu = build_device_menu(
+      {{phone, "Ada's phone", true}, {tablet, "Ada's tablet", true}}, "/w/report.pdf");
+  EXPECT_EQ(rows(menu),
+            (std::vector<Row>{{"Send to Ada's phone", "SendNearbyTo(/w/report.pdf)"},
+                              {"Send to Ada's tablet", "SendNearbyTo(/w/report.pdf)"}}));
+  EXPECT_EQ(std::get<command::SendNearbyTo>(*menu[1].command).device, tablet);
+}
+
+TEST(NearbyMenus, AnOfferIsSavedIntoADestinationOnceOrForTheSessionOrDeclined) {
+  runtime_collab::NearbyTransferStatus offer;
+  offer.transfer_id.bytes.fill(0xa1);
+  offer.approved_destinations = {{{}, "Workspace", "/w"}, {{}, "Documents", "/w/Documents"}};
+  const Menu menu = build_destination_menu(offer);
+  EXPECT_EQ(rows(menu),
+            (std::vector<Row>{
+                {"Save to Workspace", "AcceptNearbyTransfer"},
+                {"Save to Workspace and use it for this session", "AcceptNearbyTransfer"},
+                {"Save to Documents", "AcceptNearbyTransfer"},
+                {"Save to Documents and use it for this session", "AcceptNearbyTransfer"},
+                sep(),
+                {"Decline", "DeclineNearbyTransfer"},
+            }));
+  const auto& kept = std::get<command::AcceptNearbyTransfer>(*menu[3].command);
+  EXPECT_EQ(kept.transfer, offer.transfer_id);
+  EXPECT_EQ(kept.destination, "/w/Documents");
+  EXPECT_TRUE(kept.remember);
+  EXPECT_FALSE(std::get<command::AcceptNearbyTransfer>(*menu[2].command).remember);
+  EXPECT_EQ(std::get<command::DeclineNearbyTransfer>(*menu[5].command).transfer, offer.transfer_id);
 }
 
 TEST(MenuWidget, FilledEntriesKeepTheirCommands) {

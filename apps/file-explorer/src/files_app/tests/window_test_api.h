@@ -17,6 +17,8 @@ class FileExplorerWidgetTestApi {
   void use_desktop_clipboard(DesktopClipboard desktop) {
     window_.file_ops_.use_desktop_clipboard(std::move(desktop));
   }
+  /// The requests made of the nearby runtime and its last status.
+  const nearby::NearbySendClient& nearby_client() const { return window_.nearby_.client(); }
 
  private:
   FileExplorerWidget& window_;

@@ -45,7 +45,7 @@ class NearbyRuntime {
   /// An offer from `from_device` of a file `item_name` with `content`, to be saved into one of
   /// `approved_destinations`. Returns the transfer id.
   Uuid offer_incoming(const Uuid& from_device, std::string item_name, std::string content,
-                      std::vector<std::string> approved_destinations);
+                      std::vector<runtime_collab::NearbyDestination> approved_destinations);
   /// The destination the user asked to remember for this session, if any.
   std::optional<std::string> remembered_destination() const;
 

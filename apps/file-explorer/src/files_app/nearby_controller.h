@@ -1,0 +1,100 @@
+#pragma once
+
+#include <deque>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command/explorer_command.h"
+#include "files_app/explorer_state.h"
+#include "files_app/menu_controller.h"
+#include "files_app/outcome.h"
+#include "files_app/sheet_controller.h"
+#include "nearby_send/nearby_connection.h"
+#include "nearby_send/nearby_send_client.h"
+#include "vask_actions/completion_slot.h"
+
+/// Nearby send in the window: "Send to Nearby Device…" and its device chooser, the offer sheet
+/// with its destinations, the failure sheet with retry, cancelling, and the runtime's status
+/// lines. It owns the client and the connection to the runtime; the socket is never waited on:
+/// requests go out as far as it takes them, answers are read when the host reports it readable
+/// (`watched`, then `poll`).
+namespace files::app {
+
+class NearbyController {
+ public:
+  /// `runtime` is the runtime's descriptor (used through a duplicate); without one nearby send
+  /// finds no devices. `pointer` is where the pointer was last seen, where the chooser opens.
+  NearbyController(ExplorerState& state, MenuController& menus, SheetController& sheets,
+                   vask_actions::CompletionSlot& actions,
+                   std::function<std::optional<vask_ui::Point>()> pointer,
+                   std::optional<int> runtime);
+
+  Outcome handle(const command::SendNearby&);
+  Outcome handle(const command::SendNearbyTo& c);
+  Outcome handle(const command::ChooseNearbyDestination& c);
+  Outcome handle(const command::AcceptNearbyTransfer& c);
+  Outcome handle(const command::DeclineNearbyTransfer& c);
+  Outcome handle(const command::RetryNearbyTransfer& c);
+  Outcome handle(const command::CancelNearbyTransfer& c);
+
+  /// An automation action's send: the action stays pending until the runtime answers it.
+  std::expected<void, std::string> send_for_action(const std::filesystem::path& path,
+                                                   const collab_types::Uuid& device,
+                                                   vask_actions::RequestHandle handle);
+
+  /// From the window's sync: the status poll when due, a runtime that stopped answering, and
+  /// the next sheet waiting for the one on screen to close.
+  std::optional<Outcome> sync(TimePoint now);
+  /// From the background poll: what the answers that arrived mean.
+  std::optional<Outcome> poll();
+  /// The next status poll, or the time a silent runtime runs out.
+  std::optional<TimePoint> next_deadline() const;
+  std::vector<vask_ui::WatchedDescriptor> watched() const;
+  /// The runtime's last status, for the catalog.
+  const runtime_collab::NearbyStatus& status() const { return client_.status(); }
+  const nearby::NearbySendClient& client() const { return client_; }
+  /// Waits until every request sent is answered, showing each answer through `show` (tests
+  /// and screenshots only; the window never waits).
+  void settle(const std::function<void(Outcome)>& show);
+
+ private:
+  /// A sheet that waits for the one on screen to close.
+  struct WaitingSheet {
+    collab_types::Uuid transfer;
+    bool offer = false;
+  };
+
+  /// Hands what the client queued to the connection; true while connected.
+  bool send(TimePoint now);
+  /// Says why the connection ended; every unanswered request (and a waiting action) fails.
+  Outcome lost(std::string reason);
+  void apply(const nearby::NearbyEvent& event, Outcome& outcome);
+  void show_devices(const nearby::DevicesReady& ready, Outcome& outcome);
+  /// The next waiting sheet that still applies, when no sheet is open.
+  std::optional<Sheet> next_sheet();
+  void complete_action(const runtime_collab::NearbyResponse& response);
+  vask_ui::Point menu_position() const;
+
+  ExplorerState& state_;
+  MenuController& menus_;
+  SheetController& sheets_;
+  vask_actions::CompletionSlot& actions_;
+  std::function<std::optional<vask_ui::Point>()> pointer_;
+  nearby::NearbySendClient client_;
+  std::optional<nearby::NearbyConnection> connection_;
+  /// Why there is no connection.
+  std::string unavailable_;
+  /// Why the connection broke while requests were handed to it; said at the next sync or poll.
+  std::optional<std::string> broken_;
+  /// The entry to send once the device list arrives.
+  std::optional<std::filesystem::path> chooser_entry_;
+  /// The request of an automation action's send, whose answer completes it.
+  std::optional<std::uint64_t> action_request_;
+  std::deque<WaitingSheet> waiting_sheets_;
+};
+
+}  // namespace files::app

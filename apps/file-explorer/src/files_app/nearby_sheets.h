@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+#include "files_app/sheet.h"
+#include "runtime_collab/nearby.h"
+
+/// The two sheets of nearby send: an incoming offer waiting for a decision, and a transfer that
+/// failed.
+namespace files::app {
+
+/// "Nearby Send from <device>", "Receive <name>?", what accepting means, the destinations and
+/// the size. Only an offer with somewhere to save it has the button that chooses a destination
+/// (or declines).
+Sheet nearby_offer_sheet(const runtime_collab::NearbyTransferStatus& transfer,
+                         std::string_view device);
+/// "Nearby Send failed" with the device; retrying is offered (and explained) only for a
+/// transfer the runtime can resume.
+Sheet nearby_failure_sheet(const runtime_collab::NearbyTransferStatus& transfer,
+                           std::string_view device);
+
+}  // namespace files::app
