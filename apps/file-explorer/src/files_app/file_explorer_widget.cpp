@@ -43,7 +43,8 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
       menus_(
           state_, commands_, [this] { return menu_facts(); }, [this] { return root_; }),
       chrome_(state_, places_, chrome_config(config_), toolbar_, content_column_, nav_shell_),
-      actions_(*this, state_, navigation_, file_ops_, completions_) {
+      actions_(*this, state_, navigation_, file_ops_, completions_),
+      thumbnails_(config_.thumbnail_folders) {
   retry_button_.set_control_id("files.retry");
   retry_button_.set_action_id("files-retry-folder");
   spinner_.set_accessible_name(i18n::t("files-loading"));
@@ -136,6 +137,7 @@ void FileExplorerWidget::sync(const vask_ui::FrameContext& frame) {
     shown_generation_ = state_.load_generation();
     vask_ui::ScrollMemory::shared().reset(kScrollKey);
   }
+  thumbnails_.sync(state_);
   update_panels();
   rename_.sync(frame);
   sidebar_.set_current_folder(state_.current_folder());
@@ -179,6 +181,7 @@ void FileExplorerWidget::rebuild_view() {
   vs.drop_targets = drop_targets_;
   vs.commands = commands_;
   vs.theme = &theme();
+  vs.previews = thumbnails_.previews();
   view_.update(std::move(vs));
 }
 

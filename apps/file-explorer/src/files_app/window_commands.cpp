@@ -91,12 +91,19 @@ void FileExplorerWidget::drain_commands() {
 void FileExplorerWidget::poll_background() {
   // One result per kind of work and poll; a kind with more waiting wakes the window again.
   if (auto opened = navigation_.poll()) apply(std::move(*opened));
+  if (auto previews = thumbnails_.poll()) apply(std::move(*previews));
 }
 
 void FileExplorerWidget::settle_background() {
   navigation_.wait_idle();
   while (navigation_.opening())
     poll_background();
+}
+
+bool FileExplorerWidget::settle_thumbnails(std::chrono::milliseconds limit) {
+  const bool idle = thumbnails_.wait_idle(limit);
+  poll_background();
+  return idle;
 }
 
 }  // namespace files::app

@@ -73,6 +73,11 @@ app::WindowConfig window_config() {
   config.start_folder = start_folder();
   config.in_workspace = [](const std::filesystem::path& path) { return is_in_workspace(path); };
   config.workspace_roots = workspace_roots();
+  std::error_code ec;
+  std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  if (ec) temp = "/tmp";
+  config.thumbnail_folders =
+      app::ThumbnailFolders{dirs ? std::optional(dirs->cache()) : std::nullopt, std::move(temp)};
   return config;
 }
 

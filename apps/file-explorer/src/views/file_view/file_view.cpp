@@ -8,6 +8,7 @@
 #include "model/collab_a11y.h"
 #include "model/collab_state.h"
 #include "vask_ui/icons.h"
+#include "vask_ui/image_store.h"
 #include "vask_ui/text.h"
 #include "views/file_view/badge.h"
 
@@ -175,6 +176,7 @@ void FileView::register_item(std::size_t index, Rect rect) {
 void FileView::draw(vask_ui::Canvas& canvas) {
   if (state_.drop_targets) state_.drop_targets->clear();
   rename_rect_.reset();
+  previews_drawn_ = 0;
   if (bounds_.is_empty()) return;
   if (is_grid()) {
     draw_grid(canvas);
@@ -257,6 +259,16 @@ void FileView::draw_file_tile(vask_ui::Canvas& canvas, const model::FileEntry& e
   canvas.draw_image(image, Rect{0, 0, w, h}, target);
 }
 
+bool FileView::draw_preview(vask_ui::Canvas& canvas, const model::FileEntry& entry, Rect rect,
+                            float radius) {
+  if (state_.previews == nullptr || entry.is_dir) return false;
+  std::optional<vask_ui::Image> image = state_.previews->preview(entry);
+  if (!image || image->is_null()) return false;
+  vask_ui::image_store::paint_image_cover(canvas, *image, rect, radius);
+  ++previews_drawn_;
+  return true;
+}
+
 void FileView::draw_badge_for(vask_ui::Canvas& canvas, const model::FileEntry& entry, Rect icon) {
   auto state = badge_state(entry);
   if (!state) return;
@@ -284,6 +296,8 @@ void FileView::draw_grid(vask_ui::Canvas& canvas) {
     Rect icon = Rect::from_xywh(tile.center().x - s / 2, box_top + (box_height - s) / 2, s, s);
     if (entry.is_dir) {
       icons::draw_icon(canvas, icons::Icon::Folder, icon, th.accent, 1.5f);
+    } else if (draw_preview(canvas, entry, icon, 8 * zoom_)) {
+      canvas.stroke_rounded_rect(icon, 8 * zoom_, shell::edge_on(th).edge, 1);
     } else {
       draw_file_tile(canvas, entry, icon);
     }
@@ -340,8 +354,10 @@ void FileView::draw_list(vask_ui::Canvas& canvas) {
 
     Rect icon = Rect::from_xywh(list_.name_column.x0 + 4, row.center().y - icon_size / 2, icon_size,
                                 icon_size);
-    icons::Icon kind = icons::icon_for_name(entry.name, entry.is_dir);
-    icons::draw_icon(canvas, kind, icon, entry.is_dir ? th.accent : category_color(kind), 1.6f);
+    if (!draw_preview(canvas, entry, icon, 4 * zoom_)) {
+      icons::Icon kind = icons::icon_for_name(entry.name, entry.is_dir);
+      icons::draw_icon(canvas, kind, icon, entry.is_dir ? th.accent : category_color(kind), 1.6f);
+    }
     draw_badge_for(canvas, entry, icon);
 
     Rect name_box{icon.x1 + 12, row.y0, list_.name_column.x1 - 12, row.y1};
