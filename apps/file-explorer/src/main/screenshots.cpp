@@ -146,11 +146,13 @@ std::expected<void, vask_ui::LaunchError> render_screenshot(const vask_ui::Launc
 
   set_up_after_layout(view, frame, scenario);
   if (scenario == "thumbnails" || scenario == "thumbnails-fs") {
-    // This frame asks for the previews; the final one draws them once they are made.
+    // The previews these scenarios are about are asked for in this frame too.
     frame.sync_and_layout(view);
     frame.draw(view);
-    view.settle_thumbnails(kThumbnailPatience);
   }
+  // Every shot waits for the previews its frames asked for, so that it shows them, or their
+  // type tiles, the same way on every run rather than as a race with the workers has it.
+  view.settle_thumbnails(kThumbnailPatience);
   frame.sync_and_layout(view);
   frame.draw(view);
   const std::filesystem::path& out = *args.output();
