@@ -68,15 +68,22 @@ void take_wakes(app::FileExplorerWidget& window) {
   window.poll_background();
 }
 
+/// A window on the photos in grid view, drawn once (the warm-up frame, not counted).
+struct ScrolledWindow {
+  explicit ScrolledWindow(app::WindowConfig config) : window(std::move(config)) {
+    (void)window.perform(command::SetViewMode{model::ViewMode::Grid});
+    vask_ui::ScrollMemory::shared().set(app::FileExplorerWidget::kScrollKey, 0);
+    frame.sync_and_layout(window);
+    frame.draw(window);
+  }
+  app::FileExplorerWidget window;
+  vask_ui::ShotFrame frame{{1280, 800}, vask_ui::Theme::screenshot()};
+};
+
 /// Scrolls down and up again at 60 frames a second: at least two passes, and on until the
 /// thumbnails are made (or `frames` frames when given).
-Scroll scroll(app::WindowConfig config, std::optional<std::size_t> frames) {
-  app::FileExplorerWidget window(std::move(config));
-  (void)window.perform(command::SetViewMode{model::ViewMode::Grid});
-  vask_ui::ScrollMemory::shared().set(app::FileExplorerWidget::kScrollKey, 0);
-  vask_ui::ShotFrame frame({1280, 800}, vask_ui::Theme::screenshot());
-  frame.sync_and_layout(window);
-  frame.draw(window);
+Scroll scroll(ScrolledWindow& shown, std::optional<std::size_t> frames) {
+  app::FileExplorerWidget& window = shown.window;
   const float bottom =
       std::max(0.0f, window.content_rect().height() - window.viewport_rect().height());
   Scroll out;
@@ -99,8 +106,8 @@ Scroll scroll(app::WindowConfig config, std::optional<std::size_t> frames) {
       ++passes;
     }
     vask_ui::ScrollMemory::shared().set(app::FileExplorerWidget::kScrollKey, y);
-    frame.sync_and_layout(window);
-    frame.draw(window);
+    shown.frame.sync_and_layout(window);
+    shown.frame.draw(window);
     out.frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
   }
   out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -125,8 +132,14 @@ void photo_scroll(const fs::path& base, int count) {
   app::WindowConfig with_thumbnails = config;
   with_thumbnails.thumbnail_folders = app::ThumbnailFolders{base / "cache", base / "tmp"};
 
-  const Scroll loading = scroll(std::move(with_thumbnails), std::nullopt);
-  const Scroll tiles = scroll(std::move(config), loading.frames.size());
+  ScrolledWindow previewing(std::move(with_thumbnails));
+  const Scroll loading = scroll(previewing, std::nullopt);
+  const Scroll made = scroll(previewing, loading.frames.size());
+  ScrolledWindow plain(std::move(config));
+  const Scroll tiles = scroll(plain, loading.frames.size());
+  std::printf("  previews made: median %.2f ms, p99 %.2f ms, slowest %.2f ms\n",
+              median(made.frames), percentile(made.frames, 0.99),
+              *std::max_element(made.frames.begin(), made.frames.end()));
   const double slowest = *std::max_element(loading.frames.begin(), loading.frames.end());
   const double baseline = *std::max_element(tiles.frames.begin(), tiles.frames.end());
   const double p99 = percentile(loading.frames, 0.99), p99_tiles = percentile(tiles.frames, 0.99);

@@ -1,5 +1,6 @@
 #include "thumbnails/entry_thumbnails.h"
 
+#include <cstring>
 #include <span>
 #include <variant>
 
@@ -71,8 +72,8 @@ const ThumbKey& EntryThumbnails::key_of(const model::FileEntry& entry) {
   return keys_.insert_or_assign(entry.path.native(), std::move(keyed)).first->second.key;
 }
 
-service::Answer EntryThumbnails::ask(const model::FileEntry& entry, PreviewOrigin origin) {
-  const ThumbKey& key = key_of(entry);
+service::Answer EntryThumbnails::ask(const ThumbKey& key, const model::FileEntry& entry,
+                                     PreviewOrigin origin) {
   const std::filesystem::path path = entry.path.fs();
   switch (origin) {
     case PreviewOrigin::Content:
@@ -88,17 +89,23 @@ service::Answer EntryThumbnails::ask(const model::FileEntry& entry, PreviewOrigi
   return {};
 }
 
-std::optional<vask_ui::Image> EntryThumbnails::preview(const model::FileEntry& entry) {
+std::optional<views::Preview> EntryThumbnails::preview(const model::FileEntry& entry) {
   const PreviewOrigin origin = preview_origin(entry, folder_);
   if (origin == PreviewOrigin::None) return std::nullopt;
-  service::Answer answer = ask(entry, origin);
+  const ThumbKey& key = key_of(entry);
+  service::Answer answer = ask(key, entry, origin);
   if (answer.status != service::Status::Ready || !answer.image || answer.image->empty()) {
     return std::nullopt;
   }
   const thumbnail::RgbaImage& image = *answer.image;
+  // The key's digest names the picture, so copies with one content hash share what the view
+  // paints of it too.
+  std::uint64_t id = 0;
+  std::memcpy(&id, key.digest().data(), sizeof id);
   // The view shares the service's pixels; the image keeps them alive while it is drawn.
-  return vask_ui::Image::wrap_premultiplied_rgba(image.width, image.height, image.pixels,
-                                                 std::move(answer.image));
+  return views::Preview{vask_ui::Image::wrap_premultiplied_rgba(
+                            image.width, image.height, image.pixels, std::move(answer.image)),
+                        id};
 }
 
 }  // namespace files::thumbnails

@@ -52,7 +52,7 @@ class EntryThumbnails final : public views::PreviewSource {
   /// folder are let go.
   void show_folder(FolderKind kind);
 
-  std::optional<vask_ui::Image> preview(const model::FileEntry& entry) override;
+  std::optional<views::Preview> preview(const model::FileEntry& entry) override;
 
   /// Keys kept (for tests: one per drawn file, not one per frame).
   std::size_t keys_made() const { return keys_made_; }
@@ -65,7 +65,8 @@ class EntryThumbnails final : public views::PreviewSource {
     thumbnail::cache::ThumbKey key;
   };
   const thumbnail::cache::ThumbKey& key_of(const model::FileEntry& entry);
-  thumbnail::service::Answer ask(const model::FileEntry& entry, PreviewOrigin origin);
+  thumbnail::service::Answer ask(const thumbnail::cache::ThumbKey& key,
+                                 const model::FileEntry& entry, PreviewOrigin origin);
 
   thumbnail::service::ThumbnailService& service_;
   FolderKind folder_ = FolderKind::Local;

@@ -107,7 +107,7 @@ class EntryThumbnailsTest : public ::testing::Test {
     return scratch_.write("folder/" + name, tt::jpeg(640, 480, tt::solid(colour)));
   }
   /// The preview once the service has made it.
-  std::optional<vask_ui::Image> settled(const FileEntry& entry) {
+  std::optional<views::Preview> settled(const FileEntry& entry) {
     if (auto now = previews_->preview(entry)) return now;
     EXPECT_TRUE(service_->block_until_idle(kPatience));
     return previews_->preview(entry);
@@ -127,8 +127,8 @@ TEST_F(EntryThumbnailsTest, APhotoIsPendingThenReadyAndItsKeyIsMadeOnce) {
   EXPECT_EQ(service_->pending(), 1u);
   const auto image = settled(entries[0]);
   ASSERT_TRUE(image);
-  EXPECT_EQ(image->width(), 256);
-  EXPECT_EQ(image->height(), 192);
+  EXPECT_EQ(image->image.width(), 256);
+  EXPECT_EQ(image->image.height(), 192);
   for (int frame = 0; frame < 20; ++frame)
     EXPECT_TRUE(previews_->preview(entries[0]));
   EXPECT_EQ(previews_->keys_made(), 1u) << "a key is made once, not on every frame";
@@ -155,7 +155,7 @@ TEST_F(EntryThumbnailsTest, AnOnlineOnlyFileShowsItsEmbeddedThumbnailAndNeverIts
   const FileEntry& online = entries[0].name == "online.jpg" ? entries[0] : entries[1];
   const auto image = settled(online);
   ASSERT_TRUE(image);
-  EXPECT_EQ(image->width(), 96) << "the embedded thumbnail, not one made of the content";
+  EXPECT_EQ(image->image.width(), 96) << "the embedded thumbnail, not one made of the content";
   EXPECT_FALSE(settled(bare)) << "without an embedded thumbnail the content is not read";
 }
 
@@ -171,8 +171,11 @@ TEST_F(EntryThumbnailsTest, TwoEntriesWithOneContentHashShareOneCachedThumbnail)
   const auto entries = list(model::InWorkspace::Yes);
   ASSERT_EQ(entries.size(), 2u);
   previews_->show_folder(FolderKind::Workspace);
-  ASSERT_TRUE(settled(entries[0]));
-  EXPECT_TRUE(previews_->preview(entries[1])) << "ready at once: the other entry's thumbnail";
+  const auto made = settled(entries[0]);
+  ASSERT_TRUE(made);
+  const auto shared = previews_->preview(entries[1]);
+  ASSERT_TRUE(shared) << "ready at once: the other entry's thumbnail";
+  EXPECT_EQ(shared->id, made->id) << "and the view paints it once for both";
   EXPECT_EQ(files::testing::ScratchFolder::files_in(cache_folder()).size(), 1u);
 }
 

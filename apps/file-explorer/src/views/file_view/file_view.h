@@ -1,10 +1,8 @@
 #pragma once
 
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "command/explorer_command.h"
@@ -16,6 +14,7 @@
 #include "vask_ui/widget.h"
 #include "views/file_view/drop_targets.h"
 #include "views/file_view/file_view_geometry.h"
+#include "views/file_view/item_images.h"
 #include "views/file_view/preview_source.h"
 
 namespace files::views {
@@ -89,10 +88,9 @@ class FileView final : public vask_ui::Widget {
   void draw_list(vask_ui::Canvas& canvas);
   void draw_list_header(vask_ui::Canvas& canvas, float top);
   void draw_selection(vask_ui::Canvas& canvas, std::size_t index, vask_ui::Rect rect);
-  void draw_file_tile(vask_ui::Canvas& canvas, const model::FileEntry& entry, vask_ui::Rect rect);
   /// Paints the entry's preview cover-fitted into `rect` when one is ready; false when not.
   bool draw_preview(vask_ui::Canvas& canvas, const model::FileEntry& entry, vask_ui::Rect rect,
-                    float radius);
+                    float radius, vask_ui::Color edge);
   void draw_badge_for(vask_ui::Canvas& canvas, const model::FileEntry& entry, vask_ui::Rect icon);
   void register_item(std::size_t index, vask_ui::Rect rect);
   vask_ui::Rect to_window(vask_ui::Rect r) const;
@@ -115,9 +113,7 @@ class FileView final : public vask_ui::Widget {
   std::optional<vask_ui::Rect> rename_rect_;
   bool has_focus_ = false;
   std::size_t previews_drawn_ = 0;
-  // File-type tiles painted once per kind, extension and size, then copied.
-  using TileKey = std::tuple<int, std::string, float, float, float, float>;
-  std::map<TileKey, vask_ui::Image> tile_cache_;
+  ItemImages images_;
 };
 
 }  // namespace files::views
