@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -93,7 +94,7 @@ class EntryThumbnailsTest : public ::testing::Test {
     auto store = thumbnail::cache::CacheStore::open(cache_folder(), 512, 4096);
     ASSERT_TRUE(store.has_value()) << store.error();
     service_ = std::make_unique<thumbnail::service::ThumbnailService>(
-        *store, 2, 256, [] {}, std::filesystem::path());
+        *store, 2, 256, [this] { ++finished_; }, std::filesystem::path());
     previews_ = std::make_unique<EntryThumbnails>(*service_);
   }
   std::filesystem::path cache_folder() const { return scratch_.path() / "cache"; }
@@ -114,6 +115,8 @@ class EntryThumbnailsTest : public ::testing::Test {
   }
 
   ScratchFolder scratch_;
+  // Requests the service has finished (its waker runs once for each).
+  std::atomic<int> finished_ = 0;
   std::unique_ptr<thumbnail::service::ThumbnailService> service_;
   std::unique_ptr<EntryThumbnails> previews_;
 };
@@ -124,7 +127,6 @@ TEST_F(EntryThumbnailsTest, APhotoIsPendingThenReadyAndItsKeyIsMadeOnce) {
   ASSERT_EQ(entries.size(), 1u);
   previews_->show_folder(FolderKind::Local);
   EXPECT_FALSE(previews_->preview(entries[0])) << "the first frame draws the type tile";
-  EXPECT_EQ(service_->pending(), 1u);
   const auto image = settled(entries[0]);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->image.width(), 256);
@@ -132,6 +134,8 @@ TEST_F(EntryThumbnailsTest, APhotoIsPendingThenReadyAndItsKeyIsMadeOnce) {
   for (int frame = 0; frame < 20; ++frame)
     EXPECT_TRUE(previews_->preview(entries[0]));
   EXPECT_EQ(previews_->keys_made(), 1u) << "a key is made once, not on every frame";
+  EXPECT_TRUE(service_->block_until_idle(kPatience));
+  EXPECT_EQ(finished_.load(), 1) << "the photo is made once, however often it is drawn";
 
   FileEntry changed = entries[0];
   changed.size += 1;
