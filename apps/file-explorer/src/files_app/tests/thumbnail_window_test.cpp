@@ -91,6 +91,32 @@ TEST_F(ThumbnailWindow, PhotosShowTheirPreviewsWhenTheServiceWakesTheWindow) {
   EXPECT_EQ(window->previews_drawn(), 3u);
 }
 
+// Files that give no preview are asked once: were they asked again on every frame, each
+// failure would wake the window, which would draw, ask and fail again, and never rest.
+TEST_F(ThumbnailWindow, FilesWithoutAPreviewLeaveTheWindowAsleepOnceAsked) {
+  write_photo("good.jpg", tt::kBlue);
+  const tt::Bytes whole = tt::jpeg(800, 600, tt::solid(tt::kRed));
+  const auto as_text = [](const tt::Bytes& b) { return std::string(b.begin(), b.end()); };
+  folder.file("truncated.jpg", as_text(tt::Bytes(whole.begin(), whole.begin() + 200)));
+  folder.file("huge.png", as_text(tt::png_claiming(50000, 50000)));
+  folder.file("garbage.pdf", "%PDF-1.4 not really");
+  folder.file("empty.epub", "");
+  open(usable_folders());
+  EXPECT_EQ(run_until_drawn(1), 1u);
+  ASSERT_TRUE(window->settle_thumbnails(kPatience));
+  vask_ui::background::drain_wakes();  // the wakes of the failures, taken by the settle's poll
+  render();
+  for (int frame = 0; frame < 5; ++frame) {
+    render();
+    pollfd woken{vask_ui::background::wake_fd(), POLLIN, 0};
+    EXPECT_EQ(::poll(&woken, 1, 50), 0) << "frame " << frame << " woke the window";
+    EXPECT_EQ(pending(), 0u) << "frame " << frame << " asked for a preview again";
+    window->poll_background();
+    EXPECT_FALSE(window->needs_redraw()) << "frame " << frame;
+  }
+  EXPECT_EQ(window->previews_drawn(), 1u);
+}
+
 TEST_F(ThumbnailWindow, WithoutAWritableCacheOrTemporaryFolderTheViewsShowTypeTiles) {
   write_photo("beach.jpg", tt::kBlue);
   folder.file("notes.txt", "text");
