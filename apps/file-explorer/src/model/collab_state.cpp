@@ -1,6 +1,6 @@
 #include "model/collab_state.h"
 
-#include "text/utf8.h"
+#include "sys/utf8.h"
 
 #include <sys/xattr.h>
 
@@ -105,7 +105,7 @@ std::optional<collab_types::Digest> decode_content_hash(std::string_view value) 
 }
 
 std::optional<SyncState> decode_sync_state(std::string_view value) {
-  if (!text::is_valid_utf8(value)) return std::nullopt;
+  if (!sys::is_valid_utf8(value)) return std::nullopt;
   while (const std::size_t n = white_space_length(value))
     value.remove_prefix(n);
   value.remove_suffix(trailing_white_space(value));

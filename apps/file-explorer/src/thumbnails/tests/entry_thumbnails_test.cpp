@@ -5,19 +5,21 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "image_fixtures.h"
 #include "model/folder_listing.h"
-#include "scratch_folder.h"
+#include "temp_folder.h"
 
 namespace files::thumbnails {
 namespace {
 
 namespace tt = thumbnail::testing;
 using collab_types::AvailabilityProjection;
-using files::testing::ScratchFolder;
+using files::testing::TempFolder;
 using model::FileEntry;
 using model::SyncState;
 
@@ -105,7 +107,7 @@ class EntryThumbnailsTest : public ::testing::Test {
   }
   std::filesystem::path folder() const { return scratch_.path() / "folder"; }
   std::filesystem::path photo(const std::string& name, tt::Rgba colour) const {
-    return scratch_.write("folder/" + name, tt::jpeg(640, 480, tt::solid(colour)));
+    return scratch_.file("folder/" + name, tt::jpeg(640, 480, tt::solid(colour)));
   }
   /// The preview once the service has made it.
   std::optional<views::Preview> settled(const FileEntry& entry) {
@@ -114,7 +116,7 @@ class EntryThumbnailsTest : public ::testing::Test {
     return previews_->preview(entry);
   }
 
-  ScratchFolder scratch_;
+  TempFolder scratch_;
   // Requests the service has finished (its waker runs once for each).
   std::atomic<int> finished_ = 0;
   std::unique_ptr<thumbnail::service::ThumbnailService> service_;
@@ -180,7 +182,8 @@ TEST_F(EntryThumbnailsTest, TwoEntriesWithOneContentHashShareOneCachedThumbnail)
   const auto shared = previews_->preview(entries[1]);
   ASSERT_TRUE(shared) << "ready at once: the other entry's thumbnail";
   EXPECT_EQ(shared->id, made->id) << "and the view paints it once for both";
-  EXPECT_EQ(files::testing::ScratchFolder::files_in(cache_folder()).size(), 1u);
+  const auto cached = std::filesystem::directory_iterator(cache_folder());
+  EXPECT_EQ(std::distance(begin(cached), end(cached)), 1);
 }
 
 TEST_F(EntryThumbnailsTest, FoldersAndEntriesOfFoldersWithoutPreviewsAskForNothing) {
