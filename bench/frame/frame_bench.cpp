@@ -1,11 +1,12 @@
-// Frame cost of the explorer window on a huge folder, and the cost of a silent re-check of an
-// unchanged folder against listing it.
+// Frame cost of the explorer window on a huge folder, the cost of a silent re-check of an
+// unchanged folder against listing it, and the frames of a grid of photos scrolled while their
+// thumbnails are made.
 //
-//   files_frame_bench [fixture-parent] [frames]
+//   files_frame_bench [fixture-parent] [frames] [photos]
 //
 // Builds its fixtures under the parent (default /dev/shm), renders offscreen at 1280 × 800 with
 // the view scrolled to the middle, and prints the median frame (sync + layout + draw) in list and
-// grid view, then the re-check ratio.
+// grid view, then the re-check ratio, then the scroll through `photos` photos (default 1,000).
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "files_app/file_explorer_widget.h"
 #include "model/entry_sort.h"
 #include "model/folder_listing.h"
+#include "photo_scroll.h"
 #include "vask_ui/launch.h"
 #include "vask_ui/widgets/scrollable.h"
 
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   std::filesystem::path parent = argc > 1 ? argv[1] : "/dev/shm";
   int frames = argc > 2 ? std::max(5, std::atoi(argv[2])) : 41;
+  int photos = argc > 3 ? std::max(16, std::atoi(argv[3])) : 1000;
   auto base = parent / ("files-frame-bench-" + std::to_string(::getpid()));
   auto huge = base / "huge";
   auto medium = base / "medium";
@@ -124,5 +127,8 @@ int main(int argc, char** argv) {
                              fixed(median(recheck), 2, " ms"),
                              fixed(median(listing), 2, " ms (list+hide+sort)"),
                              fixed(recheck_ratio, 2), "<= 1.2x", recheck_ratio <= 1.2);
+
+  files::bench::photo_scroll(base, photos);
+  std::filesystem::remove_all(base);
   return 0;
 }

@@ -28,6 +28,7 @@
 #include "bare_jpeg_loop.h"
 #include "bench_result.h"
 #include "bench_support.h"
+#include "camera_photo.h"
 #include "image_fixtures.h"
 #include "temp_folder.h"
 #include "thumbnail/service.h"
@@ -63,22 +64,6 @@ Options parse(int argc, char** argv) {
   return o;
 }
 
-/// A photo-like picture: broad gradients that differ per photo, fine detail and sensor noise,
-/// so that the files are as large and as slow to decode as camera JPEGs of the size.
-thumbnail::testing::Picture photo(int seed) {
-  return [seed](int x, int y) {
-    std::uint32_t n = static_cast<std::uint32_t>(x * 73856093u ^ y * 19349663u ^ seed * 83492791u);
-    n ^= n >> 13;
-    n *= 0x5bd1e995u;
-    const int noise = static_cast<int>(n >> 27) - 16;
-    const auto clamp = [](int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); };
-    const int detail = ((x / 3 + y / 5 + seed) % 17) * 3;
-    return thumbnail::testing::Rgba{clamp((x / 16 + seed * 40) % 256 + noise),
-                                    clamp((y / 12 + seed * 17) % 256 + detail + noise),
-                                    clamp(((x + y) / 28) % 256 - detail + noise), 255};
-  };
-}
-
 std::vector<fs::path> make_photos(const fs::path& folder, const Options& o) {
   fs::create_directories(folder);
   std::vector<fs::path> paths(static_cast<std::size_t>(o.count));
@@ -87,7 +72,8 @@ std::vector<fs::path> make_photos(const fs::path& folder, const Options& o) {
   for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t) {
     pool.emplace_back([&] {
       for (int i = next++; i < o.count; i = next++) {
-        const auto bytes = thumbnail::testing::jpeg(o.width, o.height, photo(i), {.quality = 90});
+        const auto bytes = thumbnail::testing::jpeg(o.width, o.height,
+                                                    files::bench::camera_photo(i), {.quality = 90});
         char name[32];
         std::snprintf(name, sizeof name, "IMG_%04d.jpg", i);
         paths[static_cast<std::size_t>(i)] = folder / name;

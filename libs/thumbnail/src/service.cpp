@@ -1,6 +1,8 @@
 #include "thumbnail/service.h"
 
+#include <sys/resource.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <list>
@@ -21,6 +23,8 @@ namespace {
 constexpr std::size_t kMaxEmbedded = 64u << 10;
 // How long closing waits for workers to finish what they are making.
 constexpr auto kStopPatience = std::chrono::seconds(1);
+// How much lower than the window the workers run (nice steps).
+constexpr int kWorkerNiceness = 10;
 
 }  // namespace
 
@@ -131,6 +135,10 @@ bool ThumbnailService::block_until_idle(std::chrono::milliseconds limit) {
 }
 
 void ThumbnailService::Shared::work() {
+  // Thumbnails are made with what the window leaves over: on a machine with few cores, workers
+  // at the window's priority take its turn and the frames drawn while a folder of photos loads
+  // come late. Failing to lower it (it cannot fail for a thread lowering itself) changes nothing.
+  (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWorkerNiceness);
   for (;;) {
     std::optional<Job> job;
     {

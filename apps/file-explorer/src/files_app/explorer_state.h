@@ -79,6 +79,9 @@ class ExplorerState {
   bool in_archive() const;
   /// Whether the current folder is the Trash's files folder.
   bool in_trash() const;
+  /// Whether the current folder lies in a workspace root, so its entries carry collaborative
+  /// state.
+  bool in_workspace() const { return in_workspace_ && in_workspace_(current_); }
 
   const std::filesystem::path& current_folder() const { return current_; }
   const std::vector<model::FileEntry>& entries() const { return entries_; }

@@ -47,7 +47,8 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
       nearby_(
           state_, menus_, sheets_, completions_, [this] { return selection_.pointer(); },
           config_.nearby_runtime),
-      actions_(*this, state_, navigation_, file_ops_, nearby_, completions_) {
+      actions_(*this, state_, navigation_, file_ops_, nearby_, completions_),
+      thumbnails_(config_.thumbnail_folders) {
   retry_button_.set_control_id("files.retry");
   retry_button_.set_action_id("files-retry-folder");
   spinner_.set_accessible_name(i18n::t("files-loading"));
@@ -140,6 +141,7 @@ void FileExplorerWidget::sync(const vask_ui::FrameContext& frame) {
     shown_generation_ = state_.load_generation();
     vask_ui::ScrollMemory::shared().reset(kScrollKey);
   }
+  thumbnails_.sync(state_);
   update_panels();
   rename_.sync(frame);
   sidebar_.set_current_folder(state_.current_folder());
@@ -184,6 +186,7 @@ void FileExplorerWidget::rebuild_view() {
   vs.drop_targets = drop_targets_;
   vs.commands = commands_;
   vs.theme = &theme();
+  vs.previews = thumbnails_.previews();
   view_.update(std::move(vs));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "files_app/rename_controller.h"
 #include "files_app/selection_controller.h"
 #include "files_app/sheet_controller.h"
+#include "files_app/thumbnail_controller.h"
 #include "places_sidebar/places_sidebar.h"
 #include "toolbar/file_toolbar.h"
 #include "vask_actions/completion_slot.h"
@@ -53,6 +55,8 @@ struct WindowConfig {
   std::shared_ptr<ControlWriter> control_writer;
   /// The nearby runtime's descriptor (the window talks on a duplicate); none: no nearby devices.
   std::optional<int> nearby_runtime;
+  /// Where thumbnails are cached; without folders the window makes no thumbnails.
+  std::optional<ThumbnailFolders> thumbnail_folders;
 };
 
 class FileExplorerWidgetTestApi;
@@ -118,6 +122,13 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   void set_static_spinner(bool is_static) { spinner_.set_static(is_static); }
   /// Waits for every worker and takes their results.
   void settle_background();
+  /// Waits until the thumbnail service has finished every request, at most `limit`, and takes
+  /// the news; true when none is left.
+  bool settle_thumbnails(std::chrono::milliseconds limit);
+  /// Thumbnails queued or being made.
+  std::size_t thumbnail_pending() const { return thumbnails_.pending(); }
+  /// How many previews the file view painted in the last frame.
+  std::size_t previews_drawn() const { return view_.previews_drawn(); }
 
   // Toolkit widget interface.
   void sync(const vask_ui::FrameContext& frame) override;
@@ -225,6 +236,7 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   DesktopDropController desktop_drops_;
   NearbyController nearby_;
   ActionController actions_;
+  ThumbnailController thumbnails_;
 
   std::set<vask_ui::PointerButton> shell_held_buttons_;
   bool focus_visible_ = false;

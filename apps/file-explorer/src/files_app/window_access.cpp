@@ -64,6 +64,7 @@ std::string FileExplorerWidget::observation_json() const {
   in.entries = state_.entries();
   in.loading = state_.loading();
   in.has_error = state_.load_error().has_value();
+  in.thumbnail_pending = thumbnail_pending();
   in.selected = state_.selection().selected();
   in.primary = state_.selection().primary();
   in.offset_y = scroll_.offset();

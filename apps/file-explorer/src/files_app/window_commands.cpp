@@ -30,7 +30,7 @@ Outcome FileExplorerWidget::dispatch(const Command& command) {
        int{handles<FileOpsController, Command>} + int{handles<RenameController, Command>} +
        int{handles<ArchiveController, Command>} + int{handles<AvailabilityController, Command>} +
        int{handles<SheetController, Command>} + int{handles<MenuController, Command>} +
-       int{handles<ChromeController, Command>} + int { handles<DesktopDropController, Command> } +
+       int{handles<ChromeController, Command>} + int{handles<DesktopDropController, Command>} +
        int{handles<NearbyController, Command>}) <= 1,
       "a command has exactly one handler");
   if constexpr (command::refused_in_archive<Command>()) {
@@ -97,6 +97,7 @@ void FileExplorerWidget::poll_background() {
   // One result per kind of work and poll; a kind with more waiting wakes the window again.
   if (auto opened = navigation_.poll()) apply(std::move(*opened));
   if (auto nearby = nearby_.poll()) apply(std::move(*nearby));
+  if (auto previews = thumbnails_.poll()) apply(std::move(*previews));
 }
 
 void FileExplorerWidget::settle_background() {
@@ -104,6 +105,12 @@ void FileExplorerWidget::settle_background() {
   while (navigation_.opening())
     poll_background();
   nearby_.settle([this](Outcome outcome) { apply(std::move(outcome)); });
+}
+
+bool FileExplorerWidget::settle_thumbnails(std::chrono::milliseconds limit) {
+  const bool idle = thumbnails_.wait_idle(limit);
+  poll_background();
+  return idle;
 }
 
 }  // namespace files::app

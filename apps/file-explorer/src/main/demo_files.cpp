@@ -257,12 +257,18 @@ std::expected<Bytes, std::string> picture(Scene scene, int width, int height,
 }
 
 std::string one_page_pdf(std::string_view title, const std::vector<std::string>& lines) {
-  std::string content = "0.16 0.38 0.58 rg 0 352 300 48 re f\n";
-  content += fmt::format("BT /F1 18 Tf 1 1 1 rg 24 368 Td {} Tj ET\n", pdf_string(title));
-  content += "BT /F1 11 Tf 0.15 0.15 0.15 rg 15 TL 24 320 Td";
+  // A title band, the text, and a coloured plate below it: the band and the plate keep the page
+  // recognisable in a square preview, which shows its middle.
+  std::string content = "0.16 0.38 0.58 rg 0 292 300 60 re f\n";
+  content += fmt::format("BT /F1 18 Tf 1 1 1 rg 24 314 Td {} Tj ET\n", pdf_string(title));
+  content += "BT /F1 11 Tf 0.15 0.15 0.15 rg 15 TL 24 268 Td";
   for (const std::string& line : lines)
     content += fmt::format(" {} Tj T*", pdf_string(line));
   content += " ET\n";
+  content += "0.84 0.92 0.96 rg 24 72 252 140 re f\n";
+  content += "0.24 0.52 0.64 rg 24 72 252 46 re f\n";
+  content += "0.95 0.78 0.42 rg 212 176 m 226 176 l 219 190 l f\n";
+  content += "0.2 0.22 0.28 rg 96 160 m 128 150 l 160 164 l 128 156 l f\n";
 
   const std::array<std::string, 6> objects = {
       "<< /Type /Catalog /Pages 2 0 R >>",

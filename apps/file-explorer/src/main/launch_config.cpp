@@ -76,6 +76,11 @@ app::WindowConfig window_config() {
   config.workspace_roots = workspace_roots();
   // The desktop's collaboration runtime, for nearby send, when it handed one down.
   config.nearby_runtime = runtime_portal::service_fd("nearby");
+  std::error_code ec;
+  std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  if (ec) temp = "/tmp";
+  config.thumbnail_folders =
+      app::ThumbnailFolders{dirs ? std::optional(dirs->cache()) : std::nullopt, std::move(temp)};
   return config;
 }
 

@@ -1,11 +1,14 @@
 #include "main/scenario_check.h"
 
+#include <fmt/format.h>
+
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "i18n/i18n.h"
 #include "main/demo_content.h"
+#include "thumbnail/category.h"
 
 namespace files {
 namespace {
@@ -75,6 +78,20 @@ Result dragging(const Frame& f) {
 
 Result status_shown(const Frame& f) {
   return need(f.view.status_pill_visible(), "the status pill is not shown");
+}
+
+/// Every file of the folder that has a preview (its images, documents and books) shows it, and
+/// nothing is still being made.
+Result previews(const Frame& f) {
+  std::size_t previewable = 0;
+  for (const model::FileEntry& entry : f.view.state().entries()) {
+    if (!entry.is_dir && thumbnail::category::decodable(entry.path.fs())) ++previewable;
+  }
+  return all_of(
+      {need(previewable > 0, "the folder has nothing to preview"),
+       need(f.view.previews_drawn() == previewable,
+            fmt::format("{} of {} previews are drawn", f.view.previews_drawn(), previewable)),
+       need(f.snapshot["thumbnail_pending"] == 0, "thumbnails are still being made")});
 }
 
 Result archive(const Frame& f) {
@@ -159,8 +176,12 @@ Result sync(const Frame& f) {
   return all_of({in_demo(f, demo::DemoFolder::Sync), has_entries(f)});
 }
 
-Result thumbnails(const Frame&) {
-  return std::unexpected("no thumbnail service in this build");
+Result thumbnails(const Frame& f) {
+  return all_of({in_demo(f, demo::DemoFolder::Thumbnails), has_entries(f), previews(f)});
+}
+
+Result thumbnails_fs(const Frame& f) {
+  return all_of({in_demo(f, demo::DemoFolder::ThumbnailsFs), has_entries(f), previews(f)});
 }
 
 Result undo_trash(const Frame& f) {
@@ -190,7 +211,7 @@ const std::map<std::string_view, Check>& checks() {
       {"status", status},
       {"sync", sync},
       {"thumbnails", thumbnails},
-      {"thumbnails-fs", thumbnails},
+      {"thumbnails-fs", thumbnails_fs},
       {"undo-trash", undo_trash},
   };
   return table;

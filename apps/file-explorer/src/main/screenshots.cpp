@@ -1,6 +1,7 @@
 #include "main/screenshots.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "files_app/file_explorer_widget.h"
@@ -17,6 +18,8 @@ using app::FileExplorerWidget;
 
 /// The placeholder the undo scenario offers to restore; nothing of that name exists.
 constexpr std::string_view kShotTrashEntry = "/shot-only-trash-entry";
+/// How long the thumbnail scenarios wait for their previews at most.
+constexpr std::chrono::seconds kThumbnailPatience{20};
 
 bool lies_in(const fs::path& path, const fs::path& folder) {
   auto [end, _] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
@@ -131,11 +134,13 @@ void draw_frames(FileExplorerWidget& view, vask_ui::ShotFrame& frame, std::strin
   frame.draw(view);
   set_up_after_layout(view, frame, scenario);
   if (scenario == "thumbnails" || scenario == "thumbnails-fs") {
-    // Thumbnails are drawn from the thumbnail service once the window has one; the frame
-    // before the final one is where its requests start.
+    // The previews these scenarios are about are asked for in this frame too.
     frame.sync_and_layout(view);
     frame.draw(view);
   }
+  // Every shot waits for the previews its frames asked for, so that it shows them, or their
+  // type tiles, the same way on every run rather than as a race with the workers has it.
+  view.settle_thumbnails(kThumbnailPatience);
   frame.sync_and_layout(view);
   frame.draw(view);
 }

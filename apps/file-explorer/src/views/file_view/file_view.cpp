@@ -1,8 +1,6 @@
 #include "views/file_view/file_view.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
 
 #include "i18n/i18n.h"
 #include "model/collab_a11y.h"
@@ -21,50 +19,6 @@ namespace icons = vask_ui::icons;
 namespace shell = vask_ui::chrome::shell;
 
 namespace {
-
-/// A muted colour per kind of file, for the tiles drawn where no thumbnail is shown.
-Color category_color(icons::Icon icon) {
-  switch (icon) {
-    case icons::Icon::FileImage:
-      return Color::rgb(0xC2410C);
-    case icons::Icon::FileAudio:
-      return Color::rgb(0xBE185D);
-    case icons::Icon::FileVideo:
-      return Color::rgb(0x7C3AED);
-    case icons::Icon::FileArchive:
-      return Color::rgb(0x92400E);
-    case icons::Icon::FileCode:
-      return Color::rgb(0x0F766E);
-    case icons::Icon::FilePdf:
-      return Color::rgb(0xB91C1C);
-    case icons::Icon::FileSpreadsheet:
-      return Color::rgb(0x15803D);
-    case icons::Icon::FilePresentation:
-      return Color::rgb(0xB45309);
-    case icons::Icon::FileFont:
-      return Color::rgb(0x4338CA);
-    case icons::Icon::FileText:
-      return Color::rgb(0x1D4ED8);
-    default:
-      return Color::rgb(0x475569);
-  }
-}
-
-/// Up to four characters of the extension in ASCII upper case; empty when there is none or it
-/// is not plain text.
-std::string extension_label(std::string_view file_name) {
-  std::string_view ext = icons::name_extension(file_name);
-  if (ext.size() < 2) return {};
-  ext.remove_prefix(1);
-  std::string out;
-  for (char c : ext) {
-    auto u = static_cast<unsigned char>(c);
-    if (u >= 0x80 || u < 0x20) return {};
-    out.push_back(static_cast<char>(std::toupper(u)));
-    if (out.size() == 4) break;
-  }
-  return out;
-}
 
 std::string_view column_label_id(ListColumn column) {
   switch (column) {
@@ -175,6 +129,8 @@ void FileView::register_item(std::size_t index, Rect rect) {
 void FileView::draw(vask_ui::Canvas& canvas) {
   if (state_.drop_targets) state_.drop_targets->clear();
   rename_rect_.reset();
+  previews_drawn_ = 0;
+  images_.begin_frame();
   if (bounds_.is_empty()) return;
   if (is_grid()) {
     draw_grid(canvas);
@@ -203,58 +159,14 @@ void FileView::draw_selection(vask_ui::Canvas& canvas, std::size_t index, Rect r
   }
 }
 
-namespace {
-
-/// A file-type tile: a tinted rounded square with the kind's icon and the extension under it.
-void paint_file_tile(vask_ui::Canvas& canvas, icons::Icon icon, const std::string& ext, Rect rect,
-                     float zoom) {
-  Color color = category_color(icon);
-  canvas.fill_rounded_rect(rect, 8 * zoom, color.with_alpha(0.12f));
-  canvas.stroke_rounded_rect(rect, 8 * zoom, color.with_alpha(0.28f), 1);
-  float side = std::min(rect.width(), rect.height());
-  Rect icon_box = Rect::from_xywh(rect.center().x - side * 0.28f, rect.y0 + side * 0.12f,
-                                  side * 0.56f, side * 0.56f);
-  if (ext.empty()) icon_box = icon_box.translated(0, side * 0.08f);
-  icons::draw_icon(canvas, icon, icon_box, color, 1.6f);
-  if (!ext.empty()) {
-    TextStyle style{std::clamp(0.2f * side, 8.0f, 13.0f), vask_ui::FontWeight::Semibold};
-    auto m = TextRenderer::shared().measure(ext, style);
-    canvas.draw_text(ext, style, {rect.center().x - m.width / 2, rect.y1 - side * 0.08f - m.height},
-                     color);
-  }
-}
-
-// Room around a cached tile for the half of its edge stroke that lies outside it.
-constexpr float kTilePad = 1;
-// Tiles differ only by kind, extension and size, so a folder of thousands needs a few dozen;
-// the cache starts over rather than grow without bound on unusual folders.
-constexpr std::size_t kTileCacheLimit = 512;
-
-}  // namespace
-
-void FileView::draw_file_tile(vask_ui::Canvas& canvas, const model::FileEntry& entry, Rect rect) {
-  icons::Icon icon = icons::icon_for_name(entry.name, false);
-  std::string ext = extension_label(entry.name);
-  const float scale = canvas.scale_factor();
-  TileKey key{static_cast<int>(icon), ext, rect.width(), rect.height(), zoom_, scale};
-  auto found = tile_cache_.find(key);
-  if (found == tile_cache_.end()) {
-    if (tile_cache_.size() >= kTileCacheLimit) tile_cache_.clear();
-    vask_ui::Size size{rect.width() + 2 * kTilePad, rect.height() + 2 * kTilePad};
-    Rect inner = Rect::from_xywh(kTilePad, kTilePad, rect.width(), rect.height());
-    float zoom = zoom_;
-    auto image = vask_ui::Image::render(
-        size, scale, [&](vask_ui::Canvas& c) { paint_file_tile(c, icon, ext, inner, zoom); });
-    found = tile_cache_.emplace(std::move(key), std::move(image)).first;
-  }
-  const vask_ui::Image& image = found->second;
-  if (image.is_null()) return paint_file_tile(canvas, icon, ext, rect, zoom_);
-  // Copied pixel for pixel at a whole device pixel, so it is as sharp as a direct drawing.
-  const float w = static_cast<float>(image.width()), h = static_cast<float>(image.height());
-  Rect target =
-      Rect::from_xywh(std::round((rect.x0 - kTilePad) * scale) / scale,
-                      std::round((rect.y0 - kTilePad) * scale) / scale, w / scale, h / scale);
-  canvas.draw_image(image, Rect{0, 0, w, h}, target);
+bool FileView::draw_preview(vask_ui::Canvas& canvas, const model::FileEntry& entry, Rect rect,
+                            float radius, Color edge) {
+  if (state_.previews == nullptr || entry.is_dir) return false;
+  std::optional<Preview> preview = state_.previews->preview(entry);
+  if (!preview || preview->image.is_null()) return false;
+  images_.draw_preview(canvas, *preview, rect, radius, edge);
+  ++previews_drawn_;
+  return true;
 }
 
 void FileView::draw_badge_for(vask_ui::Canvas& canvas, const model::FileEntry& entry, Rect icon) {
@@ -284,8 +196,8 @@ void FileView::draw_grid(vask_ui::Canvas& canvas) {
     Rect icon = Rect::from_xywh(tile.center().x - s / 2, box_top + (box_height - s) / 2, s, s);
     if (entry.is_dir) {
       icons::draw_icon(canvas, icons::Icon::Folder, icon, th.accent, 1.5f);
-    } else {
-      draw_file_tile(canvas, entry, icon);
+    } else if (!draw_preview(canvas, entry, icon, 8 * zoom_, shell::edge_on(th).edge)) {
+      images_.draw_file_tile(canvas, entry.name, icon, zoom_);
     }
     draw_badge_for(canvas, entry, icon);
 
@@ -340,8 +252,10 @@ void FileView::draw_list(vask_ui::Canvas& canvas) {
 
     Rect icon = Rect::from_xywh(list_.name_column.x0 + 4, row.center().y - icon_size / 2, icon_size,
                                 icon_size);
-    icons::Icon kind = icons::icon_for_name(entry.name, entry.is_dir);
-    icons::draw_icon(canvas, kind, icon, entry.is_dir ? th.accent : category_color(kind), 1.6f);
+    if (!draw_preview(canvas, entry, icon, 4 * zoom_, Color{0, 0, 0, 0})) {
+      icons::Icon kind = icons::icon_for_name(entry.name, entry.is_dir);
+      icons::draw_icon(canvas, kind, icon, entry.is_dir ? th.accent : category_color(kind), 1.6f);
+    }
     draw_badge_for(canvas, entry, icon);
 
     Rect name_box{icon.x1 + 12, row.y0, list_.name_column.x1 - 12, row.y1};

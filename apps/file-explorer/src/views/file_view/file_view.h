@@ -1,10 +1,8 @@
 #pragma once
 
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "command/explorer_command.h"
@@ -16,6 +14,8 @@
 #include "vask_ui/widget.h"
 #include "views/file_view/drop_targets.h"
 #include "views/file_view/file_view_geometry.h"
+#include "views/file_view/item_images.h"
+#include "views/file_view/preview_source.h"
 
 namespace files::views {
 
@@ -33,6 +33,8 @@ struct FileViewState {
   DropTargetsHandle drop_targets;
   command::CommandQueueHandle commands;
   const vask_ui::Theme* theme = nullptr;
+  /// The window's thumbnails; absent when it has none, and files then show their type tiles.
+  PreviewSource* previews = nullptr;
 };
 
 /// The folder's entries as a grid of tiles or a list with columns. The view lays itself out in
@@ -63,6 +65,8 @@ class FileView final : public vask_ui::Widget {
   /// Where the rename field goes (window coordinates), reported by the last draw.
   std::optional<vask_ui::Rect> rename_rect() const { return rename_rect_; }
   const vask_ui::Rect& bounds() const { return bounds_; }
+  /// How many previews the last draw painted.
+  std::size_t previews_drawn() const { return previews_drawn_; }
 
   vask_ui::LayoutNode build_layout(vask_ui::Size available) override;
   void apply_layout(const vask_ui::LayoutResult& layout) override;
@@ -84,7 +88,9 @@ class FileView final : public vask_ui::Widget {
   void draw_list(vask_ui::Canvas& canvas);
   void draw_list_header(vask_ui::Canvas& canvas, float top);
   void draw_selection(vask_ui::Canvas& canvas, std::size_t index, vask_ui::Rect rect);
-  void draw_file_tile(vask_ui::Canvas& canvas, const model::FileEntry& entry, vask_ui::Rect rect);
+  /// Paints the entry's preview cover-fitted into `rect` when one is ready; false when not.
+  bool draw_preview(vask_ui::Canvas& canvas, const model::FileEntry& entry, vask_ui::Rect rect,
+                    float radius, vask_ui::Color edge);
   void draw_badge_for(vask_ui::Canvas& canvas, const model::FileEntry& entry, vask_ui::Rect icon);
   void register_item(std::size_t index, vask_ui::Rect rect);
   vask_ui::Rect to_window(vask_ui::Rect r) const;
@@ -106,9 +112,8 @@ class FileView final : public vask_ui::Widget {
   std::optional<vask_ui::Point> pointer_;
   std::optional<vask_ui::Rect> rename_rect_;
   bool has_focus_ = false;
-  // File-type tiles painted once per kind, extension and size, then copied.
-  using TileKey = std::tuple<int, std::string, float, float, float, float>;
-  std::map<TileKey, vask_ui::Image> tile_cache_;
+  std::size_t previews_drawn_ = 0;
+  ItemImages images_;
 };
 
 }  // namespace files::views

@@ -1,0 +1,174 @@
+// Previews in the real window: the thumbnail service started as the program starts it, the
+// window woken when previews are ready, the views without a usable cache folder, and an
+// online-only workspace image that shows its embedded thumbnail without its content being read.
+
+#include <poll.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "image_fixtures.h"
+#include "vask_ui/background.h"
+#include "window_fixture.h"
+#include "workspace_sim/scenarios.h"
+#include "workspace_sim/test_mount.h"
+
+namespace files::app {
+namespace {
+
+namespace tt = thumbnail::testing;
+using Json = nlohmann::json;
+
+constexpr auto kPatience = std::chrono::seconds(20);
+
+class ThumbnailWindow : public ::testing::Test, protected WindowDriver {
+ protected:
+  void write_photo(const std::string& name, tt::Rgba colour) {
+    const tt::Bytes bytes = tt::jpeg(800, 600, tt::solid(colour));
+    folder.file(name, std::string(bytes.begin(), bytes.end()));
+  }
+  void open(ThumbnailFolders folders, model::ViewMode mode = model::ViewMode::Grid) {
+    WindowConfig config = local_config(config_dir.path(), folder.path());
+    config.thumbnail_folders = std::move(folders);
+    show(std::move(config), mode);
+  }
+  /// Opens the window in `mode`, so that its first frame is the first to ask for previews.
+  void show(WindowConfig config, model::ViewMode mode = model::ViewMode::Grid) {
+    window = std::make_unique<FileExplorerWidget>(std::move(config));
+    (void)window->perform(command::SetViewMode{mode});
+    frame = std::make_unique<vask_ui::ShotFrame>(vask_ui::Size{1000, 700},
+                                                 vask_ui::Theme::screenshot());
+    render();
+  }
+  ThumbnailFolders usable_folders() const { return {cache.path() / "app", cache.path() / "tmp"}; }
+  std::size_t pending() const {
+    return Json::parse(window->observation_json())["thumbnail_pending"].get<std::size_t>();
+  }
+  /// Does what the host does: sleeps until a worker wakes the window, lets it poll, and draws
+  /// a frame when the poll asks for one. Returns the previews of the last frame once `wanted`
+  /// are drawn or nothing more wakes the window.
+  std::size_t run_until_drawn(std::size_t wanted) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (window->previews_drawn() < wanted && std::chrono::steady_clock::now() < deadline) {
+      pollfd woken{vask_ui::background::wake_fd(), POLLIN, 0};
+      if (::poll(&woken, 1, 1000) <= 0) continue;
+      vask_ui::background::drain_wakes();
+      window->poll_background();
+      if (window->needs_redraw()) render();
+    }
+    return window->previews_drawn();
+  }
+
+  TempFolder folder;
+  TempFolder config_dir;
+  TempFolder cache;
+};
+
+TEST_F(ThumbnailWindow, PhotosShowTheirPreviewsWhenTheServiceWakesTheWindow) {
+  write_photo("beach.jpg", tt::kBlue);
+  write_photo("forest.jpg", tt::kGreen);
+  write_photo("roses.jpg", tt::kRed);
+  folder.file("notes.txt", "no preview for text");
+  folder.folder("Albums");
+  open(usable_folders());
+  EXPECT_EQ(window->previews_drawn(), 0u) << "the first frame asks and draws type tiles";
+
+  EXPECT_EQ(run_until_drawn(3), 3u);
+  ASSERT_TRUE(window->settle_thumbnails(kPatience));
+  EXPECT_EQ(pending(), 0u);
+  EXPECT_TRUE(std::filesystem::is_directory(cache.path() / "app" / "thumbnails"));
+
+  // Nothing finished since: a poll asks for no frame, so an idle window stays asleep.
+  render();
+  window->poll_background();
+  EXPECT_FALSE(window->needs_redraw());
+
+  // The list draws the same previews, small.
+  (void)window->perform(command::SetViewMode{model::ViewMode::List});
+  render();
+  EXPECT_EQ(window->previews_drawn(), 3u);
+}
+
+// Files that give no preview are asked once: were they asked again on every frame, each
+// failure would wake the window, which would draw, ask and fail again, and never rest.
+TEST_F(ThumbnailWindow, FilesWithoutAPreviewLeaveTheWindowAsleepOnceAsked) {
+  write_photo("good.jpg", tt::kBlue);
+  const tt::Bytes whole = tt::jpeg(800, 600, tt::solid(tt::kRed));
+  const auto as_text = [](const tt::Bytes& b) { return std::string(b.begin(), b.end()); };
+  folder.file("truncated.jpg", as_text(tt::Bytes(whole.begin(), whole.begin() + 200)));
+  folder.file("huge.png", as_text(tt::png_claiming(50000, 50000)));
+  folder.file("garbage.pdf", "%PDF-1.4 not really");
+  folder.file("empty.epub", "");
+  open(usable_folders());
+  EXPECT_EQ(run_until_drawn(1), 1u);
+  ASSERT_TRUE(window->settle_thumbnails(kPatience));
+  vask_ui::background::drain_wakes();  // the wakes of the failures, taken by the settle's poll
+  render();
+  for (int frame = 0; frame < 5; ++frame) {
+    render();
+    pollfd woken{vask_ui::background::wake_fd(), POLLIN, 0};
+    EXPECT_EQ(::poll(&woken, 1, 50), 0) << "frame " << frame << " woke the window";
+    EXPECT_EQ(pending(), 0u) << "frame " << frame << " asked for a preview again";
+    window->poll_background();
+    EXPECT_FALSE(window->needs_redraw()) << "frame " << frame;
+  }
+  EXPECT_EQ(window->previews_drawn(), 1u);
+}
+
+TEST_F(ThumbnailWindow, WithoutAWritableCacheOrTemporaryFolderTheViewsShowTypeTiles) {
+  write_photo("beach.jpg", tt::kBlue);
+  folder.file("notes.txt", "text");
+  // A file where the folders should be: nothing can be made below it, not even by root.
+  const auto blocked = cache.file("not-a-folder");
+  for (model::ViewMode mode : {model::ViewMode::Grid, model::ViewMode::List}) {
+    open({blocked / "app", blocked / "tmp"}, mode);
+    EXPECT_TRUE(window->settle_thumbnails(kPatience));
+    render();
+    const Json snapshot = Json::parse(window->observation_json());
+    EXPECT_EQ(snapshot["entry_count"], 2);
+    EXPECT_EQ(snapshot["ready"], true);
+    EXPECT_EQ(snapshot["thumbnail_pending"], 0);
+    EXPECT_EQ(window->previews_drawn(), 0u);
+  }
+}
+
+class ThumbnailWorkspace : public ::testing::Test, protected WindowDriver {
+ protected:
+  void SetUp() override {
+    WORKSPACE_SIM_REQUIRE_FUSE();
+    ws = std::make_unique<workspace_sim::TestMount>(workspace_sim::Options{},
+                                                    std::vector<std::string>{"online-only-image"});
+    ASSERT_TRUE(ws->ok()) << ws->error();
+  }
+  void TearDown() override {
+    window.reset();  // the window and its thumbnail workers let go of the mount first
+    ws.reset();
+  }
+
+  std::unique_ptr<workspace_sim::TestMount> ws;
+  TempFolder config_dir;
+  TempFolder cache;
+};
+
+TEST_F(ThumbnailWorkspace, AnOnlineOnlyImageShowsItsEmbeddedThumbnailWithoutItsContentBeingRead) {
+  const auto photo = ws->path(workspace_sim::scenario_items::kOnlineImage);
+  WindowConfig config = local_config(config_dir.path(), photo.parent_path());
+  config.in_workspace = [root = ws->root()](const std::filesystem::path& p) {
+    return p.native().starts_with(root.native());
+  };
+  config.workspace_roots = {ws->root()};
+  config.thumbnail_folders = ThumbnailFolders{cache.path() / "app", cache.path() / "tmp"};
+  open_window(std::move(config));
+  ASSERT_EQ(window->state().entries().size(), 1u);
+  ASSERT_TRUE(window->settle_thumbnails(kPatience));
+  render();
+
+  EXPECT_EQ(window->previews_drawn(), 1u);
+  EXPECT_TRUE(ws->workspace().content_reads().empty())
+      << "the preview came from the embedded thumbnail; the content was neither read nor fetched";
+}
+
+}  // namespace
+}  // namespace files::app

@@ -1,0 +1,163 @@
+#include "photo_scroll.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench_result.h"
+#include "bench_support.h"
+#include "camera_photo.h"
+#include "files_app/file_explorer_widget.h"
+#include "vask_ui/background.h"
+#include "vask_ui/launch.h"
+#include "vask_ui/widgets/scrollable.h"
+
+namespace files::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDistinct = 8;
+constexpr int kWidth = 4000, kHeight = 3000;
+constexpr auto kFramePeriod = std::chrono::microseconds(16667);
+// A brisk fling: a screenful of tiles in about a third of a second.
+constexpr float kStep = 48;
+constexpr int kMaxPasses = 12;
+
+void make_photos(const fs::path& folder, int count) {
+  fs::create_directories(folder / "originals");
+  std::vector<std::thread> pool;
+  for (int seed = 0; seed < kDistinct; ++seed) {
+    pool.emplace_back([&, seed] {
+      const auto bytes = thumbnail::testing::jpeg(kWidth, kHeight, camera_photo(seed));
+      std::ofstream(folder / "originals" / ("photo-" + std::to_string(seed) + ".jpg"),
+                    std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
+    });
+  }
+  for (auto& thread : pool)
+    thread.join();
+  fs::create_directories(folder / "grid");
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "IMG_%04d.jpg", i);
+    fs::create_hard_link(folder / "originals" / ("photo-" + std::to_string(i % kDistinct) + ".jpg"),
+                         folder / "grid" / name);
+  }
+}
+
+struct Scroll {
+  std::vector<double> frames;  // ms, the warm-up frame left out
+  double seconds = 0;
+};
+
+/// What the host does between frames: when a worker woke the window, it polls.
+void take_wakes(app::FileExplorerWidget& window) {
+  pollfd woken{vask_ui::background::wake_fd(), POLLIN, 0};
+  if (::poll(&woken, 1, 0) <= 0) return;
+  vask_ui::background::drain_wakes();
+  window.poll_background();
+}
+
+/// A window on the photos in grid view, drawn once (the warm-up frame, not counted).
+struct ScrolledWindow {
+  explicit ScrolledWindow(app::WindowConfig config) : window(std::move(config)) {
+    (void)window.perform(command::SetViewMode{model::ViewMode::Grid});
+    vask_ui::ScrollMemory::shared().set(app::FileExplorerWidget::kScrollKey, 0);
+    frame.sync_and_layout(window);
+    frame.draw(window);
+  }
+  app::FileExplorerWidget window;
+  vask_ui::ShotFrame frame{{1280, 800}, vask_ui::Theme::screenshot()};
+};
+
+/// Scrolls down and up again at 60 frames a second: at least two passes, and on until the
+/// thumbnails are made (or `frames` frames when given).
+Scroll scroll(ScrolledWindow& shown, std::optional<std::size_t> frames) {
+  app::FileExplorerWidget& window = shown.window;
+  const float bottom =
+      std::max(0.0f, window.content_rect().height() - window.viewport_rect().height());
+  Scroll out;
+  float y = 0, direction = 1;
+  int passes = 0;
+  const auto start = Clock::now();
+  auto next = start;
+  for (;;) {
+    const bool enough =
+        frames ? out.frames.size() >= *frames : (passes >= 2 && window.thumbnail_pending() == 0);
+    if (enough || passes >= kMaxPasses) break;
+    next += kFramePeriod;
+    std::this_thread::sleep_until(next);
+    const auto begin = Clock::now();
+    take_wakes(window);
+    y += direction * kStep;
+    if (y >= bottom || y <= 0) {
+      y = std::clamp(y, 0.0f, bottom);
+      direction = -direction;
+      ++passes;
+    }
+    vask_ui::ScrollMemory::shared().set(app::FileExplorerWidget::kScrollKey, y);
+    shown.frame.sync_and_layout(window);
+    shown.frame.draw(window);
+    out.frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+  }
+  out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return out;
+}
+
+double percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()))];
+}
+
+}  // namespace
+
+void photo_scroll(const fs::path& base, int count) {
+  const fs::path folder = base / "photos";
+  std::printf("making %d photos (%d distinct, %dx%d) ...\n", count, kDistinct, kWidth, kHeight);
+  make_photos(folder, count);
+  app::WindowConfig config;
+  config.config_dir = base / "config";
+  config.start_folder = folder / "grid";
+  config.in_workspace = [](const fs::path&) { return false; };
+  app::WindowConfig with_thumbnails = config;
+  with_thumbnails.thumbnail_folders = app::ThumbnailFolders{base / "cache", base / "tmp"};
+
+  ScrolledWindow previewing(std::move(with_thumbnails));
+  const Scroll loading = scroll(previewing, std::nullopt);
+  const Scroll made = scroll(previewing, loading.frames.size());
+  ScrolledWindow plain(std::move(config));
+  const Scroll tiles = scroll(plain, loading.frames.size());
+  std::printf("  previews made: median %.2f ms, p99 %.2f ms, slowest %.2f ms\n",
+              median(made.frames), percentile(made.frames, 0.99),
+              *std::max_element(made.frames.begin(), made.frames.end()));
+  const double slowest = *std::max_element(loading.frames.begin(), loading.frames.end());
+  const double baseline = *std::max_element(tiles.frames.begin(), tiles.frames.end());
+  const double p99 = percentile(loading.frames, 0.99), p99_tiles = percentile(tiles.frames, 0.99);
+  const auto over =
+      std::count_if(loading.frames.begin(), loading.frames.end(), [](double ms) { return ms > 8; });
+  std::printf("scrolled %zu frames in %.1f s while the thumbnails were made; %ld over 8 ms\n",
+              loading.frames.size(), loading.seconds, static_cast<long>(over));
+  std::printf("  with thumbnails: median %.2f ms, p99 %.2f ms, slowest %.2f ms\n",
+              median(loading.frames), p99, slowest);
+  std::printf("  type tiles only: median %.2f ms, p99 %.2f ms, slowest %.2f ms\n",
+              median(tiles.frames), p99_tiles, baseline);
+  const std::string what = "scroll " + std::to_string(count) + " photos while thumbnails load";
+  print_result(what + ", slowest frame", fixed(slowest, 2, " ms"),
+               fixed(baseline, 2, " ms (type tiles)"), fixed(slowest / baseline, 2), "<= 8 ms",
+               slowest <= 8);
+  print_result(what + ", 99th percentile frame", fixed(p99, 2, " ms"),
+               fixed(p99_tiles, 2, " ms (type tiles)"), fixed(p99 / p99_tiles, 2), "<= 8 ms",
+               p99 <= 8);
+}
+
+}  // namespace files::bench
