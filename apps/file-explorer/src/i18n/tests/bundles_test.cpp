@@ -59,7 +59,7 @@ TEST(Bundles, ParseCleanlyAndOpenWithTheirHeaders) {
 }
 
 TEST(Bundles, DefineTheSameIdsInTheSameSections) {
-  ASSERT_EQ(english().messages.size(), 429u);
+  ASSERT_EQ(english().messages.size(), 448u);
   ASSERT_EQ(german().messages.size(), english().messages.size());
   for (std::size_t i = 0; i < english().messages.size(); ++i) {
     const Message& en = english().messages[i];
@@ -76,7 +76,7 @@ TEST(Bundles, DefineTheSameIdsInTheSameSections) {
       {"Availability actions and status", 31},
       {"Properties and availability sheet", 25},
       {"Sharing", 56},
-      {"History and conflict resolution", 73},
+      {"History and conflict resolution", 92},
       {"Accessible collaborative state", 15},
       {"Service and received-share errors/status", 40},
       {"Application chrome and navigation", 21},
