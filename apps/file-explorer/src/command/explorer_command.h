@@ -284,6 +284,25 @@ struct ShowAvailability {
   static constexpr std::string_view kName = "ShowAvailability";
 };
 
+// Version history.
+struct ShowVersionHistory {
+  static constexpr std::string_view kName = "ShowVersionHistory";
+};
+/// Opens the history on one version (a UUID text), ready to be restored.
+struct RestorePreviousVersion {
+  static constexpr std::string_view kName = "RestorePreviousVersion";
+  std::string version;
+};
+struct CloseVersionHistory {
+  static constexpr std::string_view kName = "CloseVersionHistory";
+};
+/// What the history screen's restore buttons ask for.
+enum class HistoryStep : std::uint8_t { Restore, Undo, Redo };
+struct RunHistoryRestore {
+  static constexpr std::string_view kName = "RunHistoryRestore";
+  HistoryStep step = HistoryStep::Restore;
+};
+
 using ExplorerCommand = std::variant<
     Refresh, GoToFolder, GoToTypedPath, GoUp, GoBack, GoForward, OpenEntry, OpenPrimary,
     SetViewMode, SetSortKey, SetSortDirection, SortByColumn, ToggleHidden, SetZoom, ZoomBy,
@@ -294,7 +313,8 @@ using ExplorerCommand = std::variant<
     NewFolder, NewFromTemplate, BeginRename, RenameCreated, CommitRename, CancelRename,
     DeleteSelection, UndoTrash, RestoreSelection, ConfirmEmptyTrash, PurgePaths, EmptyTrash,
     ExtractArchive, ExtractSelectedArchive, CompressSelection, KeepOffline, UseAutomaticStorage,
-    FreeLocalSpace, ConfirmDestructiveEviction, RetryDownload, ShowProperties, ShowAvailability>;
+    FreeLocalSpace, ConfirmDestructiveEviction, RetryDownload, ShowProperties, ShowAvailability,
+    ShowVersionHistory, RestorePreviousVersion, CloseVersionHistory, RunHistoryRestore>;
 
 /// Whether a command is refused in a read-only archive view.
 template <class Command>

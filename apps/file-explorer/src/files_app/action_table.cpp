@@ -519,6 +519,23 @@ constexpr ActionRow kRows[] = {
      .kind = K::Effect,
      .word = "retry-transfer",
      .listing_rank = 13},
+    {.action = A::VersionHistory,
+     .scope = Scope::Entry,
+     .make = make<cmd::ShowVersionHistory>(),
+     .menu_label = "files-version-history",
+     .name = "history",
+     .title = "files-version-history",
+     .title_is_message = true,
+     .kind = K::Navigate,
+     .word = "history",
+     .listing_rank = 6,
+     .where = Where::OutsideTrash},
+    {.action = A::RestorePreviousVersion,
+     .scope = Scope::Entry,
+     .make = [](const ActionTarget& t) -> Command {
+       return cmd::RestorePreviousVersion{t.version};
+     },
+     .menu_label = "files-restore-previous"},
 };
 
 bool matches(const KeyBinding& binding, const vask_ui::KeyPress& press) {

@@ -80,6 +80,8 @@ enum class UserAction : std::uint8_t {
   RetryTransfer,
   Compress,
   Extract,
+  VersionHistory,
+  RestorePreviousVersion,
 };
 
 /// What an action acts on: the folder on view, or one entry of it.
@@ -144,6 +146,8 @@ struct ActionTarget {
   std::filesystem::path archive;
   /// Shift was held with a key that extends the selection.
   bool extend = false;
+  /// The version an action of the version history names (a UUID text).
+  std::string version;
 };
 
 /// The command that runs `action`.

@@ -43,6 +43,7 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
       menus_(
           state_, commands_, [this] { return menu_facts(); }, [this] { return root_; }),
       chrome_(state_, places_, chrome_config(config_), toolbar_, content_column_, nav_shell_),
+      history_(state_, commands_, config_.history_transports, [this] { sheets_.close(); }),
       actions_(*this, state_, navigation_, file_ops_, completions_) {
   retry_button_.set_control_id("files.retry");
   retry_button_.set_action_id("files-retry-folder");
@@ -144,6 +145,8 @@ void FileExplorerWidget::sync(const vask_ui::FrameContext& frame) {
       std::max(1.0f, 640.0f + 900.0f * std::max(0.0f, frame.scale_factor - 1)));
   nav_shell_.sync(frame);
   menus_.widget().sync(frame);
+  history_.sync_target();
+  history_.sync(frame);
   if (shown_panel_ != Panel::None) {
     retry_button_.sync(frame);
     spinner_.sync(frame);
@@ -193,6 +196,7 @@ void FileExplorerWidget::apply_layout(const vask_ui::LayoutResult& layout) {
   chrome_.push_toolbar_state();
   if (laid_out_panel_ != shown_panel_) build_content_column();
   vask_ui::layout_child(nav_shell_, root_);
+  history_.layout(root_);
   view_.set_viewport(scroll_.viewport(), {0, 0});
   if (pending_reveal_) {
     // The folder opened with its scroll memory reset; the revealed entry is brought in now.
@@ -214,10 +218,12 @@ void FileExplorerWidget::draw(vask_ui::Canvas& canvas) {
   nav_shell_.draw(canvas);
   rename_.draw(canvas, rename_geometry());
   menus_.widget().draw(canvas);
+  // The history screen covers the window while it is open.
+  history_.draw(canvas);
 }
 
 void FileExplorerWidget::draw_overlay(vask_ui::Canvas& canvas) {
-  nav_shell_.draw_overlay(canvas);
+  if (!history_.is_open()) nav_shell_.draw_overlay(canvas);
   sheets_.draw_status(canvas, theme(), root_, selection_.pointer(), now_,
                       nav_shell_.sidebar_overlays_content());
   sheets_.draw(canvas, theme(), root_, selection_.pointer());

@@ -14,6 +14,7 @@
 #include "files_app/chrome_controller.h"
 #include "files_app/explorer_state.h"
 #include "files_app/file_ops_controller.h"
+#include "files_app/history_controller.h"
 #include "files_app/menu_controller.h"
 #include "files_app/navigation_controller.h"
 #include "files_app/outcome.h"
@@ -49,6 +50,8 @@ struct WindowConfig {
   std::vector<std::filesystem::path> workspace_roots;
   /// Where availability controls are written; the items' own attributes when absent.
   std::shared_ptr<ControlWriter> control_writer;
+  /// Opens the history transport of a file; the file's own attributes when absent.
+  history::TransportFactory history_transports;
 };
 
 class FileExplorerWidgetTestApi;
@@ -77,6 +80,8 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
 
   // What the window shows, for the screenshot scenarios, the snapshot and tests.
   const std::optional<Sheet>& sheet() const { return sheets_.sheet(); }
+  /// The version history screen (open or not).
+  const HistoryController& version_history() const { return history_; }
   const vask_ui::ContextMenu<command::ExplorerCommand>& menu() const { return menus_.menu(); }
   /// What the menu builders see of the window right now.
   MenuFacts menu_facts() const;
@@ -213,6 +218,7 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   SheetController sheets_;
   MenuController menus_;
   ChromeController chrome_;
+  HistoryController history_;
   ActionController actions_;
 
   std::set<vask_ui::PointerButton> shell_held_buttons_;

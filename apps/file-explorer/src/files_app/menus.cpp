@@ -7,6 +7,7 @@
 #include "fileops/templates.h"
 #include "files_app/action_table.h"
 #include "files_app/availability.h"
+#include "history/history_source.h"
 #include "i18n/i18n.h"
 #include "model/archive_reader.h"
 
@@ -156,6 +157,11 @@ void append_collaboration_entries(const model::FileEntry& entry, Menu& menu) {
   // The sharing composer, the sharing sheet, grant revocation, version history and the
   // conflict offers join here, in that order around the availability entry, as they are built.
   if (entry.availability) menu.push_back(item(A::Availability));
+  if (entry.history) {
+    menu.push_back(item(A::VersionHistory));
+    if (auto version = history::restore_candidate(*entry.history))
+      menu.push_back(item(A::RestorePreviousVersion, {.version = version->to_string()}));
+  }
 }
 
 Menu build_context_menu(const MenuFacts& facts) {

@@ -24,6 +24,11 @@ AccessNode FileExplorerWidget::accessibility() const {
   const std::string folder = state_.current_folder().string();
   window.description = i18n::t_args("files-a11y-current-folder", {{"path", folder}});
   window.bounds = root_;
+  if (history_.is_open()) {
+    // The history screen covers the window: it is all there is to read.
+    window.children.push_back(history_.view().accessibility());
+    return window;
+  }
   if (state_.load_error()) {
     window.value = i18n::t_args("files-a11y-load-error", {{"error", *state_.load_error()}});
     window.states.error = true;
@@ -81,6 +86,10 @@ std::string FileExplorerWidget::observation_json() const {
 }
 
 bool FileExplorerWidget::perform_semantic_action(const vask_ui::SemanticAction& action) {
+  if (history_.perform_semantic_action(action)) {
+    drain_commands();
+    return true;
+  }
   if (menus_.perform_semantic_action(action)) {
     drain_commands();
     return true;
@@ -156,6 +165,7 @@ std::optional<va::Completion> FileExplorerWidget::take_action_completion(va::Req
 }
 
 std::vector<vask_ui::ControlResource> FileExplorerWidget::resources() const {
+  if (history_.is_open()) return history_.view().resources();
   std::vector<vask_ui::ControlResource> out;
   if (panel() == Panel::Error) out = retry_button_.resources();
   for (vask_ui::ControlResource& control : nav_shell_.resources())
@@ -175,6 +185,11 @@ bool FileExplorerWidget::invoke_control(const vask_ui::ControlInvocation& invoca
   }
   // A sheet is modal: nothing behind it can be pressed.
   if (sheets_.sheet()) return false;
+  if (history_.take_control_invocation(invocation)) {
+    drain_commands();
+    return true;
+  }
+  if (history_.is_open()) return false;
   if (!nav_shell_.take_control_invocation(invocation)) return false;
   drain_commands();
   return true;

@@ -94,6 +94,7 @@ void HistorySession::take(PageRead read) {
 
 void HistorySession::take_page(const FileHistoryPageV1& page, bool first) {
   std::optional<std::string> kept = selected() ? std::optional(selected()->id) : std::nullopt;
+  if (!kept) kept = std::exchange(preferred_, std::nullopt);
   if (first) {
     versions_.clear();
     // The history changed: every comparison with the old current version is out of date.

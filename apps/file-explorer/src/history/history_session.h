@@ -59,6 +59,8 @@ class HistorySession {
   // The timeline.
   /// Reads the newest page again (the first time, and after a restore changed the history).
   void load_first_page();
+  /// The version to select when the first page arrives, instead of the newest (when listed).
+  void prefer(std::string version_id) { preferred_ = std::move(version_id); }
   /// Reads the page after the last loaded version, when there is one.
   void load_older();
   const std::vector<FileVersionV1>& versions() const { return versions_; }
@@ -144,6 +146,7 @@ class HistorySession {
   std::optional<ReadError> page_error_;
 
   std::optional<std::size_t> selected_;
+  std::optional<std::string> preferred_;
   /// Previews by version id; a version's preview is read once.
   std::map<std::string, std::optional<VersionPreview>> previews_;
   bool comparing_ = false;

@@ -133,6 +133,7 @@ void HistoryView::layout(Rect root) {
     }
     vask_ui::ButtonLook look;
     look.label = buttons_[index].label();
+    look.style = index == Restore ? vask_ui::ButtonStyle::Accent : vask_ui::ButtonStyle::Standard;
     const float width = vask_ui::button_size(look, *theme_).width;
     vask_ui::layout_child(buttons_[index], Rect::from_xywh(x, g_.buttons.y0, width, 32));
     x += width + 8;
