@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include <collab_types/file_conflict.h>
+
 #include "model/file_entry.h"
 #include "vask_ui/geometry.h"
 
@@ -302,19 +304,28 @@ struct RunHistoryRestore {
   static constexpr std::string_view kName = "RunHistoryRestore";
   HistoryStep step = HistoryStep::Restore;
 };
+/// Resolves a conflict of the primary entry's history with a strategy and the version it names.
+struct ResolveConflict {
+  static constexpr std::string_view kName = "ResolveConflict";
+  collab_types::Uuid conflict;
+  collab_types::ConflictStrategy strategy = collab_types::ConflictStrategy::KeepCurrent;
+  collab_types::Uuid version;
+};
 
-using ExplorerCommand = std::variant<
-    Refresh, GoToFolder, GoToTypedPath, GoUp, GoBack, GoForward, OpenEntry, OpenPrimary,
-    SetViewMode, SetSortKey, SetSortDirection, SortByColumn, ToggleHidden, SetZoom, ZoomBy,
-    OpenTerminal, EditLocation, ItemClick, ItemContext, MoveFocus, StepFocus, SelectAll,
-    ClearSelection, ArmDrag, BeginDrag, DropItems, ShowShortcuts, OpenContextMenu,
-    OpenKeyboardContextMenu, OpenSortMenu, OpenViewMenu, OpenTemplateMenu, AddFavourite,
-    RemoveFavourite, OpenFavouriteMenu, MoveFavourite, CopySelection, CutSelection, Paste,
-    NewFolder, NewFromTemplate, BeginRename, RenameCreated, CommitRename, CancelRename,
-    DeleteSelection, UndoTrash, RestoreSelection, ConfirmEmptyTrash, PurgePaths, EmptyTrash,
-    ExtractArchive, ExtractSelectedArchive, CompressSelection, KeepOffline, UseAutomaticStorage,
-    FreeLocalSpace, ConfirmDestructiveEviction, RetryDownload, ShowProperties, ShowAvailability,
-    ShowVersionHistory, RestorePreviousVersion, CloseVersionHistory, RunHistoryRestore>;
+using ExplorerCommand =
+    std::variant<Refresh, GoToFolder, GoToTypedPath, GoUp, GoBack, GoForward, OpenEntry,
+                 OpenPrimary, SetViewMode, SetSortKey, SetSortDirection, SortByColumn, ToggleHidden,
+                 SetZoom, ZoomBy, OpenTerminal, EditLocation, ItemClick, ItemContext, MoveFocus,
+                 StepFocus, SelectAll, ClearSelection, ArmDrag, BeginDrag, DropItems, ShowShortcuts,
+                 OpenContextMenu, OpenKeyboardContextMenu, OpenSortMenu, OpenViewMenu,
+                 OpenTemplateMenu, AddFavourite, RemoveFavourite, OpenFavouriteMenu, MoveFavourite,
+                 CopySelection, CutSelection, Paste, NewFolder, NewFromTemplate, BeginRename,
+                 RenameCreated, CommitRename, CancelRename, DeleteSelection, UndoTrash,
+                 RestoreSelection, ConfirmEmptyTrash, PurgePaths, EmptyTrash, ExtractArchive,
+                 ExtractSelectedArchive, CompressSelection, KeepOffline, UseAutomaticStorage,
+                 FreeLocalSpace, ConfirmDestructiveEviction, RetryDownload, ShowProperties,
+                 ShowAvailability, ShowVersionHistory, RestorePreviousVersion, CloseVersionHistory,
+                 RunHistoryRestore, ResolveConflict>;
 
 /// Whether a command is refused in a read-only archive view.
 template <class Command>

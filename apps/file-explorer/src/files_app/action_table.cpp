@@ -19,6 +19,16 @@ constexpr Command (*make())(const ActionTarget&) {
   return [](const ActionTarget&) -> Command { return C{}; };
 }
 
+/// The maker of a conflict resolution with this strategy.
+template <collab_types::ConflictStrategy S>
+constexpr Command (*resolve())(const ActionTarget&) {
+  return [](const ActionTarget& t) -> Command {
+    return cmd::ResolveConflict{
+        collab_types::Uuid::parse(t.conflict).value_or(collab_types::Uuid{}), S,
+        collab_types::Uuid::parse(t.version).value_or(collab_types::Uuid{})};
+  };
+}
+
 constexpr KeyBinding key(Key k) {
   return KeyBinding{.key = k};
 }
@@ -536,6 +546,18 @@ constexpr ActionRow kRows[] = {
        return cmd::RestorePreviousVersion{t.version};
      },
      .menu_label = "files-restore-previous"},
+    {.action = A::ResolveKeepCurrent,
+     .scope = Scope::Entry,
+     .make = resolve<collab_types::ConflictStrategy::KeepCurrent>(),
+     .menu_label = "files-resolve-keep-current"},
+    {.action = A::ResolveUseOther,
+     .scope = Scope::Entry,
+     .make = resolve<collab_types::ConflictStrategy::UseOther>(),
+     .menu_label = "files-resolve-use-other"},
+    {.action = A::ResolveKeepBoth,
+     .scope = Scope::Entry,
+     .make = resolve<collab_types::ConflictStrategy::KeepBoth>(),
+     .menu_label = "files-strategy-keep-both"},
 };
 
 bool matches(const KeyBinding& binding, const vask_ui::KeyPress& press) {

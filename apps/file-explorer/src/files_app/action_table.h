@@ -82,6 +82,9 @@ enum class UserAction : std::uint8_t {
   Extract,
   VersionHistory,
   RestorePreviousVersion,
+  ResolveKeepCurrent,
+  ResolveUseOther,
+  ResolveKeepBoth,
 };
 
 /// What an action acts on: the folder on view, or one entry of it.
@@ -148,6 +151,8 @@ struct ActionTarget {
   bool extend = false;
   /// The version an action of the version history names (a UUID text).
   std::string version;
+  /// The conflict a resolution resolves (a UUID text).
+  std::string conflict;
 };
 
 /// The command that runs `action`.

@@ -1,5 +1,6 @@
 #include "files_app/history_controller.h"
 
+#include "history/conflict_resolution.h"
 #include "history/history_texts.h"
 #include "i18n/i18n.h"
 #include "vask_ui/clock.h"
@@ -74,7 +75,54 @@ Outcome HistoryController::finished(const history::RestoreFinished& done) {
   return Outcome::said(text);
 }
 
+namespace {
+
+/// What the window says while a resolution runs.
+std::string_view progress_id(collab_types::ConflictStrategy strategy) {
+  switch (strategy) {
+    case collab_types::ConflictStrategy::KeepCurrent:
+      return "files-keeping-current";
+    case collab_types::ConflictStrategy::UseOther:
+      return "files-applying-other";
+    case collab_types::ConflictStrategy::KeepBoth:
+      return "files-strategy-keep-both";
+    case collab_types::ConflictStrategy::Merge:
+      break;
+  }
+  return "files-merging-versions";
+}
+
+}  // namespace
+
+Outcome HistoryController::handle(const command::ResolveConflict& c) {
+  if (pending_) return Outcome::failed(i18n::t("files-history-change-pending"));
+  const model::FileEntry* entry = state_.primary_entry();
+  if (entry == nullptr || !entry->history)
+    return Outcome::failed(i18n::t("files-select-file-with-history"));
+  pending_ = entry->path;
+  success_ = i18n::t("files-conflict-resolved-signed");
+  resolutions_.start([path = entry->path,
+                      control = collab_types::HistoryControlV1{c.conflict, c.strategy, c.version}] {
+    return history::write_resolution(path, control);
+  });
+  return Outcome::said(i18n::t(progress_id(c.strategy)));
+}
+
+Outcome HistoryController::resolved(std::optional<std::string> failure) {
+  pending_.reset();
+  close_sheet_();
+  if (failure) {
+    success_.reset();
+    return Outcome::failed(std::move(*failure));
+  }
+  // The history projection changed with the resolution: the folder is listed again.
+  state_.recheck(vask_ui::ui_clock::now(), false, false);
+  return Outcome::said(
+      std::exchange(success_, std::nullopt).value_or(i18n::t("files-history-change-saved")));
+}
+
 std::optional<Outcome> HistoryController::poll() {
+  if (auto failure = resolutions_.take()) return resolved(std::move(*failure));
   if (!session_) return std::nullopt;
   auto update = session_->poll();
   if (!update) return std::nullopt;
@@ -85,6 +133,7 @@ std::optional<Outcome> HistoryController::poll() {
 }
 
 void HistoryController::wait_idle() const {
+  resolutions_.wait_idle();
   if (session_) session_->wait_idle();
 }
 

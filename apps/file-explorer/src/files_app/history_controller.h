@@ -26,6 +26,7 @@ class HistoryController {
   Outcome handle(const command::RestorePreviousVersion& c);
   Outcome handle(const command::CloseVersionHistory&);
   Outcome handle(const command::RunHistoryRestore& c);
+  Outcome handle(const command::ResolveConflict& c);
 
   /// Points the history source at the entry the keyboard focus is on (every frame).
   void sync_target();
@@ -55,6 +56,7 @@ class HistoryController {
   Outcome finished(const history::RestoreFinished& done);
   /// Lets go of a hidden session once nothing of it is in flight.
   void release_if_closed();
+  Outcome resolved(std::optional<std::string> failure);
 
   ExplorerState& state_;
   command::CommandQueueHandle commands_;
@@ -65,6 +67,10 @@ class HistoryController {
   /// The screen is shown; a session closed while its restore runs stays until the result.
   bool shown_ = false;
   std::optional<std::filesystem::path> pending_;
+  /// What the window says when the change in flight succeeds.
+  std::optional<std::string> success_;
+  /// The conflict resolution in flight: its failure in words, or none.
+  vask_ui::background::BackgroundJobs<std::optional<std::string>> resolutions_;
 };
 
 }  // namespace files::app

@@ -7,7 +7,9 @@
 #include "fileops/templates.h"
 #include "files_app/action_table.h"
 #include "files_app/availability.h"
+#include "history/conflict_resolution.h"
 #include "history/history_source.h"
+#include "history/history_texts.h"
 #include "i18n/i18n.h"
 #include "model/archive_reader.h"
 
@@ -151,6 +153,29 @@ Menu folder_context_menu(const MenuFacts& facts) {
   return menu;
 }
 
+/// The resolutions of the file's open conflicts: keep the current version, then for each other
+/// version use it or keep both, each named by its author device.
+void append_conflict_entries(const model::FileEntry& entry, Menu& menu) {
+  if (!entry.history || !entry.content_hash) return;
+  for (const auto& offer : history::conflict_offers(*entry.history, *entry.content_hash)) {
+    const std::string conflict = history::short_conflict_id(offer.conflict);
+    ActionTarget target{.version = offer.current.to_string(),
+                        .conflict = offer.conflict.to_string()};
+    menu.push_back(
+        {i18n::t_args(row_of(A::ResolveKeepCurrent).menu_label, {{"conflict", conflict}}),
+         command_of(A::ResolveKeepCurrent, target)});
+    for (const history::OtherVersion& other : offer.others) {
+      const std::string device = history::device_fingerprint(other.device);
+      target.version = other.id.to_string();
+      menu.push_back({i18n::t_args(row_of(A::ResolveUseOther).menu_label,
+                                   {{"conflict", conflict}, {"device", device}}),
+                      command_of(A::ResolveUseOther, target)});
+      menu.push_back({i18n::t(row_of(A::ResolveKeepBoth).menu_label) + " · " + device,
+                      command_of(A::ResolveKeepBoth, target)});
+    }
+  }
+}
+
 }  // namespace
 
 void append_collaboration_entries(const model::FileEntry& entry, Menu& menu) {
@@ -162,6 +187,7 @@ void append_collaboration_entries(const model::FileEntry& entry, Menu& menu) {
     if (auto version = history::restore_candidate(*entry.history))
       menu.push_back(item(A::RestorePreviousVersion, {.version = version->to_string()}));
   }
+  append_conflict_entries(entry, menu);
 }
 
 Menu build_context_menu(const MenuFacts& facts) {

@@ -24,11 +24,6 @@ AccessNode FileExplorerWidget::accessibility() const {
   const std::string folder = state_.current_folder().string();
   window.description = i18n::t_args("files-a11y-current-folder", {{"path", folder}});
   window.bounds = root_;
-  if (history_.is_open()) {
-    // The history screen covers the window: it is all there is to read.
-    window.children.push_back(history_.view().accessibility());
-    return window;
-  }
   if (state_.load_error()) {
     window.value = i18n::t_args("files-a11y-load-error", {{"error", *state_.load_error()}});
     window.states.error = true;
@@ -38,6 +33,11 @@ AccessNode FileExplorerWidget::accessibility() const {
     window.value = status_text();
   } else {
     window.value = i18n::t(state_.in_trash() ? "files-empty-trash" : "files-empty-folder");
+  }
+  if (history_.is_open()) {
+    // The history screen covers the window: it is all there is to read.
+    window.children.push_back(history_.view().accessibility());
+    return window;
   }
   // The places sidebar (while it is shown) and the toolbar with its path bar describe
   // themselves; the content below them is the window's own.
