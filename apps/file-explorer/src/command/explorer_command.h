@@ -286,7 +286,7 @@ struct ShowAvailability {
   static constexpr std::string_view kName = "ShowAvailability";
 };
 
-// Version history.
+// Version history and conflicts.
 struct ShowVersionHistory {
   static constexpr std::string_view kName = "ShowVersionHistory";
 };
@@ -303,6 +303,14 @@ enum class HistoryStep : std::uint8_t { Restore, Undo, Redo };
 struct RunHistoryRestore {
   static constexpr std::string_view kName = "RunHistoryRestore";
   HistoryStep step = HistoryStep::Restore;
+};
+/// Opens the merge review of a conflict of the primary entry with one incoming version, whose
+/// author device is `device`.
+struct ReviewMerge {
+  static constexpr std::string_view kName = "ReviewMerge";
+  collab_types::Uuid conflict;
+  collab_types::Uuid version;
+  collab_types::PublicKey device{};
 };
 /// Resolves a conflict of the primary entry's history with a strategy and the version it names.
 struct ResolveConflict {
@@ -325,7 +333,7 @@ using ExplorerCommand =
                  ExtractSelectedArchive, CompressSelection, KeepOffline, UseAutomaticStorage,
                  FreeLocalSpace, ConfirmDestructiveEviction, RetryDownload, ShowProperties,
                  ShowAvailability, ShowVersionHistory, RestorePreviousVersion, CloseVersionHistory,
-                 RunHistoryRestore, ResolveConflict>;
+                 RunHistoryRestore, ResolveConflict, ReviewMerge>;
 
 /// Whether a command is refused in a read-only archive view.
 template <class Command>

@@ -85,6 +85,7 @@ enum class UserAction : std::uint8_t {
   ResolveKeepCurrent,
   ResolveUseOther,
   ResolveKeepBoth,
+  ReviewMerge,
 };
 
 /// What an action acts on: the folder on view, or one entry of it.
@@ -153,6 +154,8 @@ struct ActionTarget {
   std::string version;
   /// The conflict a resolution resolves (a UUID text).
   std::string conflict;
+  /// The author device of the version a merge review is about.
+  collab_types::PublicKey device{};
 };
 
 /// The command that runs `action`.

@@ -44,6 +44,7 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
           state_, commands_, [this] { return menu_facts(); }, [this] { return root_; }),
       chrome_(state_, places_, chrome_config(config_), toolbar_, content_column_, nav_shell_),
       history_(state_, commands_, config_.history_transports, [this] { sheets_.close(); }),
+      merge_review_(state_, sheets_),
       actions_(*this, state_, navigation_, file_ops_, completions_) {
   retry_button_.set_control_id("files.retry");
   retry_button_.set_action_id("files-retry-folder");

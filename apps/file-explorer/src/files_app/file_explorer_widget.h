@@ -16,6 +16,7 @@
 #include "files_app/file_ops_controller.h"
 #include "files_app/history_controller.h"
 #include "files_app/menu_controller.h"
+#include "files_app/merge_review_controller.h"
 #include "files_app/navigation_controller.h"
 #include "files_app/outcome.h"
 #include "files_app/rename_controller.h"
@@ -219,6 +220,7 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   MenuController menus_;
   ChromeController chrome_;
   HistoryController history_;
+  MergeReviewController merge_review_;
   ActionController actions_;
 
   std::set<vask_ui::PointerButton> shell_held_buttons_;

@@ -157,6 +157,11 @@ Menu folder_context_menu(const MenuFacts& facts) {
 /// version use it or keep both, each named by its author device.
 void append_conflict_entries(const model::FileEntry& entry, Menu& menu) {
   if (!entry.history || !entry.content_hash) return;
+  // The filesystem merges plain text line by line.
+  std::string extension = entry.path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const bool mergeable = extension == ".txt" || extension == ".zarf";
   for (const auto& offer : history::conflict_offers(*entry.history, *entry.content_hash)) {
     const std::string conflict = history::short_conflict_id(offer.conflict);
     ActionTarget target{.version = offer.current.to_string(),
@@ -170,6 +175,11 @@ void append_conflict_entries(const model::FileEntry& entry, Menu& menu) {
       menu.push_back({i18n::t_args(row_of(A::ResolveUseOther).menu_label,
                                    {{"conflict", conflict}, {"device", device}}),
                       command_of(A::ResolveUseOther, target)});
+      target.device = other.device;
+      if (mergeable) {
+        menu.push_back({i18n::t(row_of(A::ReviewMerge).menu_label) + " · " + device,
+                        command_of(A::ReviewMerge, target)});
+      }
       menu.push_back({i18n::t(row_of(A::ResolveKeepBoth).menu_label) + " · " + device,
                       command_of(A::ResolveKeepBoth, target)});
     }

@@ -12,6 +12,7 @@ std::string_view action_label_id(const SheetAction& action) {
           [](const EvictionAction&) { return "files-destructive-eviction-confirm"; },
           [](const PermanentDeleteAction&) { return "files-permanent-delete-confirm"; },
           [](const EmptyTrashAction&) { return "files-empty-trash-confirm"; },
+          [](const ApplySafeMerge&) { return "files-merge-apply-safe"; },
       },
       action);
 }
@@ -21,6 +22,7 @@ std::string_view action_description_id(const SheetAction& action) {
                         [](const EvictionAction&) { return "files-destructive-eviction-loss"; },
                         [](const PermanentDeleteAction&) { return "files-permanent-delete-loss"; },
                         [](const EmptyTrashAction&) { return "files-permanent-delete-loss"; },
+                        [](const ApplySafeMerge&) { return "files-merge-apply-safe-detail"; },
                     },
                     action);
 }
@@ -35,16 +37,21 @@ command::ExplorerCommand action_command(const SheetAction& action) {
             return command::PurgePaths{a.paths};
           },
           [](const EmptyTrashAction&) -> command::ExplorerCommand { return command::EmptyTrash{}; },
+          [](const ApplySafeMerge& a) -> command::ExplorerCommand {
+            return command::ResolveConflict{a.conflict, collab_types::ConflictStrategy::Merge,
+                                            a.version};
+          },
       },
       action);
 }
 
 bool action_destructive(const SheetAction& action) {
-  // Every confirmation so far asks before something is lost for good.
+  // A merge keeps both versions in the history; every other confirmation loses something.
   return std::visit(Overloaded{
                         [](const EvictionAction&) { return true; },
                         [](const PermanentDeleteAction&) { return true; },
                         [](const EmptyTrashAction&) { return true; },
+                        [](const ApplySafeMerge&) { return false; },
                     },
                     action);
 }

@@ -30,7 +30,8 @@ Outcome FileExplorerWidget::dispatch(const Command& command) {
        int{handles<FileOpsController, Command>} + int{handles<RenameController, Command>} +
        int{handles<ArchiveController, Command>} + int{handles<AvailabilityController, Command>} +
        int{handles<SheetController, Command>} + int{handles<MenuController, Command>} +
-       int{handles<ChromeController, Command>} + int{handles<HistoryController, Command>}) <= 1,
+       int{handles<ChromeController, Command>} + int{handles<HistoryController, Command>} +
+       int{handles<MergeReviewController, Command>}) <= 1,
       "a command has exactly one handler");
   if constexpr (command::refused_in_archive<Command>()) {
     // Archives are read-only until extracted: nothing inside one is changed or taken out.
@@ -56,6 +57,8 @@ Outcome FileExplorerWidget::dispatch(const Command& command) {
     return chrome_.handle(command);
   } else if constexpr (handles<HistoryController, Command>) {
     return history_.handle(command);
+  } else if constexpr (handles<MergeReviewController, Command>) {
+    return merge_review_.handle(command);
   } else {
     static_assert(kNoHandler<Command>, "every command needs a handler");
   }
@@ -94,6 +97,7 @@ void FileExplorerWidget::poll_background() {
   // One result per kind of work and poll; a kind with more waiting wakes the window again.
   if (auto opened = navigation_.poll()) apply(std::move(*opened));
   if (auto read = history_.poll()) apply(std::move(*read));
+  if (auto preflight = merge_review_.poll()) apply(std::move(*preflight));
 }
 
 void FileExplorerWidget::settle_background() {
@@ -101,6 +105,9 @@ void FileExplorerWidget::settle_background() {
   while (navigation_.opening())
     poll_background();
   // A finished history read may start the next one (a restore reads the timeline again).
+  merge_review_.wait_idle();
+  while (auto preflight = merge_review_.poll())
+    apply(std::move(*preflight));
   for (bool took = true; took;) {
     history_.wait_idle();
     took = false;

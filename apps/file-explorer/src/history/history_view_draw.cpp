@@ -102,10 +102,13 @@ void HistoryView::draw_timeline(Canvas& canvas) const {
     draw_message(canvas, g_.list, text);
     return;
   }
-  vask_ui::ClipScope clip(canvas, g_.list);
-  for (std::size_t i = 0; i < session_->versions().size(); ++i) {
-    if (row_rect(i).intersects(g_.list)) draw_row(canvas, i);
+  {
+    vask_ui::ClipScope clip(canvas, g_.list);
+    for (std::size_t i = 0; i < session_->versions().size(); ++i) {
+      if (row_rect(i).intersects(g_.list)) draw_row(canvas, i);
+    }
   }
+  // The button sits below the list, outside its clip.
   if (session_->has_older()) buttons_[Older].draw(canvas);
 }
 

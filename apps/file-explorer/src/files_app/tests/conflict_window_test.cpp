@@ -23,13 +23,13 @@ constexpr const char* kConflictFile = "Notes/meeting-notes.txt";
 
 class ConflictWindowTest : public ::testing::Test, protected WindowDriver {
  protected:
-  void mount(std::vector<std::string> scenarios) {
+  void mount(std::vector<std::string> scenarios, const char* file = kConflictFile) {
     ws = std::make_unique<workspace_sim::TestMount>(workspace_sim::Options{}, scenarios);
     ASSERT_TRUE(ws->ok()) << ws->error();
     WindowConfig config = local_config(config_dir.path(), ws->path("Notes"));
     config.in_workspace = [](const std::filesystem::path&) { return true; };
     open_window(std::move(config));
-    auto index = window->state().index_of(ws->path(kConflictFile));
+    auto index = window->state().index_of(ws->path(file));
     ASSERT_TRUE(index.has_value());
     window->state().selection().select_only(*index);
   }
@@ -102,6 +102,62 @@ TEST_F(ConflictWindowTest, ARefusedResolutionIsSaidWithTheSystemsText) {
   EXPECT_EQ(notice(),
             i18n::t_args("files-conflict-resolve-failed", {{"error", std::strerror(EACCES)}}));
   EXPECT_FALSE(window->version_history().pending().has_value());
+}
+
+/// The context menu's merge review entry (the file is a text file).
+command::ReviewMerge review_of(const Menu& menu) {
+  for (const MenuEntry& e : menu) {
+    if (e.command && std::holds_alternative<command::ReviewMerge>(*e.command))
+      return std::get<command::ReviewMerge>(*e.command);
+  }
+  ADD_FAILURE() << "no merge review offered";
+  return {};
+}
+
+TEST_F(ConflictWindowTest, ASafeMergeIsReviewedThenAppliedAndTheConflictIsGone) {
+  mount({"text-conflict"});
+  (void)window->perform(review_of(build_context_menu(window->menu_facts())));
+  ASSERT_TRUE(window->sheet().has_value());
+  EXPECT_EQ(window->sheet()->summary, i18n::t("files-merge-review-checking"));
+  window->settle_background();
+  ASSERT_TRUE(window->sheet().has_value());
+  EXPECT_EQ(window->sheet()->summary, i18n::t("files-merge-review-safe"));
+  ASSERT_EQ(window->sheet()->details.size(), 3u);
+  EXPECT_EQ(window->sheet()->details[2], i18n::t("files-merge-review-undo"));
+  ASSERT_TRUE(window->sheet()->action.has_value());
+
+  (void)window->perform(action_command(*window->sheet()->action));
+  EXPECT_EQ(notice(), i18n::t("files-merging-versions"));
+  window->settle_background();
+  EXPECT_EQ(notice(), i18n::t("files-conflict-resolved-signed"));
+  EXPECT_FALSE(window->sheet().has_value()) << "the result closes the review";
+  const auto published = model::read_history(ws->path(kConflictFile));
+  ASSERT_TRUE(published.has_value());
+  ASSERT_TRUE(published->conflicts.front().resolution.has_value());
+  EXPECT_EQ(published->conflicts.front().resolution->strategy,
+            collab_types::ConflictStrategy::Merge);
+  EXPECT_TRUE(resolutions().empty());
+}
+
+TEST_F(ConflictWindowTest, OverlappingEditsNeedReviewAndOfferNoApply) {
+  mount({"text-conflict-overlap"}, "Notes/overlapping-notes.txt");
+  (void)window->perform(review_of(build_context_menu(window->menu_facts())));
+  window->settle_background();
+  ASSERT_TRUE(window->sheet().has_value());
+  EXPECT_EQ(window->sheet()->summary, i18n::t("files-merge-review-needs-review"));
+  EXPECT_EQ(window->sheet()->details.back(), i18n::t("files-merge-review-no-apply"));
+  EXPECT_FALSE(window->sheet()->action.has_value());
+}
+
+TEST_F(ConflictWindowTest, APreflightThatArrivesAfterAnotherSheetOpenedIsDropped) {
+  mount({"text-conflict"});
+  (void)window->perform(review_of(build_context_menu(window->menu_facts())));
+  (void)window->perform(command::ShowProperties{});
+  const std::string properties = window->sheet()->title;
+  window->settle_background();
+  ASSERT_TRUE(window->sheet().has_value());
+  EXPECT_EQ(window->sheet()->title, properties);
+  EXPECT_FALSE(window->sheet()->action.has_value());
 }
 
 }  // namespace
