@@ -27,7 +27,11 @@ bool read_provenance(JsonCursor& c, FileProvenance& out) {
       detail::UnknownKeys::Refuse, detail::RecordForms::ObjectOnly);
 }
 
-bool read_version(JsonCursor& c, HistoryVersion& out) {
+}  // namespace
+
+namespace detail {
+
+bool read_history_version(JsonCursor& c, HistoryVersion& out) {
   static constexpr FieldNames<8> kFields{
       "id",           "record_id",    "parents",       "actor",
       "timestamp_ms", "content_hash", "metadata_hash", "provenance"};
@@ -53,6 +57,10 @@ bool read_version(JsonCursor& c, HistoryVersion& out) {
   });
 }
 
+}  // namespace detail
+
+namespace {
+
 bool read_history(JsonCursor& c, HistoryProjection& out) {
   static constexpr FieldNames<8> kFields{"schema_version",      "record_id", "total_versions",
                                          "versions_truncated",  "heads",     "versions",
@@ -70,7 +78,7 @@ bool read_history(JsonCursor& c, HistoryProjection& out) {
       case 4:
         return detail::read_array(c, out.heads, detail::read_text);
       case 5:
-        return detail::read_array(c, out.versions, read_version);
+        return detail::read_array(c, out.versions, detail::read_history_version);
       case 6:
         return c.read_bool(out.conflicts_truncated);
       default:

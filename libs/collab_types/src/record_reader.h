@@ -12,6 +12,7 @@
 
 #include "collab_types/file_conflict.h"
 #include "collab_types/file_properties.h"
+#include "collab_types/history_projection.h"
 #include "collab_types/keys.h"
 #include "collab_types/uuid.h"
 #include "json_cursor.h"
@@ -164,6 +165,8 @@ bool read_bytes32(JsonCursor& c, std::array<std::uint8_t, 32>& out);
 /// A UUID in one of its text forms.
 bool read_uuid(JsonCursor& c, Uuid& out);
 bool read_actor(JsonCursor& c, HistoryActor& out);
+/// A `HistoryVersion` (the projection's and the history transport's versions).
+bool read_history_version(JsonCursor& c, HistoryVersion& out);
 bool read_file_conflict(JsonCursor& c, FileConflictV1& out);
 bool read_file_properties(JsonCursor& c, FilePropertiesV1& out);
 

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "collab_types/file_conflict.h"
 #include "collab_types/uuid.h"
 #include "model/file_entry.h"
 #include "vask_ui/geometry.h"
@@ -334,6 +335,40 @@ struct CancelNearbyTransfer {
   collab_types::Uuid transfer;
 };
 
+// Version history and conflicts.
+struct ShowVersionHistory {
+  static constexpr std::string_view kName = "ShowVersionHistory";
+};
+/// Opens the history on one version (a UUID text), ready to be restored.
+struct RestorePreviousVersion {
+  static constexpr std::string_view kName = "RestorePreviousVersion";
+  std::string version;
+};
+struct CloseVersionHistory {
+  static constexpr std::string_view kName = "CloseVersionHistory";
+};
+/// What the history screen's restore buttons ask for.
+enum class HistoryStep : std::uint8_t { Restore, Undo, Redo };
+struct RunHistoryRestore {
+  static constexpr std::string_view kName = "RunHistoryRestore";
+  HistoryStep step = HistoryStep::Restore;
+};
+/// Opens the merge review of a conflict of the primary entry with one incoming version, whose
+/// author device is `device`.
+struct ReviewMerge {
+  static constexpr std::string_view kName = "ReviewMerge";
+  collab_types::Uuid conflict;
+  collab_types::Uuid version;
+  collab_types::PublicKey device{};
+};
+/// Resolves a conflict of the primary entry's history with a strategy and the version it names.
+struct ResolveConflict {
+  static constexpr std::string_view kName = "ResolveConflict";
+  collab_types::Uuid conflict;
+  collab_types::ConflictStrategy strategy = collab_types::ConflictStrategy::KeepCurrent;
+  collab_types::Uuid version;
+};
+
 using ExplorerCommand = std::variant<
     Refresh, GoToFolder, GoToTypedPath, GoUp, GoBack, GoForward, OpenEntry, OpenPrimary,
     SetViewMode, SetSortKey, SetSortDirection, SortByColumn, ToggleHidden, SetZoom, ZoomBy,
@@ -346,7 +381,8 @@ using ExplorerCommand = std::variant<
     ExtractArchive, ExtractSelectedArchive, CompressSelection, KeepOffline, UseAutomaticStorage,
     FreeLocalSpace, ConfirmDestructiveEviction, RetryDownload, ShowProperties, ShowAvailability,
     DropFromDesktop, SendNearby, SendNearbyTo, ChooseNearbyDestination, AcceptNearbyTransfer,
-    DeclineNearbyTransfer, RetryNearbyTransfer, CancelNearbyTransfer>;
+    DeclineNearbyTransfer, RetryNearbyTransfer, CancelNearbyTransfer, ShowVersionHistory,
+    RestorePreviousVersion, CloseVersionHistory, RunHistoryRestore, ResolveConflict, ReviewMerge>;
 
 /// Whether a command is refused in a read-only archive view.
 template <class Command>

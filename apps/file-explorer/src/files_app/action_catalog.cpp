@@ -71,7 +71,7 @@ va::ActionSpec entry_command(const ActionRow& row, const std::string& entry_id) 
   return word_action(row, va::Payload::strings({row.word, entry_id}));
 }
 
-/// Whether the entry offers the availability command of `action`.
+/// Whether the entry offers the command of `action`, where its projections decide.
 bool availability_offered(UserAction action, const model::FileEntry& entry) {
   switch (action) {
     case UserAction::Availability:
@@ -84,6 +84,9 @@ bool availability_offered(UserAction action, const model::FileEntry& entry) {
       return free_local_space_eligible(entry);
     case UserAction::RetryTransfer:
       return retry_download_eligible(entry);
+    case UserAction::VersionHistory:
+      // Only a file with a version history has one to show.
+      return entry.history.has_value();
     default:
       return true;
   }

@@ -88,6 +88,12 @@ enum class UserAction : std::uint8_t {
   DeclineNearby,
   RetryNearby,
   CancelNearby,
+  VersionHistory,
+  RestorePreviousVersion,
+  ResolveKeepCurrent,
+  ResolveUseOther,
+  ResolveKeepBoth,
+  ReviewMerge,
 };
 
 /// What an action acts on: the folder on view, one entry of it, or a nearby transfer.
@@ -156,6 +162,12 @@ struct ActionTarget {
   std::filesystem::path destination;
   /// Shift was held with a key that extends the selection.
   bool extend = false;
+  /// The version an action of the version history names (a UUID text).
+  std::string version;
+  /// The conflict a resolution resolves (a UUID text).
+  std::string conflict;
+  /// The author device of the version a merge review is about.
+  collab_types::PublicKey device{};
 };
 
 /// The command that runs `action`.

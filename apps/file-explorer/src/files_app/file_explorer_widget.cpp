@@ -47,6 +47,8 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
       nearby_(
           state_, menus_, sheets_, completions_, [this] { return selection_.pointer(); },
           config_.nearby_runtime),
+      history_(state_, commands_, config_.history_transports, [this] { sheets_.close(); }),
+      merge_review_(state_, sheets_),
       actions_(*this, state_, navigation_, file_ops_, nearby_, completions_),
       thumbnails_(config_.thumbnail_folders) {
   retry_button_.set_control_id("files.retry");
@@ -151,6 +153,8 @@ void FileExplorerWidget::sync(const vask_ui::FrameContext& frame) {
   nav_shell_.sync(frame);
   menus_.widget().sync(frame);
   if (auto nearby = nearby_.sync(frame.now)) apply(std::move(*nearby));
+  history_.sync_target();
+  history_.sync(frame);
   if (shown_panel_ != Panel::None) {
     retry_button_.sync(frame);
     spinner_.sync(frame);
@@ -201,6 +205,7 @@ void FileExplorerWidget::apply_layout(const vask_ui::LayoutResult& layout) {
   chrome_.push_toolbar_state();
   if (laid_out_panel_ != shown_panel_) build_content_column();
   vask_ui::layout_child(nav_shell_, root_);
+  history_.layout(root_);
   view_.set_viewport(scroll_.viewport(), {0, 0});
   if (pending_reveal_) {
     // The folder opened with its scroll memory reset; the revealed entry is brought in now.
@@ -222,10 +227,12 @@ void FileExplorerWidget::draw(vask_ui::Canvas& canvas) {
   nav_shell_.draw(canvas);
   rename_.draw(canvas, rename_geometry());
   menus_.widget().draw(canvas);
+  // The history screen covers the window while it is open.
+  history_.draw(canvas);
 }
 
 void FileExplorerWidget::draw_overlay(vask_ui::Canvas& canvas) {
-  nav_shell_.draw_overlay(canvas);
+  if (!history_.is_open()) nav_shell_.draw_overlay(canvas);
   sheets_.draw_status(canvas, theme(), root_, selection_.pointer(), now_,
                       nav_shell_.sidebar_overlays_content());
   sheets_.draw(canvas, theme(), root_, selection_.pointer());

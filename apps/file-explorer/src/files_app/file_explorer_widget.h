@@ -16,7 +16,9 @@
 #include "files_app/desktop_drop_controller.h"
 #include "files_app/explorer_state.h"
 #include "files_app/file_ops_controller.h"
+#include "files_app/history_controller.h"
 #include "files_app/menu_controller.h"
+#include "files_app/merge_review_controller.h"
 #include "files_app/navigation_controller.h"
 #include "files_app/nearby_controller.h"
 #include "files_app/outcome.h"
@@ -57,6 +59,8 @@ struct WindowConfig {
   std::optional<int> nearby_runtime;
   /// Where thumbnails are cached; without folders the window makes no thumbnails.
   std::optional<ThumbnailFolders> thumbnail_folders;
+  /// Opens the history transport of a file; the file's own attributes when absent.
+  history::TransportFactory history_transports;
 };
 
 class FileExplorerWidgetTestApi;
@@ -85,6 +89,8 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
 
   // What the window shows, for the screenshot scenarios, the snapshot and tests.
   const std::optional<Sheet>& sheet() const { return sheets_.sheet(); }
+  /// The version history screen (open or not).
+  const HistoryController& version_history() const { return history_; }
   const vask_ui::ContextMenu<command::ExplorerCommand>& menu() const { return menus_.menu(); }
   /// What the menu builders see of the window right now.
   MenuFacts menu_facts() const;
@@ -235,6 +241,8 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   ChromeController chrome_;
   DesktopDropController desktop_drops_;
   NearbyController nearby_;
+  HistoryController history_;
+  MergeReviewController merge_review_;
   ActionController actions_;
   ThumbnailController thumbnails_;
 

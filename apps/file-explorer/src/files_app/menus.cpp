@@ -7,6 +7,9 @@
 #include "fileops/templates.h"
 #include "files_app/action_table.h"
 #include "files_app/availability.h"
+#include "history/conflict_resolution.h"
+#include "history/history_source.h"
+#include "history/history_texts.h"
 #include "i18n/i18n.h"
 #include "model/archive_reader.h"
 
@@ -158,12 +161,51 @@ Menu folder_context_menu(const MenuFacts& facts) {
   return menu;
 }
 
+/// The resolutions of the file's open conflicts: keep the current version, then for each other
+/// version use it or keep both, each named by its author device.
+void append_conflict_entries(const model::FileEntry& entry, Menu& menu) {
+  if (!entry.history || !entry.content_hash) return;
+  // The filesystem merges plain text line by line.
+  std::string extension = entry.path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const bool mergeable = extension == ".txt" || extension == ".zarf";
+  for (const auto& offer : history::conflict_offers(*entry.history, *entry.content_hash)) {
+    const std::string conflict = history::short_conflict_id(offer.conflict);
+    ActionTarget target{.version = offer.current.to_string(),
+                        .conflict = offer.conflict.to_string()};
+    menu.push_back(
+        {i18n::t_args(row_of(A::ResolveKeepCurrent).menu_label, {{"conflict", conflict}}),
+         command_of(A::ResolveKeepCurrent, target)});
+    for (const history::OtherVersion& other : offer.others) {
+      const std::string device = history::device_fingerprint(other.device);
+      target.version = other.id.to_string();
+      menu.push_back({i18n::t_args(row_of(A::ResolveUseOther).menu_label,
+                                   {{"conflict", conflict}, {"device", device}}),
+                      command_of(A::ResolveUseOther, target)});
+      target.device = other.device;
+      if (mergeable) {
+        menu.push_back({i18n::t(row_of(A::ReviewMerge).menu_label) + " · " + device,
+                        command_of(A::ReviewMerge, target)});
+      }
+      menu.push_back({i18n::t(row_of(A::ResolveKeepBoth).menu_label) + " · " + device,
+                      command_of(A::ResolveKeepBoth, target)});
+    }
+  }
+}
+
 }  // namespace
 
 void append_collaboration_entries(const model::FileEntry& entry, Menu& menu) {
   // The sharing composer, the sharing sheet, grant revocation, version history and the
   // conflict offers join here, in that order around the availability entry, as they are built.
   if (entry.availability) menu.push_back(item(A::Availability));
+  if (entry.history) {
+    menu.push_back(item(A::VersionHistory));
+    if (auto version = history::restore_candidate(*entry.history))
+      menu.push_back(item(A::RestorePreviousVersion, {.version = version->to_string()}));
+  }
+  append_conflict_entries(entry, menu);
 }
 
 Menu build_context_menu(const MenuFacts& facts) {

@@ -14,6 +14,7 @@ std::string_view action_label_id(const SheetAction& action) {
           [](const EmptyTrashAction&) { return "files-empty-trash-confirm"; },
           [](const NearbyAcceptAction&) { return "files-nearby-choose-destination"; },
           [](const NearbyRetryAction&) { return "files-nearby-retry"; },
+          [](const ApplySafeMerge&) { return "files-merge-apply-safe"; },
       },
       action);
 }
@@ -25,6 +26,7 @@ std::string_view action_description_id(const SheetAction& action) {
                         [](const EmptyTrashAction&) { return "files-permanent-delete-loss"; },
                         [](const NearbyAcceptAction&) { return "files-nearby-consent-detail"; },
                         [](const NearbyRetryAction&) { return "files-nearby-retry-detail"; },
+                        [](const ApplySafeMerge&) { return "files-merge-apply-safe-detail"; },
                     },
                     action);
 }
@@ -45,18 +47,24 @@ command::ExplorerCommand action_command(const SheetAction& action) {
           [](const NearbyRetryAction& a) -> command::ExplorerCommand {
             return command::RetryNearbyTransfer{a.transfer};
           },
+          [](const ApplySafeMerge& a) -> command::ExplorerCommand {
+            return command::ResolveConflict{a.conflict, collab_types::ConflictStrategy::Merge,
+                                            a.version};
+          },
       },
       action);
 }
 
 bool action_destructive(const SheetAction& action) {
-  // The confirmations ask before something is lost for good; the nearby sheets lose nothing.
+  // The confirmations ask before something is lost for good; the nearby sheets lose nothing,
+  // and a merge keeps both versions in the history.
   return std::visit(Overloaded{
                         [](const EvictionAction&) { return true; },
                         [](const PermanentDeleteAction&) { return true; },
                         [](const EmptyTrashAction&) { return true; },
                         [](const NearbyAcceptAction&) { return false; },
                         [](const NearbyRetryAction&) { return false; },
+                        [](const ApplySafeMerge&) { return false; },
                     },
                     action);
 }

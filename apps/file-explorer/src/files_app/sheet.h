@@ -27,11 +27,16 @@ struct NearbyAcceptAction {
 struct NearbyRetryAction {
   collab_types::Uuid transfer;
 };
+/// Applies the safe merge of a conflict with the version the review was about.
+struct ApplySafeMerge {
+  collab_types::Uuid conflict;
+  collab_types::Uuid version;
+};
 
 /// What the confirm button of a sheet does. Each kind fixes its button label, its description
 /// for assistive technology and the command run on confirmation.
 using SheetAction = std::variant<EvictionAction, PermanentDeleteAction, EmptyTrashAction,
-                                 NearbyAcceptAction, NearbyRetryAction>;
+                                 NearbyAcceptAction, NearbyRetryAction, ApplySafeMerge>;
 
 /// The message id of the confirm button's label.
 std::string_view action_label_id(const SheetAction& action);

@@ -32,6 +32,7 @@ Outcome SheetController::handle(const command::ShowProperties&) {
 
 void SheetController::open(Sheet sheet) {
   sheet_ = std::move(sheet);
+  ++opened_;
   focus_request_ = true;
   state_.request_redraw();
 }

@@ -29,6 +29,8 @@ class SheetController {
   void open(Sheet sheet);
   void close();
   const std::optional<Sheet>& sheet() const { return sheet_; }
+  /// Counts the sheets opened, so a late result can tell whether its sheet was replaced.
+  std::uint64_t opened() const { return opened_; }
 
   /// A sheet is modal: every event goes here while one is open. Confirming posts the sheet's
   /// command.
@@ -58,6 +60,7 @@ class SheetController {
   command::CommandQueueHandle commands_;
   std::optional<Sheet> sheet_;
   bool focus_request_ = false;
+  std::uint64_t opened_ = 0;
   vask_ui::StatusBubble bubble_{std::chrono::seconds(1) + std::chrono::nanoseconds(900'000'000)};
   std::string last_status_text_;
   bool status_pinned_ = false;

@@ -34,6 +34,11 @@ AccessNode FileExplorerWidget::accessibility() const {
   } else {
     window.value = i18n::t(state_.in_trash() ? "files-empty-trash" : "files-empty-folder");
   }
+  if (history_.is_open()) {
+    // The history screen covers the window: it is all there is to read.
+    window.children.push_back(history_.view().accessibility());
+    return window;
+  }
   // The places sidebar (while it is shown) and the toolbar with its path bar describe
   // themselves; the content below them is the window's own.
   for (AccessNode& part : nav_shell_.accessibility().children) {
@@ -82,6 +87,10 @@ std::string FileExplorerWidget::observation_json() const {
 }
 
 bool FileExplorerWidget::perform_semantic_action(const vask_ui::SemanticAction& action) {
+  if (history_.perform_semantic_action(action)) {
+    drain_commands();
+    return true;
+  }
   if (menus_.perform_semantic_action(action)) {
     drain_commands();
     return true;
@@ -158,6 +167,7 @@ std::optional<va::Completion> FileExplorerWidget::take_action_completion(va::Req
 }
 
 std::vector<vask_ui::ControlResource> FileExplorerWidget::resources() const {
+  if (history_.is_open()) return history_.view().resources();
   std::vector<vask_ui::ControlResource> out;
   if (panel() == Panel::Error) out = retry_button_.resources();
   for (vask_ui::ControlResource& control : nav_shell_.resources())
@@ -177,6 +187,11 @@ bool FileExplorerWidget::invoke_control(const vask_ui::ControlInvocation& invoca
   }
   // A sheet is modal: nothing behind it can be pressed.
   if (sheets_.sheet()) return false;
+  if (history_.take_control_invocation(invocation)) {
+    drain_commands();
+    return true;
+  }
+  if (history_.is_open()) return false;
   if (!nav_shell_.take_control_invocation(invocation)) return false;
   drain_commands();
   return true;

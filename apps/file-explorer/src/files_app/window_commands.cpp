@@ -31,7 +31,8 @@ Outcome FileExplorerWidget::dispatch(const Command& command) {
        int{handles<ArchiveController, Command>} + int{handles<AvailabilityController, Command>} +
        int{handles<SheetController, Command>} + int{handles<MenuController, Command>} +
        int{handles<ChromeController, Command>} + int{handles<DesktopDropController, Command>} +
-       int{handles<NearbyController, Command>}) <= 1,
+       int{handles<NearbyController, Command>} + int{handles<HistoryController, Command>} +
+       int{handles<MergeReviewController, Command>}) <= 1,
       "a command has exactly one handler");
   if constexpr (command::refused_in_archive<Command>()) {
     // Archives are read-only until extracted: nothing inside one is changed or taken out.
@@ -59,6 +60,10 @@ Outcome FileExplorerWidget::dispatch(const Command& command) {
     return desktop_drops_.handle(command);
   } else if constexpr (handles<NearbyController, Command>) {
     return nearby_.handle(command);
+  } else if constexpr (handles<HistoryController, Command>) {
+    return history_.handle(command);
+  } else if constexpr (handles<MergeReviewController, Command>) {
+    return merge_review_.handle(command);
   } else {
     static_assert(kNoHandler<Command>, "every command needs a handler");
   }
@@ -98,6 +103,8 @@ void FileExplorerWidget::poll_background() {
   if (auto opened = navigation_.poll()) apply(std::move(*opened));
   if (auto nearby = nearby_.poll()) apply(std::move(*nearby));
   if (auto previews = thumbnails_.poll()) apply(std::move(*previews));
+  if (auto read = history_.poll()) apply(std::move(*read));
+  if (auto preflight = merge_review_.poll()) apply(std::move(*preflight));
 }
 
 void FileExplorerWidget::settle_background() {
@@ -105,6 +112,18 @@ void FileExplorerWidget::settle_background() {
   while (navigation_.opening())
     poll_background();
   nearby_.settle([this](Outcome outcome) { apply(std::move(outcome)); });
+  // A finished history read may start the next one (a restore reads the timeline again).
+  merge_review_.wait_idle();
+  while (auto preflight = merge_review_.poll())
+    apply(std::move(*preflight));
+  for (bool took = true; took;) {
+    history_.wait_idle();
+    took = false;
+    while (auto read = history_.poll()) {
+      apply(std::move(*read));
+      took = true;
+    }
+  }
 }
 
 bool FileExplorerWidget::settle_thumbnails(std::chrono::milliseconds limit) {

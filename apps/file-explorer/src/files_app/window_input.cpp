@@ -51,6 +51,8 @@ EventResult FileExplorerWidget::route_event(const vask_ui::Event& event) {
   if (auto routed = route_error_panel(event)) return *routed;
   // 3. A sheet is modal.
   if (sheets_.sheet()) return sheets_.route(event, window_size_);
+  // The history screen covers the window and takes everything while it is open.
+  if (history_.is_open()) return history_.route(event);
   // 4. Releases end presses and drags.
   if (auto routed = route_drag(event)) return *routed;
   // 5. An open menu takes every event first.

@@ -265,6 +265,25 @@ files-history-restore-selected = Diese Version wiederherstellen
 files-history-current-version-label = Aktuell
 files-history-timeline-a11y = Versionszeitleiste
 files-history-timeline-a11y-item = { $title }, { $details }
+files-history-undo-restore = Wiederherstellung rückgängig machen
+files-history-redo-restore = Wiederherstellung wiederholen
+files-history-restore-undone = Wiederherstellung rückgängig gemacht
+files-history-restore-unchanged = Die Datei hat diesen Inhalt bereits; nichts wurde geändert
+files-history-restore-pending = Die Wiederherstellung ist vorgemerkt und wird abgeschlossen, sobald der Arbeitsbereich wieder verfügbar ist
+files-history-loading = Versionsverlauf wird geladen …
+files-history-read-failed = Der Versionsverlauf konnte nicht gelesen werden: { $error }
+files-history-error-stale = der Verlauf hat sich beim Lesen geändert
+files-history-error-not-visible = die Datei ist im Arbeitsbereich nicht sichtbar
+files-history-error-missing-version = die Version ist nicht mehr im Verlauf
+files-history-error-invalid-request = der Arbeitsbereich hat die Anfrage als ungültig abgelehnt
+files-history-error-unavailable = der Versionsverlauf ist nicht verfügbar
+files-history-error-too-large = der Inhalt ist zu groß, um ihn hier anzuzeigen
+files-history-error-review-required = die Datei wurde seit dem Lesen ihres Verlaufs geändert; prüfen Sie die Versionen erneut
+files-history-error-read-only = die Datei kann hier nicht geändert werden
+files-history-error-pending-writes = Änderungen an der Datei werden noch gespeichert; versuchen Sie es gleich noch einmal
+files-history-preview-unsupported = Der Inhalt dieser Version kann hier nicht angezeigt werden
+files-history-diff-added = Hinzugefügt: { $line }
+files-history-diff-removed = Entfernt: { $line }
 
 ## Accessible collaborative state
 

@@ -267,6 +267,25 @@ files-history-restore-selected = Restore This Version
 files-history-current-version-label = Current
 files-history-timeline-a11y = Version timeline
 files-history-timeline-a11y-item = { $title }, { $details }
+files-history-undo-restore = Undo Restore
+files-history-redo-restore = Redo Restore
+files-history-restore-undone = Restore undone
+files-history-restore-unchanged = The file already has this content; nothing was changed
+files-history-restore-pending = The restore is recorded and finishes when the workspace is available again
+files-history-loading = Loading the version history…
+files-history-read-failed = Could not read the version history: { $error }
+files-history-error-stale = the history changed while it was read
+files-history-error-not-visible = the file is not visible in the workspace
+files-history-error-missing-version = the version is no longer in the history
+files-history-error-invalid-request = the workspace refused the request as invalid
+files-history-error-unavailable = the version history is unavailable
+files-history-error-too-large = the content is too large to show here
+files-history-error-review-required = the file changed since its history was read; check the versions again
+files-history-error-read-only = the file cannot be changed here
+files-history-error-pending-writes = changes to the file are still being saved; try again shortly
+files-history-preview-unsupported = This version’s content cannot be shown here
+files-history-diff-added = Added: { $line }
+files-history-diff-removed = Removed: { $line }
 
 ## Accessible collaborative state
 

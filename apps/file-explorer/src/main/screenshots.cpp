@@ -6,6 +6,7 @@
 
 #include "files_app/file_explorer_widget.h"
 #include "main/demo_content.h"
+#include "main/demo_history.h"
 #include "main/launch_config.h"
 #include "main/scenario_check.h"
 #include "main/workspace.h"
@@ -98,7 +99,9 @@ void set_up_after_layout(FileExplorerWidget& view, vask_ui::ShotFrame& frame,
         view.state().selection().select_only(i);
       }
     }
-    // The version history view opens here once it exists.
+    (void)view.perform(command::ShowVersionHistory{});
+    // The timeline and the newest version's preview are read before the frame is drawn.
+    view.settle_background();
   }
 }
 
@@ -122,6 +125,11 @@ app::WindowConfig scenario_config(const std::optional<fs::path>& demo_path) {
     // read and drawn as they would be there.
     config.in_workspace = [demo = *demo_path](const fs::path& path) {
       return lies_in(path, demo) || is_in_workspace(path);
+    };
+    // Its history is answered from memory: a plain folder has no history queries.
+    config.history_transports = [demo = *demo_path](const fs::path& path) {
+      return lies_in(path, demo) ? demo::demo_history_transport(path)
+                                 : history::xattr_transport_factory()(path);
     };
   }
   return config;

@@ -75,7 +75,7 @@ TEST(Bundles, DefineTheSameIdsInTheSameSections) {
       {"Availability actions and status", 31},
       {"Properties and availability sheet", 25},
       {"Sharing", 56},
-      {"History and conflict resolution", 73},
+      {"History and conflict resolution", 92},
       {"Accessible collaborative state", 15},
       {"Service and received-share errors/status", 40},
       {"Application chrome and navigation", 21},

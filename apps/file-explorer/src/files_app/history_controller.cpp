@@ -1,0 +1,189 @@
+#include "files_app/history_controller.h"
+
+#include "history/conflict_resolution.h"
+#include "history/history_texts.h"
+#include "i18n/i18n.h"
+#include "vask_ui/clock.h"
+
+namespace files::app {
+
+using Kind = collab_types::RestoreOperationV1::Kind;
+
+HistoryController::HistoryController(ExplorerState& state, command::CommandQueueHandle commands,
+                                     history::TransportFactory transports,
+                                     std::function<void()> close_sheet)
+    : state_(state),
+      commands_(std::move(commands)),
+      close_sheet_(std::move(close_sheet)),
+      source_(transports ? std::move(transports) : history::xattr_transport_factory()) {}
+
+void HistoryController::sync_target() {
+  source_.follow(state_.primary_entry());
+}
+
+Outcome HistoryController::open(std::optional<std::string> version) {
+  sync_target();
+  if (!source_.target()) return Outcome::failed(i18n::t("files-select-file-with-history"));
+  close_sheet_();
+  // A hidden session whose restore still runs keeps the pending slot until its result; the
+  // screen opened now reads through the new target.
+  session_ = std::make_unique<history::HistorySession>(*source_.target());
+  if (version) session_->prefer(std::move(*version));
+  session_->load_first_page();
+  shown_ = true;
+  view_.set_session(session_.get());
+  return Outcome::done();
+}
+
+Outcome HistoryController::handle(const command::ShowVersionHistory&) {
+  return open(std::nullopt);
+}
+
+Outcome HistoryController::handle(const command::RestorePreviousVersion& c) {
+  return open(c.version);
+}
+
+Outcome HistoryController::handle(const command::CloseVersionHistory&) {
+  if (!shown_) return Outcome::none();
+  shown_ = false;
+  view_.set_session(nullptr);
+  release_if_closed();
+  return Outcome::done();
+}
+
+void HistoryController::release_if_closed() {
+  if (!shown_ && session_ && !session_->restoring()) session_.reset();
+}
+
+Outcome HistoryController::handle(const command::RunHistoryRestore& c) {
+  if (!is_open()) return Outcome::none();
+  if (pending_) return Outcome::failed(i18n::t("files-history-change-pending"));
+  const Kind kind = c.step == command::HistoryStep::Undo   ? Kind::Undo
+                    : c.step == command::HistoryStep::Redo ? Kind::Redo
+                                                           : Kind::Restore;
+  if (!session_->start_restore(kind)) return Outcome::none();
+  pending_ = session_->target().path;
+  return Outcome::said(i18n::t("files-restoring-version"));
+}
+
+Outcome HistoryController::finished(const history::RestoreFinished& done) {
+  pending_.reset();
+  const std::string text = history::restore_outcome_text(done.kind, done.outcome);
+  // The file's content and its history projection changed: the folder is listed again.
+  state_.recheck(vask_ui::ui_clock::now(), false, false);
+  if (history::restore_failed(done.outcome)) return Outcome::failed(text);
+  return Outcome::said(text);
+}
+
+namespace {
+
+/// What the window says while a resolution runs.
+std::string_view progress_id(collab_types::ConflictStrategy strategy) {
+  switch (strategy) {
+    case collab_types::ConflictStrategy::KeepCurrent:
+      return "files-keeping-current";
+    case collab_types::ConflictStrategy::UseOther:
+      return "files-applying-other";
+    case collab_types::ConflictStrategy::KeepBoth:
+      return "files-strategy-keep-both";
+    case collab_types::ConflictStrategy::Merge:
+      break;
+  }
+  return "files-merging-versions";
+}
+
+}  // namespace
+
+Outcome HistoryController::handle(const command::ResolveConflict& c) {
+  if (pending_) return Outcome::failed(i18n::t("files-history-change-pending"));
+  const model::FileEntry* entry = state_.primary_entry();
+  if (entry == nullptr || !entry->history)
+    return Outcome::failed(i18n::t("files-select-file-with-history"));
+  pending_ = entry->path;
+  success_ = i18n::t("files-conflict-resolved-signed");
+  resolutions_.start([path = entry->path,
+                      control = collab_types::HistoryControlV1{c.conflict, c.strategy, c.version}] {
+    return history::write_resolution(path, control);
+  });
+  return Outcome::said(i18n::t(progress_id(c.strategy)));
+}
+
+Outcome HistoryController::resolved(std::optional<std::string> failure) {
+  pending_.reset();
+  close_sheet_();
+  if (failure) {
+    success_.reset();
+    return Outcome::failed(std::move(*failure));
+  }
+  // The history projection changed with the resolution: the folder is listed again.
+  state_.recheck(vask_ui::ui_clock::now(), false, false);
+  return Outcome::said(
+      std::exchange(success_, std::nullopt).value_or(i18n::t("files-history-change-saved")));
+}
+
+std::optional<Outcome> HistoryController::poll() {
+  if (auto failure = resolutions_.take()) return resolved(std::move(*failure));
+  if (!session_) return std::nullopt;
+  auto update = session_->poll();
+  if (!update) return std::nullopt;
+  std::optional<Outcome> outcome = Outcome::done();
+  if (update->restore) outcome = finished(*update->restore);
+  release_if_closed();
+  return outcome;
+}
+
+void HistoryController::wait_idle() const {
+  resolutions_.wait_idle();
+  if (session_) session_->wait_idle();
+}
+
+void HistoryController::sync(const vask_ui::FrameContext& frame) {
+  if (is_open()) view_.sync(frame);
+}
+
+void HistoryController::layout(vask_ui::Rect root) {
+  if (is_open()) view_.layout(root);
+}
+
+void HistoryController::draw(vask_ui::Canvas& canvas) const {
+  if (is_open()) view_.draw(canvas);
+}
+
+void HistoryController::post_requests() {
+  auto request = view_.take_request();
+  if (!request) return;
+  switch (*request) {
+    case history::ViewRequest::Close:
+      commands_->push(command::CloseVersionHistory{});
+      break;
+    case history::ViewRequest::Restore:
+      commands_->push(command::RunHistoryRestore{command::HistoryStep::Restore});
+      break;
+    case history::ViewRequest::Undo:
+      commands_->push(command::RunHistoryRestore{command::HistoryStep::Undo});
+      break;
+    case history::ViewRequest::Redo:
+      commands_->push(command::RunHistoryRestore{command::HistoryStep::Redo});
+      break;
+  }
+}
+
+vask_ui::EventResult HistoryController::route(const vask_ui::Event& event) {
+  const auto result = view_.handle_event(event);
+  post_requests();
+  return result;
+}
+
+bool HistoryController::perform_semantic_action(const vask_ui::SemanticAction& action) {
+  if (!is_open() || !view_.perform_semantic_action(action)) return false;
+  post_requests();
+  return true;
+}
+
+bool HistoryController::take_control_invocation(const vask_ui::ControlInvocation& invocation) {
+  if (!is_open() || !view_.take_control_invocation(invocation)) return false;
+  post_requests();
+  return true;
+}
+
+}  // namespace files::app

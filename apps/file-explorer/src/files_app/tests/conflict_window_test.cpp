@@ -1,0 +1,164 @@
+// Conflict resolution end to end: a real window on a mounted workspace with a text conflict, the
+// context menu's resolutions, the control document the window writes and the workspace's answer.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "files_app/file_explorer_widget.h"
+#include "files_app/menus.h"
+#include "history/conflict_resolution.h"
+#include "history/history_texts.h"
+#include "i18n/i18n.h"
+#include "model/collab_state.h"
+#include "window_fixture.h"
+#include "workspace_sim/test_mount.h"
+
+namespace files::app {
+namespace {
+
+constexpr const char* kConflictFile = "Notes/meeting-notes.txt";
+
+class ConflictWindowTest : public ::testing::Test, protected WindowDriver {
+ protected:
+  void mount(std::vector<std::string> scenarios, const char* file = kConflictFile) {
+    ws = std::make_unique<workspace_sim::TestMount>(workspace_sim::Options{}, scenarios);
+    ASSERT_TRUE(ws->ok()) << ws->error();
+    WindowConfig config = local_config(config_dir.path(), ws->path("Notes"));
+    config.in_workspace = [](const std::filesystem::path&) { return true; };
+    open_window(std::move(config));
+    auto index = window->state().index_of(ws->path(file));
+    ASSERT_TRUE(index.has_value());
+    window->state().selection().select_only(*index);
+  }
+  void SetUp() override { WORKSPACE_SIM_REQUIRE_FUSE(); }
+  void TearDown() override {
+    window.reset();  // the window lets go of the workspace before it is unmounted
+    ws.reset();
+  }
+  const model::FileEntry& entry() { return *window->state().primary_entry(); }
+  /// The context menu's entries whose command resolves a conflict, by label.
+  std::vector<std::pair<std::string, command::ResolveConflict>> resolutions() {
+    std::vector<std::pair<std::string, command::ResolveConflict>> out;
+    for (const MenuEntry& e : build_context_menu(window->menu_facts())) {
+      if (!e.command) continue;
+      if (const auto* r = std::get_if<command::ResolveConflict>(&*e.command))
+        out.emplace_back(e.label, *r);
+    }
+    return out;
+  }
+  std::string notice() { return window->state().notice().value_or(""); }
+
+  TempFolder config_dir;
+  std::unique_ptr<workspace_sim::TestMount> ws;
+};
+
+TEST_F(ConflictWindowTest, TheMenuOffersEachResolutionAndUseOtherResolvesIt) {
+  mount({"text-conflict"});
+  ASSERT_TRUE(entry().history.has_value());
+  ASSERT_EQ(entry().history->conflicts.size(), 1u);
+  const auto& conflict = entry().history->conflicts.front();
+  const auto offers = history::conflict_offers(*entry().history, *entry().content_hash);
+  ASSERT_EQ(offers.size(), 1u);
+  ASSERT_EQ(offers[0].others.size(), 1u);
+  const std::string id = history::short_conflict_id(conflict.id);
+  const std::string device = history::device_fingerprint(offers[0].others[0].device);
+
+  const auto offered = resolutions();
+  ASSERT_EQ(offered.size(), 3u);
+  EXPECT_EQ(offered[0].first, i18n::t_args("files-resolve-keep-current", {{"conflict", id}}));
+  EXPECT_EQ(offered[0].second.strategy, collab_types::ConflictStrategy::KeepCurrent);
+  EXPECT_EQ(offered[0].second.version, offers[0].current);
+  EXPECT_EQ(offered[1].first,
+            i18n::t_args("files-resolve-use-other", {{"conflict", id}, {"device", device}}));
+  EXPECT_EQ(offered[1].second.version, offers[0].others[0].id);
+  EXPECT_EQ(offered[2].first, i18n::t("files-strategy-keep-both") + " · " + device);
+  EXPECT_EQ(offered[2].second.strategy, collab_types::ConflictStrategy::KeepBoth);
+
+  (void)window->perform(offered[1].second);
+  EXPECT_EQ(notice(), i18n::t("files-applying-other"));
+  // One history change at a time: a second one writes nothing.
+  const Outcome second = window->perform(offered[0].second);
+  EXPECT_EQ(second.error, i18n::t("files-history-change-pending"));
+  window->settle_background();
+  EXPECT_EQ(notice(), i18n::t("files-conflict-resolved-signed"));
+  const auto published = model::read_history(ws->path(kConflictFile));
+  ASSERT_TRUE(published.has_value());
+  ASSERT_TRUE(published->conflicts.front().resolution.has_value()) << "the workspace resolved it";
+  EXPECT_EQ(published->conflicts.front().resolution->strategy,
+            collab_types::ConflictStrategy::UseOther);
+  ASSERT_TRUE(entry().history.has_value()) << "the entry's history is read again";
+  EXPECT_TRUE(resolutions().empty()) << "a resolved conflict offers nothing";
+}
+
+TEST_F(ConflictWindowTest, ARefusedResolutionIsSaidWithTheSystemsText) {
+  mount({"text-conflict", "refuse-eacces"});
+  const auto offered = resolutions();
+  ASSERT_FALSE(offered.empty());
+  (void)window->perform(offered[0].second);
+  window->settle_background();
+  EXPECT_EQ(notice(),
+            i18n::t_args("files-conflict-resolve-failed", {{"error", std::strerror(EACCES)}}));
+  EXPECT_FALSE(window->version_history().pending().has_value());
+}
+
+/// The context menu's merge review entry (the file is a text file).
+command::ReviewMerge review_of(const Menu& menu) {
+  for (const MenuEntry& e : menu) {
+    if (e.command && std::holds_alternative<command::ReviewMerge>(*e.command))
+      return std::get<command::ReviewMerge>(*e.command);
+  }
+  ADD_FAILURE() << "no merge review offered";
+  return {};
+}
+
+TEST_F(ConflictWindowTest, ASafeMergeIsReviewedThenAppliedAndTheConflictIsGone) {
+  mount({"text-conflict"});
+  (void)window->perform(review_of(build_context_menu(window->menu_facts())));
+  ASSERT_TRUE(window->sheet().has_value());
+  EXPECT_EQ(window->sheet()->summary, i18n::t("files-merge-review-checking"));
+  window->settle_background();
+  ASSERT_TRUE(window->sheet().has_value());
+  EXPECT_EQ(window->sheet()->summary, i18n::t("files-merge-review-safe"));
+  ASSERT_EQ(window->sheet()->details.size(), 3u);
+  EXPECT_EQ(window->sheet()->details[2], i18n::t("files-merge-review-undo"));
+  ASSERT_TRUE(window->sheet()->action.has_value());
+
+  (void)window->perform(action_command(*window->sheet()->action));
+  EXPECT_EQ(notice(), i18n::t("files-merging-versions"));
+  window->settle_background();
+  EXPECT_EQ(notice(), i18n::t("files-conflict-resolved-signed"));
+  EXPECT_FALSE(window->sheet().has_value()) << "the result closes the review";
+  const auto published = model::read_history(ws->path(kConflictFile));
+  ASSERT_TRUE(published.has_value());
+  ASSERT_TRUE(published->conflicts.front().resolution.has_value());
+  EXPECT_EQ(published->conflicts.front().resolution->strategy,
+            collab_types::ConflictStrategy::Merge);
+  EXPECT_TRUE(resolutions().empty());
+}
+
+TEST_F(ConflictWindowTest, OverlappingEditsNeedReviewAndOfferNoApply) {
+  mount({"text-conflict-overlap"}, "Notes/overlapping-notes.txt");
+  (void)window->perform(review_of(build_context_menu(window->menu_facts())));
+  window->settle_background();
+  ASSERT_TRUE(window->sheet().has_value());
+  EXPECT_EQ(window->sheet()->summary, i18n::t("files-merge-review-needs-review"));
+  EXPECT_EQ(window->sheet()->details.back(), i18n::t("files-merge-review-no-apply"));
+  EXPECT_FALSE(window->sheet()->action.has_value());
+}
+
+TEST_F(ConflictWindowTest, APreflightThatArrivesAfterAnotherSheetOpenedIsDropped) {
+  mount({"text-conflict"});
+  (void)window->perform(review_of(build_context_menu(window->menu_facts())));
+  (void)window->perform(command::ShowProperties{});
+  const std::string properties = window->sheet()->title;
+  window->settle_background();
+  ASSERT_TRUE(window->sheet().has_value());
+  EXPECT_EQ(window->sheet()->title, properties);
+  EXPECT_FALSE(window->sheet()->action.has_value());
+}
+
+}  // namespace
+}  // namespace files::app
