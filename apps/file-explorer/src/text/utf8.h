@@ -25,4 +25,8 @@ bool is_valid_utf8(std::string_view bytes);
 /// UTF-8 stay readable and distinct from well-formed ones.
 std::string lossy_utf8(std::string_view bytes);
 
+/// The text without its leading and trailing Unicode White_Space characters. `text` must be
+/// well-formed UTF-8.
+std::string_view trim_white_space(std::string_view text);
+
 }  // namespace files::text
