@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -66,6 +67,9 @@ struct CatalogFacts {
   std::vector<places::Place> places;
   /// The retry button's controls while the error panel shows, else empty.
   std::vector<vask_ui::ControlResource> retry_controls;
+  /// Whether the workspace offers sharing for the item at a path (its share control can be
+  /// read); nothing can be shared without it.
+  std::function<bool(const std::filesystem::path&)> sharing_available;
 };
 
 /// Reads the templates folder, its existence and its templates from the disk.

@@ -59,6 +59,7 @@ va::ActionOutcome ActionController::run_accepted(const dispatch::Decision& decis
             return answer(ok ? file_ops_.rename(state_.entries().at(c.entry).path, c.new_name)
                              : ok);
           },
+          [&](const dispatch::ShareLinkFor& c) { return share_link(c, handle); },
       },
       decision);
 }
@@ -71,6 +72,15 @@ va::ActionOutcome ActionController::open(const dispatch::OpenLocation& c,
   if (auto completion = completions_.take(handle)) {
     return std::visit([](auto done) -> va::ActionOutcome { return done; }, std::move(*completion));
   }
+  return va::ActionPending{};
+}
+
+va::ActionOutcome ActionController::share_link(const dispatch::ShareLinkFor& c,
+                                               va::RequestHandle handle) {
+  // The link is for the named entry alone; its result completes the action later.
+  state_.selection().select_only(c.entry);
+  Outcome outcome = host_.run(command::CopyShareLink{handle.value});
+  if (outcome.error) return va::ActionFailed{*outcome.error, ""};
   return va::ActionPending{};
 }
 

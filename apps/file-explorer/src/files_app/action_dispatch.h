@@ -63,9 +63,15 @@ struct RenameEntry {
   friend bool operator==(const RenameEntry&, const RenameEntry&) = default;
 };
 
-using Decision =
-    std::variant<NotHandled, Refused, RefreshFolder, InvokeControl, FolderCommand, EntryCommand,
-                 OpenLocation, CreateFolder, CreateFromTemplate, PasteClipboard, RenameEntry>;
+/// A one-time link for the entry, completed when the link is ready.
+struct ShareLinkFor {
+  std::size_t entry = 0;
+  friend bool operator==(const ShareLinkFor&, const ShareLinkFor&) = default;
+};
+
+using Decision = std::variant<NotHandled, Refused, RefreshFolder, InvokeControl, FolderCommand,
+                              EntryCommand, OpenLocation, CreateFolder, CreateFromTemplate,
+                              PasteClipboard, RenameEntry, ShareLinkFor>;
 
 /// Decides what to do with one action, reading only `facts`.
 Decision accept(const vask_actions::ActionRequest& request, const CatalogFacts& facts);

@@ -80,6 +80,8 @@ enum class UserAction : std::uint8_t {
   RetryTransfer,
   Compress,
   Extract,
+  Sharing,
+  ShareLink,
 };
 
 /// What an action acts on: the folder on view, or one entry of it.
@@ -129,6 +131,12 @@ struct ActionRow {
   int listing_rank = 0;
   bool destructive = false;
   Where where = Where::Anywhere;
+  /// The catalog action's own action id, for an action that is not a folder or entry command
+  /// word (its payload is then the resource id alone).
+  std::string_view target;
+  /// The action's work finishes later on a worker; the client gets its result through the
+  /// completion call.
+  bool background = false;
 };
 
 /// Every row, in the order that documents the keys on the shortcut sheet.

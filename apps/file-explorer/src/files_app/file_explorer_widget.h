@@ -19,6 +19,7 @@
 #include "files_app/outcome.h"
 #include "files_app/rename_controller.h"
 #include "files_app/selection_controller.h"
+#include "files_app/sharing_controller.h"
 #include "files_app/sheet_controller.h"
 #include "places_sidebar/places_sidebar.h"
 #include "toolbar/file_toolbar.h"
@@ -49,6 +50,10 @@ struct WindowConfig {
   std::vector<std::filesystem::path> workspace_roots;
   /// Where availability controls are written; the items' own attributes when absent.
   std::shared_ptr<ControlWriter> control_writer;
+  /// The trusted identity file; the one the environment names when absent.
+  std::optional<std::filesystem::path> identity_file;
+  /// How long one call to the share service may take.
+  std::chrono::milliseconds share_time_limit = sharing::kShareCallTimeLimit;
 };
 
 class FileExplorerWidgetTestApi;
@@ -188,6 +193,8 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   views::DropTargetsHandle drop_targets_ = std::make_shared<views::DropTargetList>();
   places::PlacesStateHandle places_ = std::make_shared<places::PlacesState>();
   vask_actions::CompletionSlot completions_;
+  /// The people of the workspace, reloaded at every re-check.
+  identity::IdentityFile identities_;
 
   // Children. Widgets lent to containers are declared before the containers, so they outlive
   // them.
@@ -213,6 +220,7 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   SheetController sheets_;
   MenuController menus_;
   ChromeController chrome_;
+  SharingController sharing_;
   ActionController actions_;
 
   std::set<vask_ui::PointerButton> shell_held_buttons_;
