@@ -33,11 +33,6 @@ stop_files() {
   wait "$E2E_APP" || true
 }
 
-# The window's accessible value is its status text, which carries the notice.
-notice_shows() {
-  e2e_ctl accessibility | jq -r '[.. | objects | select(.role? == "window") | .value][0]' |
-    grep -qF "$1"
-}
 open_menu_on() {
   read -r x y < <(e2e_centre "$1" list_item)
   xdotool mousemove --window "$E2E_WINDOW" "$x" "$y" click 3
@@ -77,7 +72,7 @@ start_files
 open_menu_on "Launch plan.txt"
 menu_click "Share with Grace Hopper"
 e2e_expect_true "the share is delivered to Grace" \
-  notice_shows "Shared with Grace Hopper and delivered to their devices"
+  e2e_notice_shows "Shared with Grace Hopper and delivered to their devices"
 grace_granted() {
   grants | jq -e '[.grants[] | select(.subject.kind == "person" and .status == "active")] |
     length == 1' >/dev/null
@@ -104,7 +99,7 @@ xdotool key --window "$E2E_WINDOW" Escape
 
 open_menu_on "Launch plan.txt"
 menu_click "Copy One-Time Link"
-e2e_expect_true "the link is copied" notice_shows "Link copied to the clipboard"
+e2e_expect_true "the link is copied" e2e_notice_shows "Link copied to the clipboard"
 link_id=$(grants | jq -r '[.grants[] | select(.subject.kind == "bearer_link")][0].grant_id')
 clipboard=$(xclip -selection clipboard -o)
 [ "$clipboard" = "vask://shared-file/$link_id" ] ||
@@ -116,7 +111,7 @@ grants | jq -e '[.grants[] | select(.subject.kind == "bearer_link")][0] |
 
 open_menu_on "Launch plan.txt"
 menu_click "Revoke Access: shared link"
-e2e_expect_true "revoking says so" notice_shows "Access revoked"
+e2e_expect_true "revoking says so" e2e_notice_shows "Access revoked"
 link_revoked() {
   grants | jq -e '[.grants[] | select(.subject.kind == "bearer_link")][0].status == "revoked"' \
     >/dev/null
@@ -128,14 +123,14 @@ stop_files
 start_files --fault share=silent
 open_menu_on "Launch plan.txt"
 menu_click "Share with Alan Turing"
-e2e_expect_true "the first change is under way" notice_shows "Sharing with Alan Turing…"
+e2e_expect_true "the first change is under way" e2e_notice_shows "Sharing with Alan Turing…"
 open_menu_on "Launch plan.txt"
 menu_click "Share with Ada Lovelace"
 e2e_expect_true "a second change is refused while the first runs" \
-  notice_shows "Another sharing change is still in progress"
+  e2e_notice_shows "Another sharing change is still in progress"
 open_menu_on "Launch plan.txt"
 menu_click "Copy One-Time Link"
 e2e_expect_true "so is a one-time link" \
-  notice_shows "A link can be created once the current sharing change has finished"
+  e2e_notice_shows "A link can be created once the current sharing change has finished"
 stop_files
 echo "e2e: sharing works"
