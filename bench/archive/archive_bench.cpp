@@ -29,6 +29,7 @@
 #include "bench_result.h"
 #include "bench_support.h"
 #include "fileops/remove.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -221,9 +222,8 @@ std::uintmax_t size_of(const fs::path& path) {
 int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  std::string pattern = (options.dir / "files-archive-bench-XXXXXX").native();
-  if (::mkdtemp(pattern.data()) == nullptr) fail("cannot create the fixture folder");
-  const fs::path work = pattern;
+  const files::testing::TempFolder fixture(options.dir);
+  const fs::path& work = fixture.path();
   std::printf("fixture in %s\n", work.c_str());
 
   make_tree(work / "tree", options.files, options.mib << 20);
@@ -289,9 +289,5 @@ int main(int argc, char** argv) {
                              std::to_string(info_zip_size) + " bytes (zip -r -q)",
                              files::bench::fixed(size_ratio, 4), "0.97x to 1.03x",
                              size_ratio >= 0.97 && size_ratio <= 1.03);
-
-  if (auto removed = files::fileops::remove_if_exists(work); !removed) {
-    fail("cleanup: " + removed.error());
-  }
   return 0;
 }

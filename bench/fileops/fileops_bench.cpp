@@ -26,6 +26,7 @@
 #include "bench_support.h"
 #include "fileops/remove.h"
 #include "fileops/transfer.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -199,9 +200,8 @@ int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
   // Progress lines appear as they happen even when the output goes to a file.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  std::string pattern = (options.dir / "files-fileops-bench-XXXXXX").native();
-  if (::mkdtemp(pattern.data()) == nullptr) fail("cannot create the fixture folder");
-  const fs::path work = pattern;
+  const files::testing::TempFolder fixture(options.dir);
+  const fs::path& work = fixture.path();
 
   std::printf("fixture in %s\n", work.c_str());
   const fs::path big = work / "big.bin";
@@ -224,7 +224,5 @@ int main(int argc, char** argv) {
   std::printf("\n");
   report("large file", file, 1.05);
   report("small-file tree", tree, 1.30);
-
-  if (auto removed = remove_if_exists(work); !removed) fail("cleanup: " + removed.error());
   return 0;
 }

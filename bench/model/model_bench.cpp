@@ -24,6 +24,7 @@
 #include "folder_fixture.h"
 #include "model/entry_sort.h"
 #include "model/folder_listing.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -139,9 +140,8 @@ void floor_run(const fs::path& dir, int with_attributes) {
 int main(int argc, char** argv) {
   const fs::path base = argc > 1 ? argv[1] : "/dev/shm";
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
-  std::string pattern = (base / "files-model-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) die("mkdtemp in " + base.string());
-  const fs::path root = pattern;
+  const files::testing::TempFolder fixtures(base);
+  const fs::path& root = fixtures.path();
   const fs::path plain = root / "plain";
   const fs::path workspace = root / "workspace";
   std::printf("fixtures in %s (%d rounds, best of each)\n", root.c_str(), rounds);
@@ -200,8 +200,5 @@ int main(int argc, char** argv) {
       "(%zu entries shown of 100,000; %zu of 10,000 workspace files with all seven; "
       "floor checksum %lu)\n",
       shown, static_cast<std::size_t>(with_state), floor_checksum);
-
-  std::error_code ignored;
-  fs::remove_all(root, ignored);
   return 0;
 }

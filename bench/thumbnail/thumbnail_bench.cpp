@@ -29,6 +29,7 @@
 #include "bench_result.h"
 #include "bench_support.h"
 #include "image_fixtures.h"
+#include "temp_folder.h"
 #include "thumbnail/service.h"
 
 namespace {
@@ -240,9 +241,8 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc == 4 && std::string(argv[1]) == "--warm-hits") return warm_hits(argv[2], argv[3]);
   const Options o = parse(argc, argv);
-  std::string pattern = (o.dir / "files-thumbnail-bench-XXXXXX").native();
-  if (::mkdtemp(pattern.data()) == nullptr) files::bench::fail(kProgram, "cannot create a folder");
-  const fs::path work = pattern;
+  const files::testing::TempFolder fixture(o.dir);
+  const fs::path& work = fixture.path();
   // The shared thumbnail cache is looked up as in the explorer, and found empty.
   ::setenv("XDG_CACHE_HOME", (work / "xdg-cache").c_str(), 1);
   std::printf("making %d photos of %dx%d in %s ...\n", o.count, o.width, o.height, work.c_str());
@@ -261,6 +261,5 @@ int main(int argc, char** argv) {
   through_service(photos, work / "cache");  // the cache the new process finds
   files::bench::run_tool(kProgram, {"/proc/self/exe", "--warm-hits", (work / "cache").string(),
                                     (work / "photos").string()});
-  fs::remove_all(work);
   return 0;
 }

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "command_line.h"
+#include "sys/system_error.h"
+#include "sys/unique_fd.h"
 
 namespace files_ctl {
 namespace {
@@ -26,25 +28,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kUsageOrConnection = 2;
-
-std::string errno_text() {
-  return std::strerror(errno);
-}
-
-class Socket {
- public:
-  explicit Socket(int fd) : fd_(fd) {}
-  ~Socket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 struct ConnectError {
   int error = 0;
@@ -58,13 +41,16 @@ std::expected<int, ConnectError> connect_once(const std::filesystem::path& path)
     return std::unexpected(ConnectError{ENAMETOOLONG, path.string() + ": path too long"});
   }
   std::memcpy(address.sun_path, path.c_str(), path.native().size());
-  Socket fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (fd.get() < 0) return std::unexpected(ConnectError{errno, "socket: " + errno_text()});
+  sys::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (fd.get() < 0)
+    return std::unexpected(ConnectError{errno, "socket: " + sys::system_error_text(errno)});
   int rc;
   do {
     rc = ::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address));
   } while (rc != 0 && errno == EINTR);
-  if (rc != 0) return std::unexpected(ConnectError{errno, path.string() + ": " + errno_text()});
+  if (rc != 0)
+    return std::unexpected(
+        ConnectError{errno, path.string() + ": " + sys::system_error_text(errno)});
   return fd.release();
 }
 
@@ -85,7 +71,7 @@ std::expected<void, std::string> send_all(int fd, const std::string& data) {
     ssize_t sent = ::send(fd, data.data() + offset, data.size() - offset, MSG_NOSIGNAL);
     if (sent < 0) {
       if (errno == EINTR) continue;
-      return std::unexpected("send: " + errno_text());
+      return std::unexpected("send: " + sys::system_error_text(errno));
     }
     offset += static_cast<std::size_t>(sent);
   }
@@ -103,13 +89,13 @@ std::expected<std::string, std::string> read_line(int fd, std::chrono::milliseco
     int ready = ::poll(&watch, 1, static_cast<int>(left.count()));
     if (ready < 0) {
       if (errno == EINTR) continue;
-      return std::unexpected("poll: " + errno_text());
+      return std::unexpected("poll: " + sys::system_error_text(errno));
     }
     if (ready == 0) continue;
     ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return std::unexpected("recv: " + errno_text());
+      return std::unexpected("recv: " + sys::system_error_text(errno));
     }
     if (got == 0) return std::unexpected(std::string("the window closed the connection"));
     line.append(buffer, static_cast<std::size_t>(got));
@@ -141,7 +127,7 @@ int run(const std::vector<std::string>& args) {
     std::fprintf(stderr, "files-ctl: cannot connect to %s\n", fd.error().text.c_str());
     return kUsageOrConnection;
   }
-  Socket socket(*fd);
+  sys::UniqueFd socket(*fd);
   if (auto sent = send_all(socket.get(), invocation->request + "\n"); !sent) {
     std::fprintf(stderr, "files-ctl: %s\n", sent.error().c_str());
     return kUsageOrConnection;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "sys/utf8.h"
+
 namespace collab_types::detail {
 namespace {
 
@@ -13,22 +15,12 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Length of the well-formed UTF-8 sequence at `p` (RFC 3629: no overlong forms, no
-// surrogates, nothing above U+10FFFF), or 0 when it is not one.
-std::size_t utf8_sequence_length(const unsigned char* p, const unsigned char* end) {
-  const auto avail = static_cast<std::size_t>(end - p);
-  const unsigned char b0 = p[0];
-  auto cont = [&](std::size_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-    return i < avail && p[i] >= lo && p[i] <= hi;
-  };
-  if (b0 >= 0xC2 && b0 <= 0xDF) return cont(1) ? 2 : 0;
-  if (b0 == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
-  if ((b0 >= 0xE1 && b0 <= 0xEC) || b0 == 0xEE || b0 == 0xEF) return cont(1) && cont(2) ? 3 : 0;
-  if (b0 == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
-  if (b0 == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
-  if (b0 >= 0xF1 && b0 <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
-  if (b0 == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
-  return 0;
+// Length of the well-formed UTF-8 character at `p` (no overlong forms, no surrogates, nothing
+// above U+10FFFF), or 0 when it is not one.
+std::size_t utf8_sequence_length(const char* p, const char* end) {
+  const sys::Utf8Step step =
+      sys::next_utf8(std::string_view(p, static_cast<std::size_t>(end - p)), 0);
+  return step.valid ? step.length : 0;
 }
 
 int hex_value(char c) {
@@ -36,24 +28,6 @@ int hex_value(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 }  // namespace
@@ -92,8 +66,7 @@ bool JsonCursor::read_string_view(std::string_view& out) {
       ++p_;
       continue;
     }
-    const std::size_t n = utf8_sequence_length(reinterpret_cast<const unsigned char*>(p_),
-                                               reinterpret_cast<const unsigned char*>(end_));
+    const std::size_t n = utf8_sequence_length(p_, end_);
     if (n == 0) return false;
     p_ += n;
   }
@@ -113,8 +86,7 @@ bool JsonCursor::read_escaped_string(const char* start, std::string_view& out) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 0x20) return false;
     if (u >= 0x80) {
-      const std::size_t n = utf8_sequence_length(reinterpret_cast<const unsigned char*>(p_),
-                                                 reinterpret_cast<const unsigned char*>(end_));
+      const std::size_t n = utf8_sequence_length(p_, end_);
       if (n == 0) return false;
       scratch_.append(p_, n);
       p_ += n;
@@ -175,7 +147,7 @@ bool JsonCursor::read_escaped_string(const char* start, std::string_view& out) {
           if (!read_hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
           cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
         }
-        append_utf8(scratch_, cp);
+        sys::append_utf8(scratch_, cp);
         break;
       }
       default:

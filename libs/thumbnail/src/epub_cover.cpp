@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sys/unique_fd.h"
 #include "thumbnail/decode.h"
 
 namespace thumbnail {
@@ -243,20 +244,17 @@ std::optional<RgbaImage> decode::epub_file(const std::filesystem::path& path, in
                                            const DecodeLimits& limits) {
   // Opened without blocking and checked to be a regular file, so that a FIFO or a device
   // named like a book cannot stall the worker; each pass over the archive starts again at 0.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
+  const sys::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!file) return std::nullopt;
+  const int fd = file.get();
   struct stat st {};
-  std::optional<RgbaImage> cover;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    cover = cover_of(
-        [fd](archive* a) {
-          if (::lseek(fd, 0, SEEK_SET) != 0) return ARCHIVE_FATAL;
-          return archive_read_open_fd(a, fd, 65536);
-        },
-        edge, limits);
-  }
-  ::close(fd);
-  return cover;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return cover_of(
+      [fd](archive* a) {
+        if (::lseek(fd, 0, SEEK_SET) != 0) return ARCHIVE_FATAL;
+        return archive_read_open_fd(a, fd, 65536);
+      },
+      edge, limits);
 }
 
 }  // namespace thumbnail

@@ -7,28 +7,11 @@
 #include <cerrno>
 #include <string>
 
+#include "sys/unique_fd.h"
+
 namespace thumbnail::detail {
 
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
 
 bool write_all(int fd, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
@@ -44,7 +27,7 @@ bool write_all(int fd, std::span<const std::uint8_t> bytes) {
 
 std::optional<std::vector<std::uint8_t>> read_file(const std::filesystem::path& path,
                                                    std::size_t max) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  sys::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
@@ -66,9 +49,9 @@ std::optional<std::vector<std::uint8_t>> read_file(const std::filesystem::path& 
 
 bool write_file_atomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   std::string temporary = (path.parent_path() / ".incoming-XXXXXX").string();
-  Fd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  sys::UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
   if (fd.get() < 0) return false;
-  const bool written = write_all(fd.get(), bytes) && ::close(fd.release()) == 0 &&
+  const bool written = write_all(fd.get(), bytes) && fd.close_checked() == 0 &&
                        ::rename(temporary.c_str(), path.c_str()) == 0;
   if (!written) ::unlink(temporary.c_str());
   return written;

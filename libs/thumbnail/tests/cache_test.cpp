@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "image_fixtures.h"
-#include "scratch_folder.h"
+#include "temp_folder.h"
 #include "thumbnail/cache.h"
 #include "thumbnail/category.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 using cache::CacheStore;
 using cache::ThumbKey;
-using files::testing::ScratchFolder;
+using files::testing::TempFolder;
 
 std::array<std::uint8_t, 32> hash_of(std::uint8_t seed) {
   std::array<std::uint8_t, 32> hash{};
@@ -85,7 +85,7 @@ TEST(CategoryTest, ExtensionsDecideTheCategoryAndWhetherContentCanBePreviewed) {
 }
 
 TEST(CacheStoreTest, MemoryKeepsTheMostRecentlyUsedEntries) {
-  ScratchFolder scratch;
+  TempFolder scratch;
   auto store = CacheStore::open(scratch.path() / "cache", 2, 10);
   ASSERT_TRUE(store.has_value()) << store.error();
   auto& s = **store;
@@ -103,7 +103,7 @@ TEST(CacheStoreTest, MemoryKeepsTheMostRecentlyUsedEntries) {
 }
 
 TEST(CacheStoreTest, DiskEntriesRoundTripOpaqueAndTransparentImages) {
-  ScratchFolder scratch;
+  TempFolder scratch;
   auto store = CacheStore::open(scratch.path() / "cache", 4, 10);
   ASSERT_TRUE(store.has_value());
   (*store)->save(key(1), image(200));
@@ -119,7 +119,7 @@ TEST(CacheStoreTest, DiskEntriesRoundTripOpaqueAndTransparentImages) {
 }
 
 TEST(CacheStoreTest, DiskKeepsAtMostItsBoundRemovingTheLeastRecentlyUsed) {
-  ScratchFolder scratch;
+  TempFolder scratch;
   const auto folder = scratch.path() / "cache";
   auto store = CacheStore::open(folder, 4, 8);
   ASSERT_TRUE(store.has_value());
@@ -129,7 +129,7 @@ TEST(CacheStoreTest, DiskKeepsAtMostItsBoundRemovingTheLeastRecentlyUsed) {
   ASSERT_NE((*store)->load(key(0)), nullptr);  // used again: now the most recent
   pause();
   (*store)->save(key(8), image(8));
-  EXPECT_EQ(ScratchFolder::files_in(folder).size(), 7u);  // down to 7/8 of the bound
+  EXPECT_EQ(files::testing::files_in(folder).size(), 7u);  // down to 7/8 of the bound
   EXPECT_EQ((*store)->disk_entries(), 7u);
   EXPECT_NE((*store)->load(key(0)), nullptr);
   EXPECT_NE((*store)->load(key(8)), nullptr);
@@ -138,24 +138,24 @@ TEST(CacheStoreTest, DiskKeepsAtMostItsBoundRemovingTheLeastRecentlyUsed) {
 }
 
 TEST(CacheStoreTest, AnUnreadableDiskEntryIsRemoved) {
-  ScratchFolder scratch;
+  TempFolder scratch;
   auto store = CacheStore::open(scratch.path() / "cache", 4, 8);
   ASSERT_TRUE(store.has_value());
-  const auto entry = scratch.write("cache/" + key(1).hex(), std::string("\xFF\xD8\xFF not really"));
+  const auto entry = scratch.file("cache/" + key(1).hex(), std::string("\xFF\xD8\xFF not really"));
   EXPECT_EQ((*store)->load(key(1)), nullptr);
   EXPECT_FALSE(std::filesystem::exists(entry));
 }
 
 TEST(CacheStoreTest, OpeningFailsWhereNothingCanBeWritten) {
-  ScratchFolder scratch;
-  const auto file = scratch.write("plain-file", std::string("x"));
+  TempFolder scratch;
+  const auto file = scratch.file("plain-file", std::string("x"));
   const auto store = CacheStore::open(file / "thumbnails", 4, 8);
   ASSERT_FALSE(store.has_value());
   EXPECT_NE(store.error().find("thumbnails"), std::string::npos) << store.error();
 }
 
 TEST(CacheStoreTest, TheFolderIsMadePrivateAndALinkInItsPlaceIsRefused) {
-  ScratchFolder scratch;
+  TempFolder scratch;
   const auto shared = scratch.path() / "shared";
   std::filesystem::create_directories(shared);
   std::filesystem::permissions(shared, std::filesystem::perms::all);
@@ -170,7 +170,7 @@ TEST(CacheStoreTest, TheFolderIsMadePrivateAndALinkInItsPlaceIsRefused) {
 
 TEST(CacheStoreTest, AFolderOfAnotherUserIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "making a folder of another user needs root";
-  ScratchFolder scratch;
+  TempFolder scratch;
   const auto theirs = scratch.path() / "theirs";
   std::filesystem::create_directories(theirs);
   ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);

@@ -13,8 +13,9 @@
 
 #include "image_checks.h"
 #include "image_fixtures.h"
-#include "scratch_folder.h"
 #include "shared_cache.h"
+#include "sys/unique_fd.h"
+#include "temp_folder.h"
 #include "thumbnail/service.h"
 
 namespace thumbnail {
@@ -23,7 +24,7 @@ namespace {
 using cache::CacheStore;
 using cache::ThumbKey;
 using category::Category;
-using files::testing::ScratchFolder;
+using files::testing::TempFolder;
 using service::Answer;
 using service::Status;
 using service::ThumbnailService;
@@ -60,7 +61,7 @@ class ServiceTest : public ::testing::Test {
     return answer;
   }
 
-  ScratchFolder scratch_;
+  TempFolder scratch_;
   std::atomic<int> wakes_ = 0;
 };
 
@@ -92,7 +93,7 @@ class GatedLoader {
 
 TEST_F(ServiceTest, AFileIsPendingThenReadyAndTheWindowIsWoken) {
   const auto photo =
-      scratch_.write("photo.jpg", testing::jpeg(1600, 1200, testing::quadrants(1600, 1200)));
+      scratch_.file("photo.jpg", testing::jpeg(1600, 1200, testing::quadrants(1600, 1200)));
   auto service = make_service();
   const auto ask = [&] { return service->request_file(key_of(photo), Category::Image, photo); };
   EXPECT_EQ(ask().status, Status::Pending);
@@ -144,8 +145,8 @@ TEST_F(ServiceTest, ClosingDoesNotWaitForAStuckWorkerThatThenNeverWakesTheWindow
 
 TEST_F(ServiceTest, TwoEntriesWithOneContentHashShareOneCachedThumbnail) {
   const Bytes content = testing::png(300, 200, testing::quadrants(300, 200));
-  const auto first = scratch_.write("a/holiday.png", content);
-  const auto copy = scratch_.write("b/holiday copy.png", content);
+  const auto first = scratch_.file("a/holiday.png", content);
+  const auto copy = scratch_.file("b/holiday copy.png", content);
   const ThumbKey key = ThumbKey::of_content_hash(std::array<std::uint8_t, 32>{1, 2, 3}, 256);
   auto service = make_service();
   // The first request is held in its (empty) embedded-thumbnail loader until both are made.
@@ -162,7 +163,7 @@ TEST_F(ServiceTest, TwoEntriesWithOneContentHashShareOneCachedThumbnail) {
   const Answer b = service->request_file(key, Category::Image, copy);
   ASSERT_EQ(a.status, Status::Ready);
   EXPECT_EQ(a.image, b.image);  // the very same image in memory
-  EXPECT_EQ(ScratchFolder::files_in(scratch_.path() / "cache").size(), 1u);
+  EXPECT_EQ(files::testing::files_in(scratch_.path() / "cache").size(), 1u);
 }
 
 /// Reports whether anything opened or read the watched file.
@@ -170,21 +171,20 @@ class OpenWatch {
  public:
   explicit OpenWatch(const std::filesystem::path& path)
       : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    inotify_add_watch(fd_, path.c_str(), IN_OPEN | IN_ACCESS);
+    inotify_add_watch(fd_.get(), path.c_str(), IN_OPEN | IN_ACCESS);
   }
-  ~OpenWatch() { ::close(fd_); }
   bool touched() {
-    pollfd p{fd_, POLLIN, 0};
+    pollfd p{fd_.get(), POLLIN, 0};
     return ::poll(&p, 1, 100) > 0;
   }
 
  private:
-  int fd_;
+  sys::UniqueFd fd_;
 };
 
 TEST_F(ServiceTest, OnlineOnlyFilesShowTheirEmbeddedThumbnailWithoutTheirContentBeingRead) {
   const auto photo =
-      scratch_.write("Studio.jpg", testing::jpeg(640, 480, testing::solid(testing::kRed)));
+      scratch_.file("Studio.jpg", testing::jpeg(640, 480, testing::solid(testing::kRed)));
   const Bytes embedded = testing::png(64, 48, testing::solid(testing::kBlue));
   ASSERT_EQ(::setxattr(photo.c_str(), "user.vask.thumb", embedded.data(), embedded.size(), 0), 0);
   auto service = make_service();
@@ -203,9 +203,9 @@ TEST_F(ServiceTest, OnlineOnlyFilesShowTheirEmbeddedThumbnailWithoutTheirContent
 
 TEST_F(ServiceTest, EmbeddedThumbnailsComeBeforeTheContentAndAbsentOnesFallBackToIt) {
   const auto with =
-      scratch_.write("with.jpg", testing::jpeg(640, 480, testing::solid(testing::kRed)));
+      scratch_.file("with.jpg", testing::jpeg(640, 480, testing::solid(testing::kRed)));
   const auto without =
-      scratch_.write("without.jpg", testing::jpeg(640, 480, testing::solid(testing::kRed)));
+      scratch_.file("without.jpg", testing::jpeg(640, 480, testing::solid(testing::kRed)));
   const Bytes embedded = testing::png(64, 48, testing::solid(testing::kBlue));
   ASSERT_EQ(::setxattr(with.c_str(), "user.vask.thumb", embedded.data(), embedded.size(), 0), 0);
   ASSERT_EQ(::setxattr(without.c_str(), "user.vask.thumb", "", 0, 0), 0);  // empty: none
@@ -224,9 +224,9 @@ TEST_F(ServiceTest, EmbeddedThumbnailsComeBeforeTheContentAndAbsentOnesFallBackT
 }
 
 TEST_F(ServiceTest, FilesWithoutAPreviewAnswerNoneAndAreNotDecodedAgain) {
-  const auto notes = scratch_.write("notes.txt", std::string("plain text"));
+  const auto notes = scratch_.file("notes.txt", std::string("plain text"));
   const Bytes whole = testing::jpeg(640, 480, testing::solid(testing::kRed));
-  const auto cut = scratch_.write("cut.jpg", Bytes(whole.begin(), whole.begin() + 2000));
+  const auto cut = scratch_.file("cut.jpg", Bytes(whole.begin(), whole.begin() + 2000));
   const auto gone = scratch_.path() / "gone.png";
   auto service = make_service();
   EXPECT_EQ(service->request_file(key_of(notes), Category::Text, notes).status, Status::None);
@@ -243,7 +243,7 @@ TEST_F(ServiceTest, FilesWithoutAPreviewAnswerNoneAndAreNotDecodedAgain) {
 
 TEST_F(ServiceTest, ANewServiceFindsThumbnailsMadeBeforeOnDisk) {
   const auto photo =
-      scratch_.write("photo.png", testing::png(400, 300, testing::quadrants(400, 300)));
+      scratch_.file("photo.png", testing::png(400, 300, testing::quadrants(400, 300)));
   const ThumbKey key = key_of(photo);
   {
     auto first = make_service();
@@ -262,7 +262,7 @@ TEST_F(ServiceTest, ANewServiceFindsThumbnailsMadeBeforeOnDisk) {
 
 TEST_F(ServiceTest, ValidEntriesOfTheSharedThumbnailCacheAreUsedInsteadOfDecoding) {
   const auto photo =
-      scratch_.write("photos/me.png", testing::png(512, 512, testing::solid(testing::kRed)));
+      scratch_.file("photos/me.png", testing::png(512, 512, testing::solid(testing::kRed)));
   struct stat st {};
   ASSERT_EQ(::stat(photo.c_str(), &st), 0);
   const std::string uri = detail::file_uri(photo);
@@ -297,9 +297,9 @@ TEST_F(ServiceTest, ValidEntriesOfTheSharedThumbnailCacheAreUsedInsteadOfDecodin
   int round = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchFolder shared;
+    TempFolder shared;
     const auto entry = testing::png(256, 256, testing::solid(testing::kBlue), {.text = c.text});
-    shared.write(std::string(c.folder) + "/" + detail::shared_entry_name(uri), entry);
+    shared.file(std::string(c.folder) + "/" + detail::shared_entry_name(uri), entry);
     auto service = make_service(shared.path());
     const ThumbKey key = ThumbKey::of_path_meta(photo, ++round, 0, 256);
     const Answer answer =
@@ -324,9 +324,9 @@ TEST(SharedCacheTest, EntriesAreNamedAsOtherDesktopProgramsNameThem) {
 }
 
 TEST(StartExplorerServiceTest, TheCacheFallsBackToTheTemporaryFolderAndThenToNoService) {
-  ScratchFolder scratch;
+  TempFolder scratch;
   // A regular file where a folder should be: nothing can be created below it, even by root.
-  const auto blocked = scratch.write("not-a-folder", std::string("x"));
+  const auto blocked = scratch.file("not-a-folder", std::string("x"));
   struct Case {
     const char* name;
     std::optional<std::filesystem::path> app_cache;

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "qt_support.h"
-#include "vask_ui/log.h"
+#include "sys/log.h"
 
 namespace vask_ui::qt {
 namespace {
@@ -35,7 +35,7 @@ std::optional<host::ShowKind> kind_of(const QString& member) {
 }
 
 auto logger() {
-  return log::get("vask_ui::file_manager");
+  return sys::log::get("vask_ui::file_manager");
 }
 
 }  // namespace

@@ -145,7 +145,9 @@ HostWindow::HostWindow(std::unique_ptr<Widget> root, const Theme& theme)
     poll_timer_.start();
   }
   wake_timer_.setSingleShot(true);
-  QObject::connect(&wake_timer_, &QTimer::timeout, [this] { update(); });
+  // A coarse timer may fire up to 5% early, before the deadline it was armed for.
+  wake_timer_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&wake_timer_, &QTimer::timeout, [this] { wake(); });
   access_ = std::make_unique<AccessBridge>(*this, *root_);
 }
 
@@ -305,6 +307,13 @@ EventResult HostWindow::deliver(const Event& event) {
   return result;
 }
 
+void HostWindow::wake() {
+  // A deadline came: the root's timed work (a re-check, a fade, a caret's blink) runs, and a
+  // frame is drawn only when that changed what is on screen, so an idle window stays idle.
+  frame::sync_and_layout(*root_, frame_context());
+  schedule();
+}
+
 void HostWindow::poll_background() {
   background::drain_wakes();
   root_->poll_background();
@@ -314,7 +323,9 @@ void HostWindow::poll_background() {
 void HostWindow::schedule() {
   if (root_->needs_redraw() || root_->needs_animation_frame()) update();
   if (auto deadline = root_->next_wake_deadline()) {
-    auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+    // Rounded up: a timer that fires before the deadline finds nothing due and re-arms at
+    // zero, spinning until the deadline passes.
+    auto delay = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
     wake_timer_.start(static_cast<int>(std::max<long long>(0, delay.count())));
   } else {
     wake_timer_.stop();

@@ -52,6 +52,8 @@ class HostWindow final : public QRasterWindow, private automation::Host {
   FrameContext frame_context() const;
   /// After input or a poll: redraw when asked and re-arm the wake timer.
   void schedule();
+  /// A wake deadline passed: sync the root and draw only what changed.
+  void wake();
   /// Takes the workers' results: drains the wake descriptor, polls the root, schedules.
   void poll_background();
   void update_cursor(Point position);

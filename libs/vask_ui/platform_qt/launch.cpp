@@ -7,9 +7,9 @@
 #include "file_manager_service.h"
 #include "host_window.h"
 #include "qt_support.h"
+#include "sys/log.h"
 #include "vask_ui/automation.h"
 #include "vask_ui/launch.h"
-#include "vask_ui/log.h"
 
 namespace vask_ui {
 namespace {
@@ -20,7 +20,7 @@ std::expected<void, LaunchError> run_window(const LaunchConfig& config,
                                             const LaunchArgs& launch_args) {
   if (config.state_document) {
     if (auto doc = config.state_document(); !doc) {
-      log::get("vask_ui::launch")->warn("state document unavailable: {}", doc.error());
+      sys::log::get("vask_ui::launch")->warn("state document unavailable: {}", doc.error());
     }
   }
 
@@ -34,7 +34,7 @@ std::expected<void, LaunchError> run_window(const LaunchConfig& config,
     auto server = automation::Server::listen(*socket);
     if (!server) return std::unexpected(LaunchError{server.error()});
     automation_server = std::move(*server);
-    log::get("vask_ui::automation")->info("serving automation on {}", socket->string());
+    sys::log::get("vask_ui::automation")->info("serving automation on {}", socket->string());
   }
 
   qt::ensure_application();
@@ -67,7 +67,7 @@ std::expected<void, LaunchError> run_window(const LaunchConfig& config,
 std::expected<void, LaunchError> run(const LaunchConfig& config, int argc, char** argv) {
   // Byte paths and archive member names are UTF-8 whatever the user's locale is.
   std::setlocale(LC_CTYPE, "C.UTF-8");
-  log::init_default();
+  sys::log::init_default();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i)
     args.emplace_back(argv[i]);

@@ -4,6 +4,7 @@
 
 #include "qt_canvas.h"
 #include "qt_support.h"
+#include "vask_ui/clock.h"
 #include "vask_ui/frame.h"
 #include "vask_ui/launch.h"
 
@@ -26,16 +27,16 @@ ShotFrame::ShotFrame(Size size, const Theme& theme)
 ShotFrame::~ShotFrame() = default;
 
 void ShotFrame::sync_and_layout(Widget& root) {
-  FrameContext context{Clock::now(), size_, 1.0f, &theme_};
+  FrameContext context{ui_clock::now(), size_, 1.0f, &theme_};
   frame::sync_and_layout(root, context);
   if (root.needs_redraw()) {
-    context.now = Clock::now();
+    context.now = ui_clock::now();
     frame::sync_and_layout(root, context);
   }
 }
 
 void ShotFrame::draw(Widget& root) {
-  FrameContext context{Clock::now(), size_, 1.0f, &theme_};
+  FrameContext context{ui_clock::now(), size_, 1.0f, &theme_};
   QPainter painter(&impl_->image);
   qt::QtCanvas canvas(painter, 1.0f);
   frame::draw(root, canvas, context);

@@ -9,8 +9,9 @@
 #include <string>
 #include <utility>
 
+#include "sys/log.h"
+#include "sys/system_error.h"
 #include "vask_ui/automation.h"
-#include "vask_ui/log.h"
 
 namespace vask_ui::automation {
 namespace {
@@ -19,29 +20,6 @@ namespace {
 constexpr std::size_t kRequestsPerServe = 32;
 // Bytes taken per read; a line longer than the limit is noticed within one more read.
 constexpr std::size_t kReadChunk = 64 * 1024;
-
-std::string errno_text(int error) {
-  return std::strerror(error);
-}
-
-void close_fd(int fd) {
-  // Linux releases the descriptor even when close reports EINTR, so it is never retried.
-  if (fd >= 0) ::close(fd);
-}
-
-/// Owns a descriptor until it is released to its final owner.
-class FdGuard {
- public:
-  explicit FdGuard(int fd) : fd_(fd) {}
-  ~FdGuard() { close_fd(fd_); }
-  FdGuard(const FdGuard&) = delete;
-  FdGuard& operator=(const FdGuard&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 std::expected<sockaddr_un, std::string> address_of(const std::filesystem::path& path) {
   sockaddr_un address{};
@@ -70,21 +48,23 @@ std::expected<void, std::string> clear_stale(const std::string& path, const sock
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) {
     if (errno == ENOENT) return {};
-    return std::unexpected("cannot inspect " + path + ": " + errno_text(errno));
+    return std::unexpected("cannot inspect " + path + ": " + sys::system_error_text(errno));
   }
   if (!S_ISSOCK(info.st_mode)) {
     return std::unexpected(path + " exists and is not a socket; refusing to replace it");
   }
-  FdGuard probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (probe.get() < 0) return std::unexpected("socket: " + errno_text(errno));
+  sys::UniqueFd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (probe.get() < 0) return std::unexpected("socket: " + sys::system_error_text(errno));
   if (connect_retrying(probe.get(), address) == 0) {
     return std::unexpected(path + " is served by a running program");
   }
   if (errno != ECONNREFUSED) {
-    return std::unexpected("cannot check the socket " + path + ": " + errno_text(errno));
+    return std::unexpected("cannot check the socket " + path + ": " +
+                           sys::system_error_text(errno));
   }
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-    return std::unexpected("cannot remove the stale socket " + path + ": " + errno_text(errno));
+    return std::unexpected("cannot remove the stale socket " + path + ": " +
+                           sys::system_error_text(errno));
   }
   return {};
 }
@@ -92,7 +72,7 @@ std::expected<void, std::string> clear_stale(const std::string& path, const sock
 }  // namespace
 
 struct Server::Client {
-  int fd = -1;
+  sys::UniqueFd fd;
   std::uint64_t serial = 0;
   std::string in;
   std::string out;
@@ -102,7 +82,6 @@ struct Server::Client {
   /// The peer sent everything it will send (it may still read).
   bool read_closed = false;
 
-  ~Client() { close_fd(fd); }
   bool output_pending() const { return out_offset < out.size(); }
 };
 
@@ -129,8 +108,8 @@ std::expected<std::unique_ptr<Server>, std::string> Server::listen(
     return std::unexpected(cleared.error());
   }
 
-  FdGuard fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (fd.get() < 0) return std::unexpected("socket: " + errno_text(errno));
+  sys::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (fd.get() < 0) return std::unexpected("socket: " + sys::system_error_text(errno));
   // The socket file is born 0600: with a wider umask another user could connect between bind
   // and a later chmod. The umask is process-wide, so it is set only around the bind.
   mode_t old_mask = ::umask(0177);
@@ -139,7 +118,7 @@ std::expected<std::unique_ptr<Server>, std::string> Server::listen(
   ::umask(old_mask);
   if (rc != 0) {
     return std::unexpected("cannot create the automation socket " + text + ": " +
-                           errno_text(bind_error));
+                           sys::system_error_text(bind_error));
   }
   struct stat info {};
   if (::lstat(text.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) ||
@@ -150,17 +129,17 @@ std::expected<std::unique_ptr<Server>, std::string> Server::listen(
   if (::listen(fd.get(), static_cast<int>(kMaxClients)) != 0) {
     int error = errno;
     ::unlink(text.c_str());
-    return std::unexpected("listen on " + text + ": " + errno_text(error));
+    return std::unexpected("listen on " + text + ": " + sys::system_error_text(error));
   }
-  return std::unique_ptr<Server>(new Server(fd.release(), path, info.st_dev, info.st_ino));
+  return std::unique_ptr<Server>(new Server(std::move(fd), path, info.st_dev, info.st_ino));
 }
 
-Server::Server(int listener, std::filesystem::path path, dev_t device, ino_t inode)
-    : listener_(listener), path_(std::move(path)), device_(device), inode_(inode) {}
+Server::Server(sys::UniqueFd listener, std::filesystem::path path, dev_t device, ino_t inode)
+    : listener_(std::move(listener)), path_(std::move(path)), device_(device), inode_(inode) {}
 
 Server::~Server() {
   clients_.clear();
-  close_fd(listener_);
+  listener_.reset();
   // Remove the socket file only while it is still ours: another run may have replaced it.
   struct stat info {};
   if (::lstat(path_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_) {
@@ -170,16 +149,16 @@ Server::~Server() {
 
 void Server::accept_clients() {
   for (;;) {
-    int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    int fd = ::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       if (errno != EAGAIN && errno != EWOULDBLOCK) {
-        log::get("vask_ui::automation")->warn("accept: {}", errno_text(errno));
+        sys::log::get("vask_ui::automation")->warn("accept: {}", sys::system_error_text(errno));
       }
       return;
     }
     auto client = std::make_unique<Client>();
-    client->fd = fd;
+    client->fd = sys::UniqueFd(fd);
     client->serial = next_serial_++;
     // The socket's mode keeps other users out; this also refuses a peer that got a descriptor
     // handed over from someone else's process.
@@ -203,7 +182,7 @@ void Server::accept_clients() {
 
 bool Server::flush(Client& client) {
   while (client.output_pending()) {
-    ssize_t sent = ::send(client.fd, client.out.data() + client.out_offset,
+    ssize_t sent = ::send(client.fd.get(), client.out.data() + client.out_offset,
                           client.out.size() - client.out_offset, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent < 0) {
       if (errno == EINTR) continue;
@@ -221,7 +200,7 @@ bool Server::read_from(Client& client) {
   char buffer[kReadChunk];
   // Read while no complete line waits; complete lines are answered before more is taken in.
   while (!client.read_closed && client.in.find('\n') == std::string::npos) {
-    ssize_t got = ::recv(client.fd, buffer, sizeof(buffer), MSG_DONTWAIT);
+    ssize_t got = ::recv(client.fd.get(), buffer, sizeof(buffer), MSG_DONTWAIT);
     if (got < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
@@ -310,12 +289,12 @@ bool Server::has_backlog() const {
 
 std::vector<Server::Watch> Server::watches() const {
   std::vector<Watch> out;
-  out.push_back({listener_, 0, true, false});
+  out.push_back({listener_.get(), 0, true, false});
   for (const auto& client : clients_) {
     // Reading pauses while a reply waits to be written (back-pressure) and while a complete
     // request waits for its turn; otherwise a readable socket would wake the window for nothing.
     bool waiting_line = client->in.find('\n') != std::string::npos;
-    out.push_back({client->fd, client->serial,
+    out.push_back({client->fd.get(), client->serial,
                    !client->read_closed && !client->output_pending() && !waiting_line,
                    client->output_pending()});
   }

@@ -12,7 +12,9 @@
 
 #include <fmt/format.h>
 
-#include "utf8.h"
+#include "sys/system_error.h"
+#include "sys/unique_fd.h"
+#include "sys/utf8.h"
 
 extern char** environ;
 
@@ -20,23 +22,6 @@ namespace vask_ui::host {
 namespace {
 
 HostServices* g_installed = nullptr;
-
-/// Owns a descriptor and closes it once.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 /// Spawn attributes and file actions that are destroyed however the function leaves.
 struct SpawnSetup {
@@ -95,13 +80,13 @@ std::expected<void, std::string> HostServices::start_in_folder(
   // The working directory is changed in the child; a folder that cannot be entered fails the
   // start with that reason, like a missing program does.
   if (int rc = posix_spawnp(&pid, name.c_str(), &setup.actions, nullptr, argv, environ); rc != 0)
-    return std::unexpected(std::string(std::strerror(rc)));
+    return std::unexpected(sys::system_error_text(rc));
   reap_in_background(pid);
   return {};
 }
 
 std::expected<void, std::string> HostServices::open_path(const std::filesystem::path& path) {
-  if (!utf8::is_valid(path.native()))
+  if (!sys::is_valid_utf8(path.native()))
     return std::unexpected("the desktop opener takes UTF-8 paths");
   std::error_code ec;
   std::filesystem::path absolute = path.is_absolute() ? path : std::filesystem::absolute(path, ec);
@@ -120,10 +105,11 @@ std::expected<void, std::string> ProgramOpener::open_uri(std::string_view uri) {
 
   int pipe_fds[2];
   if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
-    return std::unexpected(fmt::format("could not start {}: {}", program_, std::strerror(errno)));
+    return std::unexpected(
+        fmt::format("could not start {}: {}", program_, sys::system_error_text(errno)));
   }
-  Fd read_end(pipe_fds[0]);
-  Fd write_end(pipe_fds[1]);
+  sys::UniqueFd read_end(pipe_fds[0]);
+  sys::UniqueFd write_end(pipe_fds[1]);
   SpawnSetup setup;
   if (!setup.ok ||
       posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0) != 0 ||
@@ -138,7 +124,8 @@ std::expected<void, std::string> ProgramOpener::open_uri(std::string_view uri) {
   int rc = posix_spawnp(&pid, program.c_str(), &setup.actions, nullptr, argv, environ);
   write_end.reset();
   if (rc != 0)
-    return std::unexpected(fmt::format("could not start {}: {}", program_, std::strerror(rc)));
+    return std::unexpected(
+        fmt::format("could not start {}: {}", program_, sys::system_error_text(rc)));
   ::fcntl(read_end.get(), F_SETFL, O_NONBLOCK);
 
   // Openers report a missing file or a missing application at once; a successful one may
@@ -150,7 +137,7 @@ std::expected<void, std::string> ProgramOpener::open_uri(std::string_view uri) {
     pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
     if (done < 0 && errno != EINTR)
-      return std::unexpected(fmt::format("{}: {}", program_, std::strerror(errno)));
+      return std::unexpected(fmt::format("{}: {}", program_, sys::system_error_text(errno)));
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {

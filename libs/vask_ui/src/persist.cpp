@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "sys/system_error.h"
 #include "xdg_paths/xdg_paths.h"
 
 namespace vask_ui {
@@ -78,7 +79,7 @@ std::expected<void, std::string> StateDocument::save() const {
     if (!out) return std::unexpected(temp.string() + ": write failed");
   }
   if (::rename(temp.c_str(), path_.c_str()) != 0) {
-    return std::unexpected(path_.string() + ": " + std::strerror(errno));
+    return std::unexpected(path_.string() + ": " + sys::system_error_text(errno));
   }
   return {};
 }

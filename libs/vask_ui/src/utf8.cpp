@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "sys/utf8.h"
+
 namespace vask_ui::utf8 {
 namespace {
 
@@ -29,14 +31,9 @@ UBreakIterator* grapheme_iterator(std::string_view text, UText& utext) {
   return U_SUCCESS(status) ? iterator.get() : nullptr;
 }
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-std::size_t sequence_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 0;
+/// The code point at `pos` (U+FFFD where the bytes are not UTF-8).
+char32_t code_point_at(std::string_view text, std::size_t pos) {
+  return sys::next_utf8(text, pos).code_point;
 }
 
 bool is_start_byte(unsigned char c) {
@@ -53,50 +50,6 @@ std::size_t previous_code_point(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
-char32_t decode(std::string_view text, std::size_t pos, std::size_t* length) {
-  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  auto set_length = [&](std::size_t n) {
-    if (length != nullptr) *length = n;
-  };
-  if (pos >= text.size()) {
-    set_length(0);
-    return 0;
-  }
-  auto lead = static_cast<unsigned char>(text[pos]);
-  std::size_t n = sequence_length(lead);
-  if (n == 0 || pos + n > text.size()) {
-    set_length(1);
-    return kReplacement;
-  }
-  if (n == 1) {
-    set_length(1);
-    return lead;
-  }
-  char32_t cp = lead & (0x7F >> n);
-  for (std::size_t k = 1; k < n; ++k) {
-    auto next = static_cast<unsigned char>(text[pos + k]);
-    if ((next & 0xC0) != 0x80) {
-      set_length(k);
-      return kReplacement;
-    }
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  set_length(n);
-  if (cp < kSmallest[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
-  return cp;
-}
-
-bool is_valid(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t n = 0;
-    char32_t cp = decode(text, pos, &n);
-    if (cp == kReplacement && text.substr(pos, n) != "\xEF\xBF\xBD") return false;
-    pos += n;
-  }
-  return true;
-}
-
 std::size_t next_stop(std::string_view text, std::size_t pos) {
   if (pos >= text.size()) return text.size();
   UText utext = UTEXT_INITIALIZER;
@@ -105,9 +58,7 @@ std::size_t next_stop(std::string_view text, std::size_t pos) {
     int32_t found = ubrk_following(it, static_cast<int32_t>(pos));
     if (found != UBRK_DONE) next = static_cast<std::size_t>(found);
   } else {
-    std::size_t n = 0;
-    decode(text, pos, &n);
-    next = pos + std::max<std::size_t>(n, 1);
+    next = pos + sys::next_utf8(text, pos).length;
   }
   utext_close(&utext);
   return std::min(next, text.size());
@@ -140,9 +91,9 @@ bool is_word_char(char32_t c) {
 }
 
 std::size_t next_word_end(std::string_view text, std::size_t pos) {
-  while (pos < text.size() && !is_word_char(decode(text, pos)))
+  while (pos < text.size() && !is_word_char(code_point_at(text, pos)))
     pos = next_stop(text, pos);
-  while (pos < text.size() && is_word_char(decode(text, pos)))
+  while (pos < text.size() && is_word_char(code_point_at(text, pos)))
     pos = next_stop(text, pos);
   return pos;
 }
@@ -150,12 +101,12 @@ std::size_t next_word_end(std::string_view text, std::size_t pos) {
 std::size_t previous_word_start(std::string_view text, std::size_t pos) {
   while (pos > 0) {
     std::size_t p = previous_stop(text, pos);
-    if (is_word_char(decode(text, p))) break;
+    if (is_word_char(code_point_at(text, p))) break;
     pos = p;
   }
   while (pos > 0) {
     std::size_t p = previous_stop(text, pos);
-    if (!is_word_char(decode(text, p))) break;
+    if (!is_word_char(code_point_at(text, p))) break;
     pos = p;
   }
   return pos;
@@ -167,7 +118,7 @@ void word_at(std::string_view text, std::size_t pos, std::size_t& begin, std::si
     return;
   }
   if (pos >= text.size()) pos = previous_stop(text, text.size());
-  bool word = is_word_char(decode(text, pos));
+  bool word = is_word_char(code_point_at(text, pos));
   if (!word) {
     begin = pos;
     end = next_stop(text, pos);
@@ -176,11 +127,11 @@ void word_at(std::string_view text, std::size_t pos, std::size_t& begin, std::si
   begin = pos;
   while (begin > 0) {
     std::size_t p = previous_stop(text, begin);
-    if (!is_word_char(decode(text, p))) break;
+    if (!is_word_char(code_point_at(text, p))) break;
     begin = p;
   }
   end = pos;
-  while (end < text.size() && is_word_char(decode(text, end)))
+  while (end < text.size() && is_word_char(code_point_at(text, end)))
     end = next_stop(text, end);
 }
 

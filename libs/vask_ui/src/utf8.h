@@ -1,18 +1,12 @@
 #pragma once
 
-// Internal to the toolkit: UTF-8 walking for text fields and the opener.
+// Internal to the toolkit: caret stops and words for text fields. Decoding and validity checks
+// are sys/utf8.h's.
 
 #include <cstddef>
 #include <string_view>
 
 namespace vask_ui::utf8 {
-
-/// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values past
-/// U+10FFFF).
-bool is_valid(std::string_view text);
-
-/// Decodes the code point that starts at byte `pos` (U+FFFD for a malformed sequence).
-char32_t decode(std::string_view text, std::size_t pos, std::size_t* length = nullptr);
 
 /// The byte offset of the next caret stop after `pos`: one user-perceived character (grapheme
 /// cluster), so combining marks, flags and joined emoji move and delete as one.

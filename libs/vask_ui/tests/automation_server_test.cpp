@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "sys/unique_fd.h"
+#include "temp_folder.h"
 #include "vask_ui/automation.h"
 
 namespace vask_ui::automation {
@@ -51,25 +53,19 @@ class Client {
  public:
   Client(const std::filesystem::path& path, Server& server, Host& host)
       : server_(server), host_(host) {
-    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    fd_ = sys::UniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     sockaddr_un address = address_of(path);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    connected_ = ::connect(fd_.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
   }
-  ~Client() { close(); }
-  Client(const Client&) = delete;
-  Client& operator=(const Client&) = delete;
 
   bool connected() const { return connected_; }
-  void close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
+  void close() { fd_.reset(); }
 
   void send_all(const std::string& data) {
     std::size_t offset = 0;
     for (int rounds = 0; offset < data.size(); ++rounds) {
       ASSERT_LT(rounds, 100000) << "the server stopped reading";
-      ssize_t sent = ::send(fd_, data.data() + offset, data.size() - offset, MSG_NOSIGNAL);
+      ssize_t sent = ::send(fd_.get(), data.data() + offset, data.size() - offset, MSG_NOSIGNAL);
       if (sent > 0) {
         offset += static_cast<std::size_t>(sent);
       } else {
@@ -88,7 +84,7 @@ class Client {
         return line;
       }
       char chunk[65536];
-      ssize_t got = ::recv(fd_, chunk, sizeof(chunk), 0);
+      ssize_t got = ::recv(fd_.get(), chunk, sizeof(chunk), 0);
       if (got > 0) {
         buffer_.append(chunk, static_cast<std::size_t>(got));
       } else if (got == 0) {
@@ -110,29 +106,22 @@ class Client {
  private:
   Server& server_;
   Host& host_;
-  int fd_ = -1;
+  sys::UniqueFd fd_;
   bool connected_ = false;
   std::string buffer_;
 };
 
 class ServerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vask-automation-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    path_ = dir_ / "files.sock";
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::unique_ptr<Server> start() {
     auto server = Server::listen(path_);
     EXPECT_TRUE(server.has_value()) << server.error();
     return server ? std::move(*server) : nullptr;
   }
 
-  std::filesystem::path dir_;
-  std::filesystem::path path_;
+  files::testing::TempFolder folder_;
+  std::filesystem::path dir_ = folder_.path();
+  std::filesystem::path path_ = dir_ / "files.sock";
   CountingHost host_;
 };
 

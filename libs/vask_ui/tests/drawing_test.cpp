@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "temp_folder.h"
 #include "vask_ui/icons.h"
 #include "vask_ui/image_encode.h"
 #include "vask_ui/launch.h"
@@ -102,10 +103,10 @@ TEST(ShotFrame, RendersTheWidgetOffscreenAndWritesAPng) {
   EXPECT_EQ(square.square_, (Rect{10, 10, 30, 30}));
   frame.draw(square);
   EXPECT_EQ(frame.count_pixels_unlike_corner(), 400u);
-  auto out = std::filesystem::temp_directory_path() / "vask-ui-shot-test.png";
+  const files::testing::TempFolder folder;
+  auto out = folder / "shot.png";
   ASSERT_TRUE(frame.write_png(out).has_value());
   EXPECT_GT(std::filesystem::file_size(out), 60u);
-  std::filesystem::remove(out);
   EXPECT_FALSE(frame.write_png("/nonexistent-dir/x.png").has_value());
 }
 

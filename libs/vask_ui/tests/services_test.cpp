@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "scoped_env.h"
+#include "temp_folder.h"
 #include "vask_ui/persist.h"
 #include "vask_ui/sysdirs.h"
 
@@ -11,22 +12,10 @@ namespace vask_ui {
 namespace {
 
 using files::testing::ScopedEnv;
-
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/vask-ui-test-XXXXXX";
-    path_ = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using files::testing::TempFolder;
 
 TEST(UserDirs, ReadsTheUserDirsFile) {
-  TempDir dir;
+  TempFolder dir;
   auto file = dir.path() / "user-dirs.dirs";
   std::ofstream(file) << "# written by xdg-user-dirs-update\n"
                          "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
@@ -64,7 +53,7 @@ TEST(UserDirs, HomeOverrideMustBeAbsolute) {
 }
 
 TEST(StateDocument, CreatesAnActorOnceAndKeepsIt) {
-  TempDir dir;
+  TempFolder dir;
   auto path = dir.path() / "state" / "state.json";
   auto first = open_state_document(path);
   ASSERT_TRUE(first.has_value());
@@ -80,7 +69,7 @@ TEST(StateDocument, CreatesAnActorOnceAndKeepsIt) {
 }
 
 TEST(StateDocument, ACorruptDocumentGetsAFreshActor) {
-  TempDir dir;
+  TempFolder dir;
   auto path = dir.path() / "state.json";
   std::ofstream(path) << "{not json";
   auto doc = open_state_document(path);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "temp_folder.h"
 #include "vask_ui/clock.h"
 #include "vask_ui/dnd.h"
 #include "vask_ui/gesture.h"
@@ -19,19 +20,14 @@ namespace {
 /// A folder of small opener scripts that stand in for xdg-open.
 class OpenerScripts : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vask-opener-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string script(const std::string& name, const std::string& body) {
     auto path = dir_ / name;
     std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
     chmod(path.c_str(), 0755);
     return path.string();
   }
-  std::filesystem::path dir_;
+  files::testing::TempFolder folder_;
+  std::filesystem::path dir_ = folder_.path();
 };
 
 TEST_F(OpenerScripts, HandsThePathToTheOpenerAsOneArgument) {

@@ -1,43 +1,10 @@
 #include "wire_frame/compact.h"
 
+#include <string_view>
+
+#include "sys/utf8.h"
+
 namespace wire_frame {
-namespace {
-
-// Well-formed UTF-8 as Unicode defines it: no overlong forms, no surrogates, nothing above
-// U+10FFFF. Strings are only checked here, never converted.
-bool is_utf8(std::span<const std::uint8_t> s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const std::uint8_t b = s[i];
-    std::size_t extra = 0;
-    std::uint8_t lo = 0x80, hi = 0xBF;
-    if (b < 0x80) {
-      ++i;
-      continue;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2;
-      if (b == 0xE0) lo = 0xA0;
-      if (b == 0xED) hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3;
-      if (b == 0xF0) lo = 0x90;
-      if (b == 0xF4) hi = 0x8F;
-    } else {
-      return false;
-    }
-    if (s.size() - i - 1 < extra) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const std::uint8_t c = s[i + k];
-      if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) return false;
-    }
-    i += extra + 1;
-  }
-  return true;
-}
-
-}  // namespace
 
 Encoder& Encoder::varint(std::uint64_t value) {
   while (value >= 0x80) {
@@ -143,7 +110,9 @@ std::string Decoder::byte_text() {
 
 std::string Decoder::string() {
   const std::vector<std::uint8_t> raw = bytes();
-  if (!is_utf8(raw)) {
+  // Strings are only checked here, never converted.
+  if (!sys::is_valid_utf8(
+          std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()))) {
     fail("string is not valid UTF-8");
     return {};
   }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "json_forms.h"
+#include "sys/utf8.h"
 
 namespace workspace_sim::history {
 namespace {
@@ -24,13 +25,9 @@ std::optional<Uuid> incoming_of(const ItemState& item, const collab_types::FileC
   return std::nullopt;
 }
 
-std::string cut(std::string text, std::size_t max) {
+std::string cut(const std::string& text, std::size_t max) {
   if (text.size() <= max) return text;
-  text.resize(max - 3);
-  while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
-    text.pop_back();
-  if (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0xC0) text.pop_back();
-  return text + "...";
+  return std::string(sys::utf8_prefix(text, max - 3)) + "...";
 }
 
 }  // namespace

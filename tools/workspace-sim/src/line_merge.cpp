@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "sys/utf8.h"
+
 namespace workspace_sim::line_merge {
 namespace {
 
@@ -132,22 +134,7 @@ std::vector<Hunk> diff(const Lines& base, const Lines& side, bool* too_large) {
 }
 
 bool is_plain_text(std::string_view content) {
-  std::size_t i = 0;
-  while (i < content.size()) {
-    auto c = static_cast<unsigned char>(content[i]);
-    if (c == 0) return false;
-    std::size_t length = c < 0x80           ? 1
-                         : (c >> 5) == 0x6  ? 2
-                         : (c >> 4) == 0xE  ? 3
-                         : (c >> 3) == 0x1E ? 4
-                                            : 0;
-    if (length == 0 || i + length > content.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(content[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += length;
-  }
-  return true;
+  return content.find('\0') == std::string_view::npos && sys::is_valid_utf8(content);
 }
 
 MergeResult merge(std::string_view base_text, std::string_view current_text,

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fuse_ops.h"
+#include "sys/system_error.h"
 
 #include <fuse_lowlevel.h>
 #include "workspace_sim/workspace.h"
@@ -145,7 +146,7 @@ std::expected<std::unique_ptr<Mount>, std::string> Mount::start(
   int fd = fuse_session_fd(fuse_get_session(session->fs));
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   session->stop_fd = ::eventfd(0, EFD_CLOEXEC);
-  if (session->stop_fd < 0) return std::unexpected(std::system_category().message(errno));
+  if (session->stop_fd < 0) return std::unexpected(sys::system_error_text(errno));
   for (int i = 0; i < kWorkers; ++i)
     session->workers.emplace_back([s = session.get()] { s->serve(); });
   return std::unique_ptr<Mount>(new Mount(std::move(session)));

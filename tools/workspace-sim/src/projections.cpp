@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "json_forms.h"
+#include "sys/utf8.h"
 
 namespace workspace_sim::projections {
 namespace {
@@ -51,15 +52,6 @@ Json residency(const ItemState& item, std::uint64_t now_ms) {
   return Json{{"state", "not_resident"}};
 }
 
-/// Cuts a text to at most `max` bytes without splitting a UTF-8 sequence.
-std::string cut_utf8(const std::string& text, std::size_t max) {
-  if (text.size() <= max) return text;
-  std::size_t end = max;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-    --end;
-  return text.substr(0, end);
-}
-
 Json transfer(const Transfer& t, std::uint64_t now_ms) {
   Json out = {{"phase", phase_name(t.phase)}};
   if (t.phase == Phase::Downloading) {
@@ -68,7 +60,7 @@ Json transfer(const Transfer& t, std::uint64_t now_ms) {
   }
   bool truncated = false;
   if (t.last_error) {
-    auto text = cut_utf8(*t.last_error, kMaxErrorBytes);
+    const std::string text(sys::utf8_prefix(*t.last_error, kMaxErrorBytes));
     truncated = text.size() != t.last_error->size();
     out["last_error"] = text;
     out["last_error_at_ms"] = t.last_error_at_ms.value_or(0);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "sys/system_error.h"
 #include "workspace_sim/mount.h"
 #include "workspace_sim/scenarios.h"
 
@@ -97,8 +98,7 @@ int serve(const ServeConfig& config) {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 
   RuntimeFolder runtime;
-  if (runtime.path.empty())
-    return failed("no runtime folder: " + std::string(std::strerror(errno)));
+  if (runtime.path.empty()) return failed("no runtime folder: " + sys::system_error_text(errno));
   auto workspace = prepare(config, runtime);
   if (!workspace) return failed(workspace.error());
   auto mount = Mount::start(**workspace, config.mount);

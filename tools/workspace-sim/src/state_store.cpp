@@ -9,6 +9,7 @@
 
 #include "ids.h"
 #include "state_codec.h"
+#include "sys/system_error.h"
 
 namespace workspace_sim {
 namespace {
@@ -17,7 +18,7 @@ constexpr std::string_view kStateFile = "state.json";
 constexpr std::size_t kMaxStateBytes = 256u << 20;
 
 std::string error_text(const std::filesystem::path& path, int code) {
-  return path.string() + ": " + std::system_category().message(code);
+  return path.string() + ": " + sys::system_error_text(code);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "workspace_sim/test_mount.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 
 #include "workspace_sim/scenarios.h"
@@ -13,13 +11,6 @@ TestMount::TestMount(Options options, const std::vector<std::string>& scenarios,
     : options_(std::move(options)),
       clock_(std::make_shared<std::atomic<std::uint64_t>>(1'800'000'000'000ULL)),
       with_services_(with_services == WithServices::Yes) {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "workspace-sim-test-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) {
-    error_ = "no scratch folder";
-    return;
-  }
-  scratch_ = pattern;
   backing_ = scratch_ / "backing";
   mount_point_ = scratch_ / "mount";
   std::filesystem::create_directories(backing_);
@@ -27,8 +18,7 @@ TestMount::TestMount(Options options, const std::vector<std::string>& scenarios,
   options_.mount_point = mount_point_;
   options_.clock = [clock = clock_] { return clock->load(); };
   if (with_services_) {
-    std::filesystem::create_directories(scratch_ / "runtime");
-    options_.share_socket = WorkspaceServices::share_socket_path(scratch_ / "runtime");
+    options_.share_socket = WorkspaceServices::share_socket_path(scratch_.folder("runtime"));
   }
   for (const auto& name : scenarios) {
     if (auto configured = configure_scenario(name, options_); !configured)
@@ -76,8 +66,6 @@ TestMount::~TestMount() {
   services_.reset();
   mount_.reset();
   workspace_.reset();
-  std::error_code ec;
-  if (!scratch_.empty()) std::filesystem::remove_all(scratch_, ec);
 }
 
 bool write_through(const std::filesystem::path& path, std::string_view content) {

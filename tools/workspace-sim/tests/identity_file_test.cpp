@@ -1,4 +1,5 @@
 #include "workspace_sim/identity_file.h"
+#include "temp_folder.h"
 
 #include <sodium.h>
 #include <stdlib.h>
@@ -24,8 +25,7 @@ std::array<std::uint8_t, N> bytes_of(const nlohmann::json& array) {
 // every certificate signed by its person's root key over exactly what it states.
 TEST(IdentityFile, WritesThePeopleWithSignedVersion2Certificates) {
   ASSERT_GE(sodium_init(), 0);
-  std::string pattern = (std::filesystem::temp_directory_path() / "identities.XXXXXX").string();
-  const std::filesystem::path dir = ::mkdtemp(pattern.data());
+  const files::testing::TempFolder dir;
   const auto path = dir / "trusted-identities.json";
   std::vector<SimPerson> people = workspace_sim::people();
   people[1].devices[0].expires_at_ns = 2'000'000'000'000'000'000;
@@ -33,7 +33,6 @@ TEST(IdentityFile, WritesThePeopleWithSignedVersion2Certificates) {
   ASSERT_TRUE(written) << written.error();
 
   const auto doc = nlohmann::json::parse(std::ifstream(path));
-  std::filesystem::remove_all(dir);
   EXPECT_EQ(doc.at("schema_version"), 2);
   ASSERT_EQ(doc.at("humans").size(), people.size());
   std::size_t certificates = 0;

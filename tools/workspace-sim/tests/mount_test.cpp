@@ -9,15 +9,15 @@
 #include <fstream>
 
 #include "sim_test_support.h"
+#include "temp_folder.h"
 
 namespace workspace_sim {
 namespace {
 
 TEST(Mount, AMountLeftByAKilledSimulatorIsClearedByTheNextStart) {
   WORKSPACE_SIM_REQUIRE_FUSE();
-  char pattern[] = "/tmp/workspace-sim-stale-XXXXXX";
-  ASSERT_TRUE(::mkdtemp(pattern));
-  std::filesystem::path scratch = pattern, backing = scratch / "b", point = scratch / "m";
+  const files::testing::TempFolder scratch;
+  const std::filesystem::path backing = scratch / "b", point = scratch / "m";
   std::filesystem::create_directories(backing);
   std::filesystem::create_directories(point);
   std::ofstream(backing / "kept.txt") << "kept";
@@ -54,7 +54,6 @@ TEST(Mount, AMountLeftByAKilledSimulatorIsClearedByTheNextStart) {
   EXPECT_EQ(clear_stale_mount(point), StaleMount::None) << "a clean stop leaves nothing";
   ::close(ready[0]);
   ::close(ready[1]);
-  std::filesystem::remove_all(scratch);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "ids.h"
 #include "model/collab_state.h"
 #include "sim_test_support.h"
+#include "sys/unique_fd.h"
 
 namespace workspace_sim {
 namespace {
@@ -30,22 +31,19 @@ class Fd {
  public:
   explicit Fd(const std::filesystem::path& path)
       : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
   std::expected<std::string, int> get(const std::string& name) const {
     std::string value(64 * 1024, '\0');
-    ssize_t n = ::fgetxattr(fd_, name.c_str(), value.data(), value.size());
+    ssize_t n = ::fgetxattr(fd_.get(), name.c_str(), value.data(), value.size());
     if (n < 0) return std::unexpected(errno);
     value.resize(static_cast<std::size_t>(n));
     return value;
   }
   int set(const std::string& name, const std::string& value) const {
-    return ::fsetxattr(fd_, name.c_str(), value.data(), value.size(), 0) == 0 ? 0 : errno;
+    return ::fsetxattr(fd_.get(), name.c_str(), value.data(), value.size(), 0) == 0 ? 0 : errno;
   }
 
  private:
-  int fd_;
+  sys::UniqueFd fd_;
 };
 
 class Transport : public MountedTest {

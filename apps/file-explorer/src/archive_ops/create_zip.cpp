@@ -15,18 +15,18 @@
 #include "archive_ops/publish_hook.h"
 #include "fileops/dir_entries.h"
 #include "fileops/item_name.h"
-#include "fileops/system_error.h"
-#include "fileops/unique_fd.h"
 #include "model/archive_handle.h"
-#include "text/utf8.h"
+#include "sys/system_error.h"
+#include "sys/unique_fd.h"
+#include "sys/utf8.h"
 
 namespace files::archive_ops {
 namespace {
 
 namespace fs = std::filesystem;
-using fileops::retry_eintr;
-using fileops::system_error_text;
-using fileops::UniqueFd;
+using sys::retry_eintr;
+using sys::system_error_text;
+using sys::UniqueFd;
 
 using Result = std::expected<void, std::string>;
 
@@ -45,10 +45,10 @@ la_ssize_t write_output(archive* a, void* client, const void* buffer, size_t len
   const auto* bytes = static_cast<const char*>(buffer);
   size_t left = length;
   while (left > 0) {
-    const ssize_t n = retry_eintr([&] { return ::write(fd, bytes, left); });
+    const ssize_t n = sys::retry_eintr([&] { return ::write(fd, bytes, left); });
     if (n < 0) {
       const int error = errno;
-      archive_set_error(a, error, "%s", system_error_text(error).c_str());
+      archive_set_error(a, error, "%s", sys::system_error_text(error).c_str());
       return -1;
     }
     bytes += n;
@@ -86,17 +86,17 @@ std::expected<std::pair<std::unique_ptr<TemporaryFile>, UniqueFd>, std::string> 
     int dir_fd, const std::string& zip_name) {
   for (unsigned attempt = 1; attempt <= kTemporaryFileAttempts; ++attempt) {
     std::string name = temporary_zip_name(zip_name, attempt);
-    UniqueFd fd(retry_eintr([&] {
+    UniqueFd fd(sys::retry_eintr([&] {
       return ::openat(dir_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       0666);
     }));
     if (fd)
       return std::pair{std::make_unique<TemporaryFile>(dir_fd, std::move(name)), std::move(fd)};
     if (errno != EEXIST || attempt == kTemporaryFileAttempts) {
-      return std::unexpected(system_error_text(errno));
+      return std::unexpected(sys::system_error_text(errno));
     }
   }
-  return std::unexpected(system_error_text(EEXIST));
+  return std::unexpected(sys::system_error_text(EEXIST));
 }
 
 // One ZIP being written through libarchive with the fixed entry options.
@@ -113,7 +113,7 @@ class ZipWriter {
   Result open() {
     a_ = archive_write_new();
     entry_ = archive_entry_new();
-    if (a_ == nullptr || entry_ == nullptr) return std::unexpected(system_error_text(ENOMEM));
+    if (a_ == nullptr || entry_ == nullptr) return std::unexpected(sys::system_error_text(ENOMEM));
     if (archive_write_set_format_zip(a_) != ARCHIVE_OK ||
         archive_write_zip_set_compression_deflate(a_) != ARCHIVE_OK ||
         // Without a value the option turns ZIP64 off: a file above 4294967295 bytes fails.
@@ -131,16 +131,16 @@ class ZipWriter {
   Result add_item(const fs::path& path, const std::string& name) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      UniqueFd dir(
-          retry_eintr([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
-      if (!dir) return std::unexpected(system_error_text(errno));
+      UniqueFd dir(sys::retry_eintr(
+          [&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+      if (!dir) return std::unexpected(sys::system_error_text(errno));
       return add_folder(dir.get(), name);
     }
-    if (::lstat(path.c_str(), &st) != 0) return std::unexpected(system_error_text(errno));
+    if (::lstat(path.c_str(), &st) != 0) return std::unexpected(sys::system_error_text(errno));
     if (!S_ISREG(st.st_mode)) return {};
-    UniqueFd file(retry_eintr(
+    UniqueFd file(sys::retry_eintr(
         [&] { return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); }));
-    if (!file) return std::unexpected(system_error_text(errno));
+    if (!file) return std::unexpected(sys::system_error_text(errno));
     return add_file(file.get(), name);
   }
 
@@ -167,21 +167,21 @@ class ZipWriter {
       return started;
     }
     auto names = fileops::read_entry_names(dir);
-    if (!names) return std::unexpected(system_error_text(names.error()));
+    if (!names) return std::unexpected(sys::system_error_text(names.error()));
     for (const std::string& child : *names) {
       struct stat st {};
       if (::fstatat(dir, child.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        return std::unexpected(system_error_text(errno));
+        return std::unexpected(sys::system_error_text(errno));
       }
       const bool folder = S_ISDIR(st.st_mode);
       if (!folder && !S_ISREG(st.st_mode)) continue;  // links and special files stay out
-      UniqueFd fd(retry_eintr([&] {
+      UniqueFd fd(sys::retry_eintr([&] {
         return ::openat(
             dir, child.c_str(),
             (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY | O_NONBLOCK) | O_NOFOLLOW | O_CLOEXEC);
       }));
-      if (!fd) return std::unexpected(system_error_text(errno));
-      const std::string child_name = name + "/" + text::lossy_utf8(child);
+      if (!fd) return std::unexpected(sys::system_error_text(errno));
+      const std::string child_name = name + "/" + sys::lossy_utf8(child);
       auto added = folder ? add_folder(fd.get(), child_name) : add_file(fd.get(), child_name);
       if (!added) return added;
     }
@@ -190,15 +190,16 @@ class ZipWriter {
 
   Result add_file(int fd, const std::string& name) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return std::unexpected(system_error_text(errno));
+    if (::fstat(fd, &st) != 0) return std::unexpected(sys::system_error_text(errno));
     // Replaced by something else since it was looked at: left out like any special file.
     if (!S_ISREG(st.st_mode)) return {};
     if (auto started = start_entry(name, AE_IFREG, kFilePermissions, st.st_size); !started) {
       return started;
     }
     for (;;) {
-      const ssize_t n = retry_eintr([&] { return ::read(fd, buffer_.data(), buffer_.size()); });
-      if (n < 0) return std::unexpected(system_error_text(errno));
+      const ssize_t n =
+          sys::retry_eintr([&] { return ::read(fd, buffer_.data(), buffer_.size()); });
+      if (n < 0) return std::unexpected(sys::system_error_text(errno));
       if (n == 0) break;
       if (archive_write_data(a_, buffer_.data(), static_cast<size_t>(n)) < 0) {
         return std::unexpected(writer_error(a_));
@@ -220,7 +221,7 @@ fs::path zip_destination(std::span<const fs::path> items, const fs::path& curren
   std::string base = "Archive";
   if (items.size() == 1) {
     if (const auto name = fileops::item_file_name(items.front());
-        name && text::is_valid_utf8(name->native())) {
+        name && sys::is_valid_utf8(name->native())) {
       base = fileops::split_stem_extension(name->native()).stem;
     }
   }
@@ -241,9 +242,9 @@ std::expected<fs::path, std::string> create_zip(std::span<const fs::path> items,
   const auto zip_name = fileops::item_file_name(zip_path);
   const auto folder = fileops::item_parent(zip_path);
   if (!zip_name || !folder) return std::unexpected(std::string(kPathHasNoFileName));
-  UniqueFd dir_fd(
-      retry_eintr([&] { return ::open(folder->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
-  if (!dir_fd) return std::unexpected(system_error_text(errno));
+  UniqueFd dir_fd(sys::retry_eintr(
+      [&] { return ::open(folder->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+  if (!dir_fd) return std::unexpected(sys::system_error_text(errno));
   auto temporary = create_temporary(dir_fd.get(), zip_name->native());
   if (!temporary) return std::unexpected(std::move(temporary.error()));
   auto& [part, out] = *temporary;
@@ -254,7 +255,7 @@ std::expected<fs::path, std::string> create_zip(std::span<const fs::path> items,
     for (const fs::path& item : items) {
       const auto name = fileops::item_file_name(item);
       if (!name) return std::unexpected(std::string(kPathHasNoFileName));
-      if (auto added = writer.add_item(item, text::lossy_utf8(name->native())); !added) {
+      if (auto added = writer.add_item(item, sys::lossy_utf8(name->native())); !added) {
         return std::unexpected(added.error());
       }
     }
@@ -262,11 +263,11 @@ std::expected<fs::path, std::string> create_zip(std::span<const fs::path> items,
   }
   // The archive reaches the disk before it gets its name, so a crash right after the rename
   // cannot leave an empty or partial file under the final name.
-  if (retry_eintr([&] { return ::fsync(out.get()); }) != 0) {
-    return std::unexpected(system_error_text(errno));
+  if (sys::retry_eintr([&] { return ::fsync(out.get()); }) != 0) {
+    return std::unexpected(sys::system_error_text(errno));
   }
   if (const int error = out.close_checked(); error != 0) {
-    return std::unexpected(system_error_text(error));
+    return std::unexpected(sys::system_error_text(error));
   }
 
   // Publishing never replaces an item that took the name meanwhile; the archive moves on to
@@ -281,7 +282,7 @@ std::expected<fs::path, std::string> create_zip(std::span<const fs::path> items,
       break;
     }
     if (errno != EEXIST || attempt == kPublishAttempts) {
-      return std::unexpected(system_error_text(errno));
+      return std::unexpected(sys::system_error_text(errno));
     }
     target = next_free_name(*folder, target.filename().native(), suffix);
   }

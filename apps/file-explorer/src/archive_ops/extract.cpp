@@ -17,20 +17,21 @@
 #include "archive_ops/staging_tree.h"
 #include "fileops/item_name.h"
 #include "fileops/remove.h"
-#include "fileops/system_error.h"
-#include "fileops/unique_fd.h"
+#include "i18n/i18n.h"
 #include "model/archive_handle.h"
 #include "model/archive_reader.h"
-#include "text/utf8.h"
+#include "sys/system_error.h"
+#include "sys/unique_fd.h"
+#include "sys/utf8.h"
 
 namespace files::archive_ops {
 namespace {
 
 namespace fs = std::filesystem;
-using fileops::retry_eintr;
-using fileops::system_error_text;
-using fileops::UniqueFd;
 using model::reader_error;
+using sys::retry_eintr;
+using sys::system_error_text;
+using sys::UniqueFd;
 
 // How often publishing moves on to another name while others keep taking them.
 constexpr unsigned kPublishAttempts = 1000;
@@ -74,7 +75,7 @@ std::expected<std::unique_ptr<TemporaryFolder>, std::string> reserve_temporary_f
       return std::make_unique<TemporaryFolder>(parent_path / name);
     }
     // Another process may have taken the name between the look and the creation.
-    if (errno != EEXIST) return std::unexpected(system_error_text(errno));
+    if (errno != EEXIST) return std::unexpected(sys::system_error_text(errno));
   }
   return std::unexpected(std::string(kNoTemporaryFolder));
 }
@@ -95,7 +96,8 @@ std::expected<CopyEnd, std::string> copy_member(archive* a, archive_entry* entry
     la_int64_t offset = 0;
     const int status = archive_read_data_block(a, &data, &size, &offset);
     if (status == ARCHIVE_EOF) break;
-    if (status < ARCHIVE_WARN) return std::unexpected(reader_error(a, "archive is unreadable"));
+    if (status < ARCHIVE_WARN)
+      return std::unexpected(reader_error(a, i18n::t("files-error-archive-unreadable")));
     // A warning still comes with a valid block; it tells that the member's checks failed.
     if (offset < 0) return CopyEnd::SizeMismatch;
     std::uint64_t at = static_cast<std::uint64_t>(offset);
@@ -103,8 +105,8 @@ std::expected<CopyEnd, std::string> copy_member(archive* a, archive_entry* entry
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
       const ssize_t n =
-          retry_eintr([&] { return ::pwrite(fd, bytes, size, static_cast<off_t>(at)); });
-      if (n < 0) return std::unexpected(system_error_text(errno));
+          sys::retry_eintr([&] { return ::pwrite(fd, bytes, size, static_cast<off_t>(at)); });
+      if (n < 0) return std::unexpected(sys::system_error_text(errno));
       bytes += n;
       size -= static_cast<std::size_t>(n);
       at += static_cast<std::uint64_t>(n);
@@ -114,12 +116,12 @@ std::expected<CopyEnd, std::string> copy_member(archive* a, archive_entry* entry
       // The reader's size check and ours agree on what matters: a short member is truncated;
       // any other complaint (a bad checksum) is the reader's to tell.
       if (end != declared) return CopyEnd::SizeMismatch;
-      return std::unexpected(reader_error(a, "archive member is damaged"));
+      return std::unexpected(reader_error(a, i18n::t("files-error-archive-member-damaged")));
     }
   }
   if (end < declared && archive_entry_sparse_count(entry) > 0) {
-    if (retry_eintr([&] { return ::ftruncate(fd, static_cast<off_t>(declared)); }) != 0) {
-      return std::unexpected(system_error_text(errno));
+    if (sys::retry_eintr([&] { return ::ftruncate(fd, static_cast<off_t>(declared)); }) != 0) {
+      return std::unexpected(sys::system_error_text(errno));
     }
     end = declared;
   }
@@ -137,7 +139,7 @@ std::expected<void, std::string> write_file_member(archive* a, archive_entry* en
   if (!copied) return std::unexpected(std::move(copied.error()));
   if (*copied == CopyEnd::SizeMismatch) return std::unexpected(std::string(truncated));
   if (const int error = fd->close_checked(); error != 0) {
-    return std::unexpected(system_error_text(error));
+    return std::unexpected(sys::system_error_text(error));
   }
   return {};
 }
@@ -147,16 +149,16 @@ std::expected<void, std::string> write_file_member(archive* a, archive_entry* en
 // block again as the reader expects (and a FIFO without writer reads as empty). A folder with
 // an archive's name is refused here.
 std::expected<UniqueFd, std::string> open_archive_file(const fs::path& archive) {
-  UniqueFd fd(retry_eintr(
+  UniqueFd fd(sys::retry_eintr(
       [&] { return ::open(archive.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }));
-  if (!fd) return std::unexpected(system_error_text(errno));
+  if (!fd) return std::unexpected(sys::system_error_text(errno));
   // The reader would only say it cannot read "fd 5"; the system's word is clearer.
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return std::unexpected(system_error_text(errno));
-  if (S_ISDIR(st.st_mode)) return std::unexpected(system_error_text(EISDIR));
+  if (::fstat(fd.get(), &st) != 0) return std::unexpected(sys::system_error_text(errno));
+  if (S_ISDIR(st.st_mode)) return std::unexpected(sys::system_error_text(EISDIR));
   const int flags = ::fcntl(fd.get(), F_GETFL);
   if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    return std::unexpected(system_error_text(errno));
+    return std::unexpected(sys::system_error_text(errno));
   }
   return fd;
 }
@@ -198,7 +200,7 @@ std::expected<std::uint64_t, std::string> fill(archive* a, int staging_fd,
 fs::path extraction_destination(const fs::path& archive, const fs::path& current_folder) {
   std::string base = "Archive";
   if (const auto name = fileops::item_file_name(archive);
-      name && text::is_valid_utf8(name->native())) {
+      name && sys::is_valid_utf8(name->native())) {
     std::string stripped = without_suffixes(name->native());
     if (!stripped.empty()) base = std::move(stripped);
   }
@@ -229,17 +231,17 @@ std::expected<Extracted, std::string> extract_archive(const fs::path& archive,
   const auto name = fileops::item_file_name(destination);
   if (!name) return std::unexpected(std::string(kDestinationNoName));
 
-  UniqueFd parent_fd(
-      retry_eintr([&] { return ::open(parent->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
-  if (!parent_fd) return std::unexpected(system_error_text(errno));
+  UniqueFd parent_fd(sys::retry_eintr(
+      [&] { return ::open(parent->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+  if (!parent_fd) return std::unexpected(sys::system_error_text(errno));
   auto staging = reserve_temporary_folder(*parent, parent_fd.get(), name->native());
   if (!staging) return std::unexpected(std::move(staging.error()));
   const std::string staging_name = (*staging)->name();
-  UniqueFd staging_fd(retry_eintr([&] {
+  UniqueFd staging_fd(sys::retry_eintr([&] {
     return ::openat(parent_fd.get(), staging_name.c_str(),
                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   }));
-  if (!staging_fd) return std::unexpected(system_error_text(errno));
+  if (!staging_fd) return std::unexpected(sys::system_error_text(errno));
 
   auto archive_fd = open_archive_file(archive);
   if (!archive_fd) return std::unexpected(std::move(archive_fd.error()));
@@ -262,7 +264,7 @@ std::expected<Extracted, std::string> extract_archive(const fs::path& archive,
       break;
     }
     if (errno != EEXIST || attempt == kPublishAttempts) {
-      return std::unexpected(system_error_text(errno));
+      return std::unexpected(sys::system_error_text(errno));
     }
     target = next_free_name(*parent, target.filename().native(), "");
   }

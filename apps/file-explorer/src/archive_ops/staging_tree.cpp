@@ -5,28 +5,28 @@
 
 #include <cerrno>
 
-#include "fileops/system_error.h"
+#include "sys/system_error.h"
 
 namespace files::archive_ops::detail {
 namespace {
 
 namespace fs = std::filesystem;
-using fileops::retry_eintr;
-using fileops::system_error_text;
-using fileops::UniqueFd;
+using sys::retry_eintr;
+using sys::system_error_text;
+using sys::UniqueFd;
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // Opens the folder `name` inside `parent`, creating it first when it is missing.
 std::expected<UniqueFd, std::string> open_or_make(int parent, const char* name) {
-  UniqueFd fd(retry_eintr([&] { return ::openat(parent, name, kFolderFlags); }));
+  UniqueFd fd(sys::retry_eintr([&] { return ::openat(parent, name, kFolderFlags); }));
   if (fd) return fd;
-  if (errno != ENOENT) return std::unexpected(system_error_text(errno));
+  if (errno != ENOENT) return std::unexpected(sys::system_error_text(errno));
   if (::mkdirat(parent, name, 0777) != 0 && errno != EEXIST) {
-    return std::unexpected(system_error_text(errno));
+    return std::unexpected(sys::system_error_text(errno));
   }
-  fd = UniqueFd(retry_eintr([&] { return ::openat(parent, name, kFolderFlags); }));
-  if (!fd) return std::unexpected(system_error_text(errno));
+  fd = UniqueFd(sys::retry_eintr([&] { return ::openat(parent, name, kFolderFlags); }));
+  if (!fd) return std::unexpected(sys::system_error_text(errno));
   return fd;
 }
 
@@ -76,11 +76,11 @@ std::expected<UniqueFd, std::string> StagingTree::create_file(const fs::path& re
   auto parent = folder(relative.parent_path());
   if (!parent) return std::unexpected(std::move(parent.error()));
   const fs::path name = relative.filename();
-  UniqueFd fd(retry_eintr([&] {
+  UniqueFd fd(sys::retry_eintr([&] {
     return ::openat(*parent, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     0666);
   }));
-  if (!fd) return std::unexpected(system_error_text(errno));
+  if (!fd) return std::unexpected(sys::system_error_text(errno));
   return fd;
 }
 

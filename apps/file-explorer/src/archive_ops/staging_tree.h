@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "fileops/unique_fd.h"
+#include "sys/unique_fd.h"
 
 namespace files::archive_ops::detail {
 
@@ -23,7 +23,7 @@ class StagingTree {
 
   /// Creates the file at `relative` exclusively (mode 0666 before umask; failing when anything
   /// is there), after its missing parent folders, and returns it open for writing.
-  std::expected<fileops::UniqueFd, std::string> create_file(const std::filesystem::path& relative);
+  std::expected<sys::UniqueFd, std::string> create_file(const std::filesystem::path& relative);
 
  private:
   /// The descriptor of the folder at `relative`, created with its ancestors; valid until the
@@ -34,7 +34,7 @@ class StagingTree {
   // The folder used last stays open: archives keep a folder's members together, so most
   // members are written without walking the path again.
   std::filesystem::path cached_path_;
-  fileops::UniqueFd cached_fd_;
+  sys::UniqueFd cached_fd_;
 };
 
 }  // namespace files::archive_ops::detail

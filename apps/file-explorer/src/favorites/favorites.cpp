@@ -10,6 +10,8 @@
 
 #include "favorites/folder_path.h"
 #include "i18n/i18n.h"
+#include "sys/system_error.h"
+#include "sys/unique_fd.h"
 
 namespace files::favorites {
 namespace {
@@ -73,26 +75,20 @@ std::string_view trim(std::string_view s) {
 }
 
 std::string errno_text(std::string_view what, const std::filesystem::path& path, int err) {
-  return std::string(what) + " " + path.string() + ": " + std::strerror(err);
+  return std::string(what) + " " + path.string() + ": " + sys::system_error_text(err);
 }
 
 std::expected<std::string, std::string> read_whole_file(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(errno_text("cannot open", path, errno));
+  const sys::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return std::unexpected(errno_text("cannot open", path, errno));
   std::string text;
   char buffer[4096];
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      return std::unexpected(errno_text("cannot read", path, err));
-    }
+    const ssize_t n = sys::retry_eintr([&] { return ::read(fd.get(), buffer, sizeof buffer); });
+    if (n < 0) return std::unexpected(errno_text("cannot read", path, errno));
     if (n == 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   return text;
 }
 
@@ -105,14 +101,6 @@ std::expected<void, std::string> write_all(int fd, std::string_view text,
     text.remove_prefix(static_cast<std::size_t>(n));
   }
   return {};
-}
-
-int fsync_retrying(int fd) {
-  int rc;
-  do {
-    rc = ::fsync(fd);
-  } while (rc != 0 && errno == EINTR);
-  return rc;
 }
 
 }  // namespace
@@ -180,14 +168,14 @@ std::expected<void, std::string> save_favourites(const std::filesystem::path& co
   const auto target = config_dir / kFavouritesFileName;
   const auto staging = config_dir / ("." + std::string(kFavouritesFileName) + "." +
                                      std::to_string(::getpid()) + ".tmp");
-  int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return std::unexpected(errno_text("cannot create", staging, errno));
-  auto written = write_all(fd, favourites_text(favourites), staging);
-  if (written && fsync_retrying(fd) != 0) {
+  sys::UniqueFd fd(::open(staging.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!fd) return std::unexpected(errno_text("cannot create", staging, errno));
+  auto written = write_all(fd.get(), favourites_text(favourites), staging);
+  if (written && sys::retry_eintr([&] { return ::fsync(fd.get()); }) != 0) {
     written = std::unexpected(errno_text("cannot flush", staging, errno));
   }
-  if (::close(fd) != 0 && written) {
-    written = std::unexpected(errno_text("cannot close", staging, errno));
+  if (const int error = fd.close_checked(); error != 0 && written) {
+    written = std::unexpected(errno_text("cannot close", staging, error));
   }
   if (written && ::rename(staging.c_str(), target.c_str()) != 0) {
     written = std::unexpected(errno_text("cannot replace", target, errno));

@@ -1,6 +1,6 @@
 #include "favorites/folder_path.h"
 
-#include "text/utf8.h"
+#include "sys/utf8.h"
 
 namespace files::favorites {
 
@@ -29,13 +29,13 @@ bool folder_contains(const std::filesystem::path& root, const std::filesystem::p
 }
 
 std::string display_text(const std::filesystem::path& path) {
-  return text::lossy_utf8(path.native());
+  return sys::lossy_utf8(path.native());
 }
 
 std::optional<std::string> last_component(const std::filesystem::path& path) {
   auto plain = plain_folder(path);
   if (!plain.has_filename()) return std::nullopt;
-  return text::lossy_utf8(plain.filename().native());
+  return sys::lossy_utf8(plain.filename().native());
 }
 
 }  // namespace files::favorites

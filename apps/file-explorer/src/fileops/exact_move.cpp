@@ -7,9 +7,10 @@
 #include "fileops/mount_points.h"
 #include "fileops/remove.h"
 #include "fileops/renames.h"
-#include "fileops/system_error.h"
 #include "fileops/transfer_staging.h"
 #include "fileops/tree_copy.h"
+#include "i18n/i18n.h"
+#include "sys/system_error.h"
 
 namespace files::fileops {
 namespace {
@@ -27,7 +28,7 @@ std::expected<void, std::string> publish_copy(const std::filesystem::path& sourc
                                               const std::filesystem::path& staging_parent) {
   std::optional<std::filesystem::path> staging_folder = staging_parent;
   if (staging_parent.empty()) staging_folder = item_parent(target);
-  if (!staging_folder) return std::unexpected(system_error_text(EINVAL));
+  if (!staging_folder) return std::unexpected(sys::system_error_text(EINVAL));
   auto staging = TransferStaging::allocate(*staging_folder);
   if (!staging) return std::unexpected(staging.error());
   if (auto copied = copy_tree(source, staging->payload(), CopyMetadata::AsMove); !copied) {
@@ -35,7 +36,7 @@ std::expected<void, std::string> publish_copy(const std::filesystem::path& sourc
   }
   if (const int error_number =
           rename_no_replace(staging->payload(), target, FaultPoint::PublishRename)) {
-    return std::unexpected(staging->cleanup(system_error_text(error_number)));
+    return std::unexpected(staging->cleanup(sys::system_error_text(error_number)));
   }
   staging->finish_after_publish();
   return {};
@@ -69,11 +70,11 @@ Result move_to_exact(const std::filesystem::path& source, const std::filesystem:
                      const std::filesystem::path& staging_parent) {
   const int error_number = rename_no_replace(source, target, FaultPoint::FastRename);
   if (error_number == 0) return {};
-  if (error_number == EEXIST) return fail(system_error_text(error_number));
+  if (error_number == EEXIST) return fail(sys::system_error_text(error_number));
 
   if (auto removable = check_removable(source); !removable) return fail(removable.error());
   const auto parent = item_parent(source);
-  if (!parent) return fail("source has no parent directory");
+  if (!parent) return fail(i18n::t("files-error-no-parent"));
   if (auto published = publish_copy(source, target, staging_parent); !published) {
     return fail(published.error());
   }

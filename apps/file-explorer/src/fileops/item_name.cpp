@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "text/utf8.h"
+#include "sys/utf8.h"
 
 namespace files::fileops {
 namespace {
@@ -33,7 +33,7 @@ std::vector<std::string_view> components(const std::string& text, bool& absolute
 }  // namespace
 
 std::string path_text(const std::filesystem::path& path) {
-  return text::lossy_utf8(path.native());
+  return sys::lossy_utf8(path.native());
 }
 
 std::string_view trim_unicode_whitespace(std::string_view value) {
@@ -42,7 +42,7 @@ std::string_view trim_unicode_whitespace(std::string_view value) {
   std::size_t end = 0;
   std::size_t pos = 0;
   while (pos < value.size()) {
-    const text::Utf8Step step = text::next_utf8(value, pos);
+    const sys::Utf8Step step = sys::next_utf8(value, pos);
     const std::size_t len = step.length;
     const bool space = step.valid && is_white_space(step.code_point);
     if (!space) {
@@ -99,20 +99,13 @@ StemAndExtension split_stem_extension(std::string_view name) {
 }
 
 std::string shorten_name(std::string_view name, std::size_t max_bytes) {
-  const auto cut = [](std::string_view text, std::size_t max) {
-    if (text.size() <= max) return text;
-    std::size_t end = max;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-      --end;
-    return text.substr(0, end);
-  };
   if (name.size() <= max_bytes) return std::string(name);
   const StemAndExtension parts = split_stem_extension(name);
   if (parts.extension && parts.extension->size() + 1 <= max_bytes / 4) {
-    std::string shortened(cut(parts.stem, max_bytes - parts.extension->size() - 1));
+    std::string shortened(sys::utf8_prefix(parts.stem, max_bytes - parts.extension->size() - 1));
     return shortened + "." + *parts.extension;
   }
-  return std::string(cut(name, max_bytes));
+  return std::string(sys::utf8_prefix(name, max_bytes));
 }
 
 NameCandidates::NameCandidates(std::string base_name)

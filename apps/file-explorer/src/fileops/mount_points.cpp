@@ -9,11 +9,14 @@
 #include <sstream>
 
 #include "fileops/item_name.h"
-#include "fileops/system_error.h"
-#include "fileops/unique_fd.h"
 #include "i18n/i18n.h"
+#include "sys/system_error.h"
+#include "sys/unique_fd.h"
 
 namespace files::fileops {
+
+using sys::UniqueFd;
+
 namespace {
 
 bool is_octal(char c) {
@@ -75,8 +78,8 @@ std::optional<std::filesystem::path> find_mount_point(const std::filesystem::pat
   const auto parent = item_parent(item);
   const auto name = item_file_name(item);
   if (!parent || !name) return std::nullopt;
-  UniqueFd parent_fd(
-      retry_eintr([&] { return ::open(parent->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+  UniqueFd parent_fd(sys::retry_eintr(
+      [&] { return ::open(parent->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (!parent_fd) return std::nullopt;
   if (is_mount_point_at(parent_fd.get(), name->c_str())) return item;
   struct stat st {};
@@ -109,7 +112,7 @@ std::expected<void, std::string> check_removable(const std::filesystem::path& it
   const auto parent = item_parent(item);
   if (!parent) return {};
   if (::faccessat(AT_FDCWD, parent->c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-    return std::unexpected(system_error_text(errno));
+    return std::unexpected(sys::system_error_text(errno));
   }
   return {};
 }

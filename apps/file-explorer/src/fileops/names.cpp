@@ -7,9 +7,9 @@
 
 #include "fileops/item_name.h"
 #include "fileops/seams.h"
-#include "fileops/system_error.h"
 #include "fileops/transfer.h"
 #include "i18n/i18n.h"
+#include "sys/system_error.h"
 
 namespace files::fileops {
 namespace {
@@ -65,7 +65,7 @@ PathResult create_folder(const std::filesystem::path& parent, std::string_view r
   }
   auto target = find_free_name(parent, *name);
   if (!target) return target;
-  if (::mkdir(target->c_str(), 0777) != 0) return std::unexpected(system_error_text(errno));
+  if (::mkdir(target->c_str(), 0777) != 0) return std::unexpected(sys::system_error_text(errno));
   return target;
 }
 
@@ -95,19 +95,19 @@ PathResult rename_item(const std::filesystem::path& item, std::string_view new_n
   // A target that cannot be looked at is left to the refusing rename below to judge.
 
   if (const int injected = injected_fault(FaultPoint::RenameItemCheck, target)) {
-    return std::unexpected(system_error_text(injected));
+    return std::unexpected(sys::system_error_text(injected));
   }
 
   if (same_item_case_rename) {
     // One item under two names: a refusing rename would see "itself" at the target.
     if (::rename(item.c_str(), target.c_str()) != 0) {
-      return std::unexpected(system_error_text(errno));
+      return std::unexpected(sys::system_error_text(errno));
     }
     return target;
   }
   const int error_number = rename_without_replacing(item, target);
   if (error_number == EEXIST) return name_exists();
-  if (error_number != 0) return std::unexpected(system_error_text(error_number));
+  if (error_number != 0) return std::unexpected(sys::system_error_text(error_number));
   return target;
 }
 

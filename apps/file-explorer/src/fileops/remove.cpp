@@ -7,16 +7,19 @@
 #include "fileops/item_name.h"
 #include "fileops/mount_points.h"
 #include "fileops/seams.h"
-#include "fileops/system_error.h"
-#include "fileops/unique_fd.h"
+#include "sys/system_error.h"
+#include "sys/unique_fd.h"
 
 namespace files::fileops {
+
+using sys::UniqueFd;
+
 namespace {
 
 using Result = std::expected<void, std::string>;
 
 Result failure(int error_number) {
-  return std::unexpected(system_error_text(error_number));
+  return std::unexpected(sys::system_error_text(error_number));
 }
 
 /// Removes `name` inside `parent_fd`; `is_dir` tells what it was when looked at, `path` names it
@@ -55,7 +58,7 @@ Result remove_at(int parent_fd, const std::string& name, const std::filesystem::
     // Best effort: if this fails the open or unlink below reports the real problem.
     (void)::fchmodat(parent_fd, name.c_str(), S_IRWXU, 0);
   }
-  UniqueFd dir_fd(retry_eintr([&] {
+  UniqueFd dir_fd(sys::retry_eintr([&] {
     return ::openat(parent_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   }));
   if (!dir_fd) {
@@ -86,8 +89,8 @@ std::expected<void, std::string> remove_if_exists(const std::filesystem::path& p
     // "/" or a path ending in "..": never something a caller means to take apart.
     return failure(EINVAL);
   }
-  UniqueFd parent_fd(
-      retry_eintr([&] { return ::open(parent->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+  UniqueFd parent_fd(sys::retry_eintr(
+      [&] { return ::open(parent->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (!parent_fd) return failure(errno);
   return remove_at(parent_fd.get(), name->native(), path, S_ISDIR(st.st_mode), mode);
 }

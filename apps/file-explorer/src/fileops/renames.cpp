@@ -6,9 +6,10 @@
 
 #include <cerrno>
 
-#include "fileops/system_error.h"
 #include "fileops/transfer_staging.h"
 #include "fileops/uuid.h"
+#include "i18n/i18n.h"
+#include "sys/system_error.h"
 
 namespace files::fileops {
 namespace {
@@ -33,9 +34,9 @@ std::expected<std::filesystem::path, std::string> quarantine_source(
     std::filesystem::path quarantine = parent / (kQuarantinePrefix + random_uuid_text());
     const int error_number = rename_no_replace(source, quarantine, FaultPoint::Quarantine);
     if (error_number == 0) return quarantine;
-    if (error_number != EEXIST) return std::unexpected(system_error_text(error_number));
+    if (error_number != EEXIST) return std::unexpected(sys::system_error_text(error_number));
   }
-  return std::unexpected("could not allocate private source quarantine");
+  return std::unexpected(i18n::t("files-error-quarantine-unavailable"));
 }
 
 }  // namespace files::fileops

@@ -8,14 +8,16 @@
 
 #include "fileops/dir_entries.h"
 #include "fileops/item_name.h"
-#include "text/utf8.h"
-#include "fileops/system_error.h"
 #include "fileops/transfer.h"
-#include "fileops/unique_fd.h"
 #include "i18n/i18n.h"
+#include "sys/system_error.h"
+#include "sys/unique_fd.h"
+#include "sys/utf8.h"
 #include "xdg_paths/xdg_paths.h"
 
 namespace files::fileops {
+
+using sys::UniqueFd;
 
 std::optional<std::filesystem::path> templates_folder() {
   if (const char* value = std::getenv("XDG_TEMPLATES_DIR")) {
@@ -29,7 +31,7 @@ std::optional<std::filesystem::path> templates_folder() {
 std::vector<std::filesystem::path> list_templates(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> templates;
   UniqueFd dir_fd(
-      retry_eintr([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+      sys::retry_eintr([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (!dir_fd) return templates;
   auto names = read_entry_names(dir_fd.get());
   if (!names) return templates;
@@ -52,7 +54,7 @@ std::vector<std::filesystem::path> list_templates() {
 
 std::string template_label(const std::filesystem::path& template_path) {
   const auto file_name = item_file_name(template_path);
-  const std::string name = file_name ? text::lossy_utf8(file_name->native()) : std::string();
+  const std::string name = file_name ? sys::lossy_utf8(file_name->native()) : std::string();
   const auto parts = split_stem_extension(name);
   return i18n::t_args("files-new-from-template",
                       {{"name", parts.stem.empty() ? name : parts.stem}});

@@ -8,11 +8,11 @@
 #include "fileops/mount_points.h"
 #include "fileops/remove.h"
 #include "fileops/renames.h"
-#include "fileops/system_error.h"
 #include "fileops/transfer_staging.h"
 #include "fileops/tree_copy.h"
 #include "i18n/i18n.h"
-#include "text/utf8.h"
+#include "sys/system_error.h"
+#include "sys/utf8.h"
 
 namespace files::fileops {
 namespace {
@@ -66,7 +66,7 @@ TransferResult publish(TransferStaging& staging, const std::filesystem::path& de
   if (!placed) return std::unexpected(placed.error());
   if (!*placed) return std::unexpected(names_exhausted(candidates.base_name(), destination));
   if ((*placed)->error_number != 0) {
-    return std::unexpected(system_error_text((*placed)->error_number));
+    return std::unexpected(sys::system_error_text((*placed)->error_number));
   }
   staging.finish_after_publish();
   return (*placed)->target;
@@ -84,14 +84,14 @@ std::expected<std::filesystem::path, std::string> resolve(const std::filesystem:
 std::expected<void, std::string> check_not_into_itself(const std::filesystem::path& source,
                                                        const std::filesystem::path& destination) {
   struct stat st {};
-  if (::lstat(source.c_str(), &st) != 0) return std::unexpected(system_error_text(errno));
+  if (::lstat(source.c_str(), &st) != 0) return std::unexpected(sys::system_error_text(errno));
   if (!S_ISDIR(st.st_mode)) return {};
   auto canonical_source = resolve(source);
   if (!canonical_source) return std::unexpected(canonical_source.error());
   auto canonical_destination = resolve(destination);
   if (!canonical_destination) return std::unexpected(canonical_destination.error());
   if (is_same_or_inside(*canonical_destination, *canonical_source)) {
-    return std::unexpected("cannot copy or move a folder into itself");
+    return std::unexpected(i18n::t("files-error-into-itself"));
   }
   return {};
 }
@@ -118,7 +118,7 @@ TransferResult staged_transfer(const std::filesystem::path& source,
   }
 
   if (move) {
-    if (!parent) return std::unexpected(staging->cleanup("source has no parent directory"));
+    if (!parent) return std::unexpected(staging->cleanup(i18n::t("files-error-no-parent")));
     auto quarantine = quarantine_source(source, *parent);
     if (!quarantine) return std::unexpected(staging->cleanup(quarantine.error()));
     if (auto removed = remove_if_exists(*quarantine); !removed) {
@@ -141,7 +141,7 @@ std::expected<Occupancy, std::string> check_destination(const std::filesystem::p
   if (errno == ENOENT) return Occupancy::Free;
   return std::unexpected(
       i18n::t_args("files-destination-inspect-failed",
-                   {{"path", path_text(candidate)}, {"error", system_error_text(errno)}}));
+                   {{"path", path_text(candidate)}, {"error", sys::system_error_text(errno)}}));
 }
 
 TransferResult transfer(const std::filesystem::path& source,
@@ -154,12 +154,12 @@ TransferResult transfer(const std::filesystem::path& source,
   // The names this item may take.
   const auto file_name = item_file_name(source);
   if (!file_name) return std::unexpected(i18n::t("files-source-no-name"));
-  const NameCandidates candidates(text::lossy_utf8(file_name->native()));
+  const NameCandidates candidates(sys::lossy_utf8(file_name->native()));
 
   const auto parent = item_parent(source);
   if (move && parent && same_after_resolving(*parent, destination)) {
     // A move into the folder that already holds the item would only rename it.
-    return std::unexpected("the item is already in this folder");
+    return std::unexpected(i18n::t("files-error-already-here"));
   }
 
   // A destination we cannot even look into fails early, before anything is created.

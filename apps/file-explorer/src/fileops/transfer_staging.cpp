@@ -8,9 +8,10 @@
 #include "fileops/item_name.h"
 #include "fileops/log.h"
 #include "fileops/remove.h"
-#include "fileops/system_error.h"
 #include "fileops/tree_copy.h"
 #include "fileops/uuid.h"
+#include "i18n/i18n.h"
+#include "sys/system_error.h"
 
 namespace files::fileops {
 namespace {
@@ -24,9 +25,9 @@ std::expected<TransferStaging, std::string> TransferStaging::allocate(
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::filesystem::path folder = destination / (kTransferPrefix + random_uuid_text());
     if (::mkdir(folder.c_str(), 0700) == 0) return TransferStaging(std::move(folder));
-    if (errno != EEXIST) return std::unexpected(system_error_text(errno));
+    if (errno != EEXIST) return std::unexpected(sys::system_error_text(errno));
   }
-  return std::unexpected("could not allocate private transfer staging");
+  return std::unexpected(i18n::t("files-error-staging-unavailable"));
 }
 
 TransferStaging::TransferStaging(std::filesystem::path folder)

@@ -15,14 +15,18 @@
 #include "fileops/mount_points.h"
 #include "fileops/remove.h"
 #include "fileops/seams.h"
-#include "fileops/system_error.h"
 #include "fileops/trash_info.h"
 #include "fileops/trash_sizes.h"
 #include "i18n/i18n.h"
-#include "text/utf8.h"
+#include "sys/system_error.h"
+#include "sys/unique_fd.h"
+#include "sys/utf8.h"
 #include "xdg_paths/xdg_paths.h"
 
 namespace files::fileops {
+
+using sys::UniqueFd;
+
 namespace {
 
 using Result = std::expected<void, std::string>;
@@ -37,7 +41,7 @@ std::string about(const std::filesystem::path& path, const std::string& error) {
 
 Result make_private_folder(const std::filesystem::path& folder) {
   if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return {};
-  return std::unexpected(about(folder, system_error_text(errno)));
+  return std::unexpected(about(folder, sys::system_error_text(errno)));
 }
 
 /// The absolute path an item is recorded under: the working directory prefixed when relative,
@@ -46,7 +50,7 @@ std::expected<std::filesystem::path, std::string> absolute_item_path(
     const std::filesystem::path& path) {
   const auto name = item_file_name(path);
   const auto parent = item_parent(path);
-  if (!name || !parent) return std::unexpected(about(path, "cannot move this item to the Trash"));
+  if (!name || !parent) return std::unexpected(about(path, i18n::t("files-error-not-trashable")));
   std::error_code error;
   auto folder = std::filesystem::absolute(*parent, error);
   if (error) return std::unexpected(about(path, error.message()));
@@ -54,13 +58,13 @@ std::expected<std::filesystem::path, std::string> absolute_item_path(
 }
 
 std::optional<std::string> read_small_file(int dir_fd, const std::string& name) {
-  UniqueFd fd(retry_eintr(
+  UniqueFd fd(sys::retry_eintr(
       [&] { return ::openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); }));
   if (!fd) return std::nullopt;
   std::string text;
   char buffer[4096];
   for (;;) {
-    const ssize_t got = retry_eintr([&] { return ::read(fd.get(), buffer, sizeof buffer); });
+    const ssize_t got = sys::retry_eintr([&] { return ::read(fd.get(), buffer, sizeof buffer); });
     if (got < 0) return std::nullopt;
     if (got == 0) return text;
     text.append(buffer, static_cast<std::size_t>(got));
@@ -70,7 +74,7 @@ std::optional<std::string> read_small_file(int dir_fd, const std::string& name) 
 
 int write_all(int fd, std::string_view text) {
   while (!text.empty()) {
-    const ssize_t written = retry_eintr([&] { return ::write(fd, text.data(), text.size()); });
+    const ssize_t written = sys::retry_eintr([&] { return ::write(fd, text.data(), text.size()); });
     if (written < 0) return errno;
     text.remove_prefix(static_cast<std::size_t>(written));
   }
@@ -84,15 +88,17 @@ Result check_restorable(const std::filesystem::path& files_dir,
   for (const TrashItem& item : items) {
     struct stat st {};
     if (::lstat((files_dir / item.trash_name).c_str(), &st) != 0) {
-      return std::unexpected("“" + text::lossy_utf8(item.trash_name) +
-                             "” is no longer in the Trash");
+      return std::unexpected(
+          i18n::t_args("files-error-not-in-trash", {{"name", sys::lossy_utf8(item.trash_name)}}));
     }
     if (!targets.insert(item.original_path).second) {
-      return std::unexpected("cannot restore two items to “" + path_text(item.original_path) + "”");
+      return std::unexpected(
+          i18n::t_args("files-error-restore-two", {{"path", path_text(item.original_path)}}));
     }
     if (::lstat(item.original_path.c_str(), &st) == 0) {
-      return std::unexpected("cannot restore “" + text::lossy_utf8(item.trash_name) + "”: “" +
-                             path_text(item.original_path) + "” already exists");
+      return std::unexpected(i18n::t_args(
+          "files-error-restore-occupied",
+          {{"name", sys::lossy_utf8(item.trash_name)}, {"path", path_text(item.original_path)}}));
     }
   }
   return {};
@@ -107,13 +113,14 @@ Result move_back(const std::filesystem::path& files_dir, const std::vector<Trash
       if (error) return std::unexpected(about(*parent, error.message()));
     }
     if (auto moved = move_to_exact(files_dir / item.trash_name, item.original_path); !moved) {
-      return std::unexpected("cannot restore “" + text::lossy_utf8(item.trash_name) +
-                             "”: " + moved.error().text);
+      return std::unexpected(i18n::t_args(
+          "files-error-restore-item",
+          {{"name", sys::lossy_utf8(item.trash_name)}, {"error", moved.error().text}}));
     }
     if (::unlink(item.info_path.c_str()) != 0 && errno != ENOENT) {
       // The item is back; a stale record only lists a missing item in other programs.
       warn_with_path("Trash record of a restored item could not be removed",
-                     path_text(item.info_path), system_error_text(errno));
+                     path_text(item.info_path), sys::system_error_text(errno));
     }
   }
   return {};
@@ -130,7 +137,7 @@ Result remove_for_good(const std::filesystem::path& files_dir,
       return std::unexpected(about(files_dir / item.trash_name, removed.error()));
     }
     if (::unlink(item.info_path.c_str()) != 0 && errno != ENOENT) {
-      return std::unexpected(about(item.info_path, system_error_text(errno)));
+      return std::unexpected(about(item.info_path, sys::system_error_text(errno)));
     }
   }
   return {};
@@ -172,9 +179,9 @@ Result Trash::trash_one(const std::filesystem::path& path) const {
   if (!original) return std::unexpected(original.error());
   if (auto allowed = check_trashable(*original); !allowed) return allowed;
 
-  UniqueFd info_dir_fd(
-      retry_eintr([&] { return ::open(info_dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
-  if (!info_dir_fd) return std::unexpected(about(info_dir(), system_error_text(errno)));
+  UniqueFd info_dir_fd(sys::retry_eintr(
+      [&] { return ::open(info_dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+  if (!info_dir_fd) return std::unexpected(about(info_dir(), sys::system_error_text(errno)));
   auto record = reserve_record(info_dir_fd.get(), *original);
   if (!record) return std::unexpected(record.error());
   const auto drop_record = [&] { ::unlinkat(info_dir_fd.get(), record->info_name.c_str(), 0); };
@@ -184,13 +191,14 @@ Result Trash::trash_one(const std::filesystem::path& path) const {
   if (error_number == 0) error_number = record->fd.close_checked();
   if (error_number != 0) {
     drop_record();
-    return std::unexpected(about(info_dir() / record->info_name, system_error_text(error_number)));
+    return std::unexpected(
+        about(info_dir() / record->info_name, sys::system_error_text(error_number)));
   }
 
   const std::filesystem::path target = files_dir() / record->trash_name;
   std::expected<void, ExactMoveError> moved;
   if (const int injected = injected_fault(FaultPoint::TrashMove, *original)) {
-    moved = std::unexpected(ExactMoveError{system_error_text(injected)});
+    moved = std::unexpected(ExactMoveError{sys::system_error_text(injected)});
   } else {
     moved = move_to_exact(*original, target, root_);
   }
@@ -214,7 +222,7 @@ Result Trash::trash_one(const std::filesystem::path& path) const {
 Result Trash::check_trashable(const std::filesystem::path& original) const {
   struct stat st {};
   if (::lstat(original.c_str(), &st) != 0) {
-    return std::unexpected(about(original, system_error_text(errno)));
+    return std::unexpected(about(original, sys::system_error_text(errno)));
   }
   // The Trash cannot hold itself or anything it contains; a copy of a folder into its own
   // subfolder would never end.
@@ -225,10 +233,10 @@ Result Trash::check_trashable(const std::filesystem::path& original) const {
     if (!error) {
       const auto resolved = resolved_parent / original.filename();
       if (is_same_or_inside(resolved, trash_root)) {
-        return std::unexpected(about(original, "the item is already in the Trash"));
+        return std::unexpected(about(original, i18n::t("files-error-already-in-trash")));
       }
       if (S_ISDIR(st.st_mode) && is_same_or_inside(trash_root, resolved)) {
-        return std::unexpected(about(original, "a folder that holds the Trash cannot be trashed"));
+        return std::unexpected(about(original, i18n::t("files-error-holds-trash")));
       }
     }
   }
@@ -255,13 +263,13 @@ std::expected<Trash::ReservedRecord, std::string> Trash::reserve_record(
   for (unsigned n = kFirstCandidate; n <= kLastCandidate; ++n) {
     std::string trash_name = n == kFirstCandidate ? first : numbered.candidate(n);
     std::string info_name = trash_name + std::string(kInfoSuffix);
-    UniqueFd fd(retry_eintr([&] {
+    UniqueFd fd(sys::retry_eintr([&] {
       return ::openat(info_dir_fd, info_name.c_str(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     }));
     if (!fd) {
       if (errno == EEXIST) continue;
-      return std::unexpected(about(info_dir() / info_name, system_error_text(errno)));
+      return std::unexpected(about(info_dir() / info_name, sys::system_error_text(errno)));
     }
     struct stat taken {};
     if (::lstat((files_dir() / trash_name).c_str(), &taken) == 0) {
@@ -270,19 +278,19 @@ std::expected<Trash::ReservedRecord, std::string> Trash::reserve_record(
     }
     return ReservedRecord{std::move(trash_name), std::move(info_name), std::move(fd)};
   }
-  return std::unexpected(about(original, "too many items of this name in the Trash"));
+  return std::unexpected(about(original, i18n::t("files-error-trash-names-exhausted")));
 }
 
 std::expected<std::vector<TrashItem>, std::string> Trash::list() const {
   std::vector<TrashItem> items;
-  UniqueFd dir_fd(
-      retry_eintr([&] { return ::open(info_dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+  UniqueFd dir_fd(sys::retry_eintr(
+      [&] { return ::open(info_dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (!dir_fd) {
     if (errno == ENOENT) return items;
-    return std::unexpected(about(info_dir(), system_error_text(errno)));
+    return std::unexpected(about(info_dir(), sys::system_error_text(errno)));
   }
   auto names = read_entry_names(dir_fd.get());
-  if (!names) return std::unexpected(about(info_dir(), system_error_text(names.error())));
+  if (!names) return std::unexpected(about(info_dir(), sys::system_error_text(names.error())));
   const auto relative_base = item_parent(root_).value_or(root_);
   for (const std::string& name : *names) {
     if (!name.ends_with(kInfoSuffix) || name.size() == kInfoSuffix.size()) continue;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fileops/unique_fd.h"
+#include "sys/unique_fd.h"
 
 namespace files::fileops {
 
@@ -69,7 +69,7 @@ class Trash {
   struct ReservedRecord {
     std::string trash_name;
     std::string info_name;
-    UniqueFd fd;
+    sys::UniqueFd fd;
   };
 
   std::expected<void, std::string> trash_one(const std::filesystem::path& path) const;

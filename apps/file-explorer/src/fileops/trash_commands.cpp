@@ -7,15 +7,23 @@
 
 #include "fileops/dir_entries.h"
 #include "fileops/item_name.h"
-#include "fileops/system_error.h"
-#include "fileops/unique_fd.h"
 #include "i18n/i18n.h"
+#include "sys/system_error.h"
+#include "sys/unique_fd.h"
 
 namespace files::fileops {
+
+using sys::UniqueFd;
+
 namespace {
 
 TrashOutcome status_only(std::string status) {
   return {std::move(status), false};
+}
+
+/// A command that failed: the status tells why, and the caller reports the failure as such.
+TrashOutcome failure(std::string status, bool refresh) {
+  return {std::move(status), refresh, true};
 }
 
 TrashOutcome undo_unavailable() {
@@ -33,7 +41,7 @@ std::expected<std::vector<TrashItem>, std::string> matched_items(
 }  // namespace
 
 TrashSnapshot take_trash_snapshot(const Trash& trash) {
-  UniqueFd dir_fd(retry_eintr(
+  UniqueFd dir_fd(sys::retry_eintr(
       [&] { return ::open(trash.files_dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (!dir_fd) return std::nullopt;
   auto names = read_entry_names(dir_fd.get());
@@ -67,11 +75,11 @@ TrashOutcome move_to_trash(const Trash& trash, const std::vector<std::filesystem
   // A Trash that does not exist yet is made first, so that even the first move to it has a
   // "before" to compare with and can be undone.
   if (auto ready = trash.prepare(); !ready) {
-    return {i18n::t_args("files-delete-failed", {{"error", ready.error()}}), true};
+    return failure(i18n::t_args("files-delete-failed", {{"error", ready.error()}}), true);
   }
   const TrashSnapshot before = take_trash_snapshot(trash);
   if (auto trashed = trash.trash(paths); !trashed) {
-    return {i18n::t_args("files-delete-failed", {{"error", trashed.error()}}), true};
+    return failure(i18n::t_args("files-delete-failed", {{"error", trashed.error()}}), true);
   }
   undo.reset();
   if (before) {
@@ -101,11 +109,11 @@ TrashOutcome undo_trash(const Trash& trash, std::optional<TrashUndo>& undo) {
   std::vector<std::filesystem::path> names(undo->names.begin(), undo->names.end());
   auto matched = matched_items(trash, names);
   if (!matched) {
-    return status_only(i18n::t_args("files-undo-trash-failed", {{"error", matched.error()}}));
+    return failure(i18n::t_args("files-undo-trash-failed", {{"error", matched.error()}}), false);
   }
   if (auto restored = trash.restore(*matched); !restored) {
     // The record stays: the user can free the location and try again.
-    return status_only(i18n::t_args("files-undo-trash-failed", {{"error", restored.error()}}));
+    return failure(i18n::t_args("files-undo-trash-failed", {{"error", restored.error()}}), false);
   }
   const std::size_t expected = undo->names.size();
   undo.reset();
@@ -120,10 +128,10 @@ TrashOutcome restore_selection(const Trash& trash, const std::vector<std::filesy
   if (paths.empty()) return {};
   auto matched = matched_items(trash, paths);
   if (!matched) {
-    return status_only(i18n::t_args("files-restore-failed", {{"error", matched.error()}}));
+    return failure(i18n::t_args("files-restore-failed", {{"error", matched.error()}}), false);
   }
   if (auto restored = trash.restore(*matched); !restored) {
-    return status_only(i18n::t_args("files-restore-failed", {{"error", restored.error()}}));
+    return failure(i18n::t_args("files-restore-failed", {{"error", restored.error()}}), false);
   }
   return {i18n::t_args("files-restored", {{"count", i18n::count(matched->size())}}), true};
 }
@@ -133,10 +141,10 @@ TrashOutcome purge_paths(const Trash& trash, const std::vector<std::filesystem::
   undo.reset();
   auto matched = matched_items(trash, paths);
   if (!matched) {
-    return status_only(i18n::t_args("files-delete-failed", {{"error", matched.error()}}));
+    return failure(i18n::t_args("files-delete-failed", {{"error", matched.error()}}), false);
   }
   if (auto purged = trash.purge(*matched); !purged) {
-    return {i18n::t_args("files-delete-failed", {{"error", purged.error()}}), true};
+    return failure(i18n::t_args("files-delete-failed", {{"error", purged.error()}}), true);
   }
   return {i18n::t_args("files-permanently-deleted", {{"count", i18n::count(matched->size())}}),
           true};
@@ -146,10 +154,10 @@ TrashOutcome empty_trash(const Trash& trash, std::optional<TrashUndo>& undo) {
   undo.reset();
   auto items = trash.list();
   if (!items) {
-    return status_only(i18n::t_args("files-empty-trash-failed", {{"error", items.error()}}));
+    return failure(i18n::t_args("files-empty-trash-failed", {{"error", items.error()}}), false);
   }
   if (auto purged = trash.purge(*items); !purged) {
-    return {i18n::t_args("files-empty-trash-failed", {{"error", purged.error()}}), true};
+    return failure(i18n::t_args("files-empty-trash-failed", {{"error", purged.error()}}), true);
   }
   if (items->empty()) return {i18n::t("files-trash-already-empty"), true};
   return {i18n::t_args("files-emptied-trash", {{"count", i18n::count(items->size())}}), true};

@@ -21,11 +21,12 @@ struct TrashUndo {
   std::vector<std::string> names;
 };
 
-/// What a Trash command did: the status line to show (nullopt: leave it) and whether the folder
-/// on view must be refreshed.
+/// What a Trash command did: the status line to show (nullopt: leave it), whether the folder
+/// on view must be refreshed, and whether the command failed (the status then says why).
 struct TrashOutcome {
   std::optional<std::string> status;
   bool refresh = false;
+  bool failed = false;
 };
 
 /// Whether the explorer shows the Trash: `folder` is exactly Trash/files, component-wise.

@@ -15,11 +15,14 @@
 #include "fileops/item_name.h"
 #include "fileops/log.h"
 #include "fileops/mount_points.h"
-#include "fileops/system_error.h"
 #include "fileops/trash_info.h"
-#include "fileops/unique_fd.h"
+#include "sys/system_error.h"
+#include "sys/unique_fd.h"
 
 namespace files::fileops {
+
+using sys::UniqueFd;
+
 namespace {
 
 constexpr const char* kCacheName = "directorysizes";
@@ -38,9 +41,9 @@ std::optional<std::uintmax_t> disk_usage(int dir_fd, const char* name, SeenInode
   // Sizing a trashed folder must not change the access times it keeps; O_NOATIME is refused
   // for items of other owners, which are then read the ordinary way.
   const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-  UniqueFd folder(retry_eintr([&] { return ::openat(dir_fd, name, flags | O_NOATIME); }));
+  UniqueFd folder(sys::retry_eintr([&] { return ::openat(dir_fd, name, flags | O_NOATIME); }));
   if (!folder && errno == EPERM)
-    folder = UniqueFd(retry_eintr([&] { return ::openat(dir_fd, name, flags); }));
+    folder = UniqueFd(sys::retry_eintr([&] { return ::openat(dir_fd, name, flags); }));
   if (!folder) return std::nullopt;
   auto names = read_entry_names(folder.get());
   if (!names) return std::nullopt;
@@ -67,12 +70,12 @@ void write_cache(const std::filesystem::path& root, const std::string& text) {
   UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!fd) {
     warn_with_path("Trash folder size cache could not be written", path_text(root),
-                   system_error_text(errno));
+                   sys::system_error_text(errno));
     return;
   }
   std::size_t written = 0;
   while (written < text.size()) {
-    const ssize_t n = retry_eintr(
+    const ssize_t n = sys::retry_eintr(
         [&] { return ::write(fd.get(), text.data() + written, text.size() - written); });
     if (n < 0) break;
     written += static_cast<std::size_t>(n);
@@ -84,7 +87,7 @@ void write_cache(const std::filesystem::path& root, const std::string& text) {
   if (error_number != 0) {
     ::unlink(temporary.c_str());
     warn_with_path("Trash folder size cache could not be written", path_text(root),
-                   system_error_text(error_number));
+                   sys::system_error_text(error_number));
   }
 }
 
@@ -113,7 +116,7 @@ void rewrite_cache(const std::filesystem::path& root, const std::string& replace
 void note_trashed_folder(const std::filesystem::path& root, const std::string& trash_name) {
   const auto files = root / "files";
   UniqueFd files_fd(
-      retry_eintr([&] { return ::open(files.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+      sys::retry_eintr([&] { return ::open(files.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   struct stat record {};
   const auto record_path = root / "info" / (trash_name + ".trashinfo");
   SeenInodes seen;

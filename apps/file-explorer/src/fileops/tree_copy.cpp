@@ -14,22 +14,30 @@
 #include "fileops/item_name.h"
 #include "fileops/remove.h"
 #include "fileops/seams.h"
-#include "fileops/system_error.h"
-#include "fileops/unique_fd.h"
+#include "i18n/i18n.h"
+#include "sys/system_error.h"
+#include "sys/unique_fd.h"
 
 namespace files::fileops {
+
+using sys::UniqueFd;
+
 namespace {
 
 using Result = std::expected<void, std::string>;
 
-constexpr const char* kTypeChanged = "source type changed during copy";
+/// The item was swapped for another kind (a link, a pipe) between looking at it and opening it.
+std::string type_changed() {
+  return i18n::t("files-error-type-changed");
+}
+
 // Kernel copies run in chunks this large: few enough calls for a big file, and each chunk is a
 // point where a write failure can surface.
 constexpr std::size_t kKernelChunk = std::size_t{8} << 20;
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
 Result failure(int error_number) {
-  return std::unexpected(system_error_text(error_number));
+  return std::unexpected(sys::system_error_text(error_number));
 }
 
 /// State shared by one tree copy: the user-space buffer, made only if some file needs it, and
@@ -61,7 +69,7 @@ struct CopyContext {
 
 int write_all(int out, const std::byte* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t written = retry_eintr([&] { return ::write(out, data, size); });
+    const ssize_t written = sys::retry_eintr([&] { return ::write(out, data, size); });
     if (written < 0) return errno;
     data += written;
     size -= static_cast<std::size_t>(written);
@@ -72,7 +80,8 @@ int write_all(int out, const std::byte* data, std::size_t size) {
 int copy_by_read_write(int in, int out, CopyContext& context) {
   if (!context.buffer) context.buffer = std::make_unique<std::byte[]>(kBufferSize);
   for (;;) {
-    const ssize_t got = retry_eintr([&] { return ::read(in, context.buffer.get(), kBufferSize); });
+    const ssize_t got =
+        sys::retry_eintr([&] { return ::read(in, context.buffer.get(), kBufferSize); });
     if (got < 0) return errno;
     if (got == 0) return 0;
     if (const int injected = injected_fault(FaultPoint::CopyWrite, context.target)) return injected;
@@ -93,8 +102,8 @@ int copy_content(int in, int out, std::uint64_t expected_size, CopyContext& cont
         return injected;
       }
     }
-    const ssize_t copied =
-        retry_eintr([&] { return ::copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0); });
+    const ssize_t copied = sys::retry_eintr(
+        [&] { return ::copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0); });
     if (copied > 0) {
       copied_any = true;
       copied_total += static_cast<std::uint64_t>(copied);
@@ -136,7 +145,7 @@ Result copy_symlink(int src_dir, const std::string& src_name, int dst_dir,
 
 Result copy_regular(int src_fd, const struct stat& st, int dst_dir, const std::string& dst_name,
                     CopyContext& context) {
-  UniqueFd out(retry_eintr([&] {
+  UniqueFd out(sys::retry_eintr([&] {
     return ::openat(dst_dir, dst_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     0666);
   }));
@@ -157,7 +166,7 @@ Result copy_folder(int src_fd, const struct stat& st, int dst_dir, const std::st
                    CopyContext& context) {
   if (::mkdirat(dst_dir, dst_name.c_str(), 0777) != 0) return failure(errno);
   context.note_created();
-  UniqueFd out(retry_eintr([&] {
+  UniqueFd out(sys::retry_eintr([&] {
     return ::openat(dst_dir, dst_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   }));
   if (!out) return failure(errno);
@@ -185,14 +194,16 @@ Result copy_at(int src_dir, const std::string& src_name, int dst_dir, const std:
   }
   // Devices, FIFOs and sockets are refused before opening: opening a FIFO would block and opening
   // a device can have effects of its own.
-  if (!S_ISREG(link_st.st_mode) && !S_ISDIR(link_st.st_mode)) return std::unexpected(kTypeChanged);
+  if (!S_ISREG(link_st.st_mode) && !S_ISDIR(link_st.st_mode)) {
+    return std::unexpected(i18n::t("files-error-special-file"));
+  }
 
-  UniqueFd in(retry_eintr([&] {
+  UniqueFd in(sys::retry_eintr([&] {
     return ::openat(src_dir, src_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   }));
   if (!in) {
     // O_NOFOLLOW fails with ELOOP when the item became a link after we looked at it.
-    if (errno == ELOOP) return std::unexpected(kTypeChanged);
+    if (errno == ELOOP) return std::unexpected(type_changed());
     return failure(errno);
   }
   struct stat st {};
@@ -203,7 +214,7 @@ Result copy_at(int src_dir, const std::string& src_name, int dst_dir, const std:
   if (S_ISDIR(st.st_mode) && S_ISDIR(link_st.st_mode)) {
     return copy_folder(in.get(), st, dst_dir, dst_name, context);
   }
-  return std::unexpected(kTypeChanged);
+  return std::unexpected(type_changed());
 }
 
 }  // namespace
@@ -212,17 +223,17 @@ std::expected<void, std::string> copy_tree(const std::filesystem::path& source,
                                            const std::filesystem::path& target,
                                            CopyMetadata metadata) {
   const auto source_parent = item_parent(source);
-  if (!source_parent) return std::unexpected("source has no parent directory");
+  if (!source_parent) return std::unexpected(i18n::t("files-error-no-parent"));
   const auto source_name = item_file_name(source);
-  if (!source_name) return std::unexpected("source has no file name");
+  if (!source_name) return std::unexpected(i18n::t("files-source-no-name"));
   const auto target_parent = item_parent(target);
   const auto target_name = item_file_name(target);
   if (!target_parent || !target_name) return failure(EINVAL);
 
-  UniqueFd src_dir(retry_eintr(
+  UniqueFd src_dir(sys::retry_eintr(
       [&] { return ::open(source_parent->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (!src_dir) return failure(errno);
-  UniqueFd dst_dir(retry_eintr(
+  UniqueFd dst_dir(sys::retry_eintr(
       [&] { return ::open(target_parent->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (!dst_dir) return failure(errno);
 

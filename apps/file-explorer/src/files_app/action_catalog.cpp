@@ -14,7 +14,7 @@
 #include "files_app/availability.h"
 #include "i18n/i18n.h"
 #include "model/archive_reader.h"
-#include "text/utf8.h"
+#include "sys/utf8.h"
 #include "vask_ui/automation.h"
 
 namespace files::app {
@@ -175,7 +175,7 @@ std::string place_resource_id(const std::filesystem::path& place) {
 }
 
 std::string template_resource_id(const std::filesystem::path& template_path) {
-  return "files.template:" + digest_hex16({text::lossy_utf8(template_path.native())});
+  return "files.template:" + digest_hex16({sys::lossy_utf8(template_path.native())});
 }
 
 void read_templates(CatalogFacts& facts) {
@@ -246,7 +246,7 @@ std::optional<va::ActionSpec> folder_action(const ActionRow& row, const CatalogF
 
 va::Resource folder_resource(const CatalogFacts& facts) {
   va::Resource folder(folder_resource_id(facts.folder), "files.folder",
-                      text::lossy_utf8(facts.folder.native()));
+                      sys::lossy_utf8(facts.folder.native()));
   for (const ActionRow* row : listed_actions(Scope::Folder)) {
     if (auto action = folder_action(*row, facts)) folder.with_action(std::move(*action));
   }

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "fileops/system_error.h"
 #include "i18n/i18n.h"
 #include "support/overloaded.h"
-#include "text/utf8.h"
+#include "sys/system_error.h"
+#include "sys/utf8.h"
 
 namespace files::app {
 namespace {
@@ -165,11 +165,11 @@ std::expected<void, ControlWriteError> XattrControlWriter::write(const std::file
                                                                  std::string_view attribute,
                                                                  std::string_view value) {
   const std::string name(attribute);
-  int rc = fileops::retry_eintr(
+  int rc = sys::retry_eintr(
       [&] { return ::lsetxattr(path.c_str(), name.c_str(), value.data(), value.size(), 0); });
   if (rc == 0) return {};
   int code = errno;
-  return std::unexpected(ControlWriteError{code, fileops::system_error_text(code)});
+  return std::unexpected(ControlWriteError{code, sys::system_error_text(code)});
 }
 
 bool keep_offline_eligible(const model::FileEntry& entry) {
@@ -219,7 +219,7 @@ AvailabilityOutcome run_availability_command(const AvailabilityCommand& command,
 }
 
 std::string failure_line(const std::filesystem::path& path, std::string_view error) {
-  return text::lossy_utf8(path.native()) + ": " + std::string(error);
+  return sys::lossy_utf8(path.native()) + ": " + std::string(error);
 }
 
 }  // namespace files::app

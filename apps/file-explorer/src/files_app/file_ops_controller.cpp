@@ -53,6 +53,7 @@ Outcome FileOpsController::show_created(
 
 Outcome FileOpsController::run_trash(fileops::TrashOutcome outcome) {
   if (outcome.refresh) state_.refresh();
+  if (outcome.failed && outcome.status) return Outcome::failed(*outcome.status);
   if (outcome.status) return Outcome::said(*outcome.status);
   return outcome.refresh ? Outcome::done() : Outcome::none();
 }

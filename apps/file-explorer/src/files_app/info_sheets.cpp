@@ -8,7 +8,7 @@
 #include "i18n/i18n.h"
 #include "model/collab_state.h"
 #include "support/overloaded.h"
-#include "text/utf8.h"
+#include "sys/utf8.h"
 
 namespace files::app {
 namespace {
@@ -25,7 +25,7 @@ vask_ui::ArgValue number(std::uint64_t n) {
 std::string location_text(const std::filesystem::path& path) {
   auto parent = path.parent_path();
   if (parent.empty() || path == path.root_path()) return "/";
-  return text::lossy_utf8(parent.native());
+  return sys::lossy_utf8(parent.native());
 }
 
 std::string residency_text(const collab_types::Residency& residency) {

@@ -5,11 +5,11 @@
 
 #include "favorites/folder_path.h"
 #include "i18n/i18n.h"
+#include "sys/log.h"
 #include "vask_ui/clock.h"
 #include "vask_ui/dnd.h"
 #include "vask_ui/gesture.h"
 #include "vask_ui/icons.h"
-#include "vask_ui/log.h"
 #include "vask_ui/text.h"
 
 namespace files::app {
@@ -22,7 +22,7 @@ namespace {
 constexpr float kDragThreshold = 6;
 
 std::shared_ptr<spdlog::logger> drag_log() {
-  return vask_ui::log::get("file_explorer::drag");
+  return sys::log::get("file_explorer::drag");
 }
 
 std::string paths_text(const std::vector<std::filesystem::path>& paths) {

@@ -8,7 +8,7 @@
 
 #include "identity/identity_file.h"
 #include "model/entry_sort.h"
-#include "text/utf8.h"
+#include "sys/utf8.h"
 
 namespace files::identity {
 namespace {
@@ -30,7 +30,7 @@ void append_hex(std::string& out, std::span<const std::uint8_t> bytes) {
 /// A control character of C0, DEL or C1.
 bool has_control_character(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
-    const text::Utf8Step step = text::next_utf8(text, at);
+    const sys::Utf8Step step = sys::next_utf8(text, at);
     if (step.code_point <= 0x1f || (step.code_point >= 0x7f && step.code_point <= 0x9f))
       return true;
     at += step.length;
@@ -40,8 +40,8 @@ bool has_control_character(std::string_view text) {
 
 /// A version-1 name as it is kept: trimmed, 1 to 128 bytes, no control characters.
 std::optional<std::string> version_one_name(std::string_view name) {
-  if (!text::is_valid_utf8(name)) return std::nullopt;
-  const std::string_view trimmed = text::trim_white_space(name);
+  if (!sys::is_valid_utf8(name)) return std::nullopt;
+  const std::string_view trimmed = sys::trim_white_space(name);
   if (trimmed.empty() || trimmed.size() > kMaxNameBytes || has_control_character(trimmed))
     return std::nullopt;
   return std::string(trimmed);
@@ -98,7 +98,7 @@ void sort_persons(std::vector<KnownPerson>& persons) {
 
 std::filesystem::path trusted_identities_path() {
   const char* value = std::getenv("VASK_TRUSTED_IDENTITIES");
-  if (value != nullptr && text::is_valid_utf8(value)) return value;
+  if (value != nullptr && sys::is_valid_utf8(value)) return value;
   return std::filesystem::path(kDefaultPath);
 }
 

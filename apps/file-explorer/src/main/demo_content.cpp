@@ -12,6 +12,7 @@
 
 #include "main/demo_files.h"
 #include "model/collab_state.h"
+#include "sys/system_error.h"
 
 namespace files::demo {
 namespace {
@@ -214,7 +215,7 @@ Result set_fixed_times(const fs::path& root) {
   const timespec when[2] = {{1718190000, 0}, {1718190000, 0}};
   auto stamp = [&](const fs::path& path) -> Result {
     if (::utimensat(AT_FDCWD, path.c_str(), when, AT_SYMLINK_NOFOLLOW) != 0) {
-      return std::unexpected(fmt::format("{}: {}", path.string(), std::strerror(errno)));
+      return std::unexpected(fmt::format("{}: {}", path.string(), sys::system_error_text(errno)));
     }
     return {};
   };

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 
+#include "sys/system_error.h"
 #include "vask_ui/canvas.h"
 #include "vask_ui/image_encode.h"
 
@@ -419,7 +420,8 @@ std::expected<void, std::string> set_attribute(const std::filesystem::path& path
     rc = ::lsetxattr(path.c_str(), name, value.data(), value.size(), 0);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) {
-    return std::unexpected(fmt::format("{} on {}: {}", name, path.string(), std::strerror(errno)));
+    return std::unexpected(
+        fmt::format("{} on {}: {}", name, path.string(), sys::system_error_text(errno)));
   }
   return {};
 }

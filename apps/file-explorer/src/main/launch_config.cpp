@@ -8,7 +8,7 @@
 #include "main/workspace.h"
 #include "received_shares/received_share.h"
 #include "support/overloaded.h"
-#include "text/utf8.h"
+#include "sys/utf8.h"
 #include "vask_ui/diag.h"
 #include "vask_ui/persist.h"
 #include "xdg_paths/xdg_paths.h"
@@ -17,7 +17,7 @@ namespace files {
 namespace {
 
 bool usable(const char* value) {
-  return value != nullptr && value[0] != '\0' && text::is_valid_utf8(value);
+  return value != nullptr && value[0] != '\0' && sys::is_valid_utf8(value);
 }
 
 std::expected<std::unique_ptr<vask_ui::Widget>, vask_ui::LaunchError> build_root(

@@ -1,6 +1,6 @@
 #include "model/collab_state.h"
 
-#include "text/utf8.h"
+#include "sys/utf8.h"
 
 #include <sys/xattr.h>
 
@@ -69,8 +69,8 @@ std::optional<collab_types::Digest> decode_content_hash(std::string_view value) 
 }
 
 std::optional<SyncState> decode_sync_state(std::string_view value) {
-  if (!text::is_valid_utf8(value)) return std::nullopt;
-  value = text::trim_white_space(value);
+  if (!sys::is_valid_utf8(value)) return std::nullopt;
+  value = sys::trim_white_space(value);
   if (value == "local") return SyncState::Local;
   if (value == "projected") return SyncState::Projected;
   if (value == "downloading") return SyncState::Downloading;

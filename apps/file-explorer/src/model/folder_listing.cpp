@@ -13,7 +13,8 @@
 
 #include "model/archive_reader.h"
 #include "model/mime_types.h"
-#include "text/utf8.h"
+#include "sys/system_error.h"
+#include "sys/utf8.h"
 
 namespace files::model {
 namespace {
@@ -24,10 +25,6 @@ struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-std::string system_error_text(int error) {
-  return std::system_category().message(error);
-}
-
 // st_mtim as a time point; absent when it cannot be represented in nanoseconds.
 std::optional<FileTime> modification_time(const struct stat& st) {
   if (st.st_mtim.tv_nsec < 0 || st.st_mtim.tv_nsec >= 1'000'000'000) return std::nullopt;
@@ -37,7 +34,7 @@ std::optional<FileTime> modification_time(const struct stat& st) {
 
 FileEntry entry_from_member(const fs::path& archive, const ArchiveMember& member) {
   FileEntry entry;
-  entry.name = text::lossy_utf8(member.path.filename().native());
+  entry.name = sys::lossy_utf8(member.path.filename().native());
   entry.path = archive / member.path;
   entry.is_dir = member.is_dir;
   entry.size = member.size;
@@ -69,12 +66,12 @@ std::expected<Enumeration, std::string> enumerate(const fs::path& folder) {
   do {
     fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::unexpected(system_error_text(errno));
+  if (fd < 0) return std::unexpected(sys::system_error_text(errno));
   std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
   if (!dir) {
     const int error = errno;
     ::close(fd);
-    return std::unexpected(system_error_text(error));
+    return std::unexpected(sys::system_error_text(error));
   }
   Enumeration found;
   found.prefix = folder.native();
@@ -143,7 +140,7 @@ std::vector<FileEntry> build_entries(const Enumeration& found,
 std::vector<std::string> display_names(const Enumeration& found) {
   std::vector<std::string> names(found.items.size());
   for (std::size_t i = 0; i < found.items.size(); ++i)
-    names[i] = text::lossy_utf8(found.name(found.items[i]));
+    names[i] = sys::lossy_utf8(found.name(found.items[i]));
   return names;
 }
 

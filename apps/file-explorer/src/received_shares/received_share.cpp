@@ -7,7 +7,7 @@
 
 #include "i18n/i18n.h"
 #include "received_shares/received_call.h"
-#include "text/utf8.h"
+#include "sys/utf8.h"
 
 namespace files::received_shares {
 namespace {
@@ -42,8 +42,7 @@ std::expected<std::string, Notice> read_share_link(int fd, wire_frame::Deadline 
   std::string link = std::move(*bytes);
   if (link.size() > kMaxShareLinkBytes)
     return std::unexpected(notice("files-received-link-too-large"));
-  if (!text::is_valid_utf8(link))
-    return std::unexpected(notice("files-received-link-invalid-text"));
+  if (!sys::is_valid_utf8(link)) return std::unexpected(notice("files-received-link-invalid-text"));
   while (!link.empty() && (link.back() == '\r' || link.back() == '\n'))
     link.pop_back();
   if (link.empty()) return std::unexpected(notice("files-received-link-empty"));

@@ -10,7 +10,7 @@
 #include "collab_types/attribute_names.h"
 #include "fileops/item_name.h"
 #include "sys/system_error.h"
-#include "text/utf8.h"
+#include "sys/utf8.h"
 
 namespace files::sharing {
 namespace {
@@ -33,7 +33,7 @@ std::optional<std::filesystem::path> read_share_control(
   if (n <= 0 || static_cast<std::size_t>(n) > kMaxControlBytes) return std::nullopt;
   const std::string_view text(value.data(), static_cast<std::size_t>(n));
   // A path never holds a NUL byte: such a value would name another socket than it says.
-  if (!text::is_valid_utf8(text) || !text.starts_with('/') ||
+  if (!sys::is_valid_utf8(text) || !text.starts_with('/') ||
       text.find('\0') != std::string_view::npos)
     return std::nullopt;
   return std::filesystem::path(text);

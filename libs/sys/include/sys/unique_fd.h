@@ -6,9 +6,11 @@
 
 namespace sys {
 
-/// Owns one file descriptor and closes it when discarded. Errors of close() on read-only or
-/// directory descriptors carry no information we could act on, so they are ignored here;
-/// writers that must know call `close_checked` instead.
+/// Owns one file descriptor and closes it when discarded: the one descriptor owner of the
+/// program, the libraries and the tools. Errors of close() on read-only or directory descriptors
+/// carry no information we could act on, so they are ignored here; writers that must know call
+/// `close_checked` instead. Linux releases the descriptor even when close() reports EINTR, so a
+/// close is never retried.
 class UniqueFd {
  public:
   UniqueFd() = default;

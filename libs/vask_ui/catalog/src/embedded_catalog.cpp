@@ -9,10 +9,10 @@
 #include <vector>
 
 #include <fmt/format.h>
-#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include "locale_services.h"
+#include "sys/log.h"
 #include "vask_ui/catalog.h"
 
 namespace vask_ui {
@@ -21,15 +21,7 @@ namespace {
 constexpr const char* kLoggerName = "vask_ui::catalog";
 
 std::shared_ptr<spdlog::logger> catalog_logger() {
-  if (auto existing = spdlog::get(kLoggerName)) return existing;
-  // Two threads may race to create the logger; the loser takes the winner's.
-  try {
-    auto logger = spdlog::stderr_color_mt(kLoggerName);
-    logger->set_level(spdlog::get_level());
-    return logger;
-  } catch (const spdlog::spdlog_ex&) {
-    return spdlog::get(kLoggerName);
-  }
+  return sys::log::get(kLoggerName);
 }
 
 struct Bundle {

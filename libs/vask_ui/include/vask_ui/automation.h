@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sys/unique_fd.h"
 #include "vask_actions/resource.h"
 #include "vask_ui/event.h"
 #include "vask_ui/widget.h"
@@ -107,14 +108,14 @@ class Server {
 
  private:
   struct Client;
-  Server(int listener, std::filesystem::path path, dev_t device, ino_t inode);
+  Server(sys::UniqueFd listener, std::filesystem::path path, dev_t device, ino_t inode);
   void accept_clients();
   /// Returns false when the client is gone.
   bool flush(Client& client);
   bool read_from(Client& client);
   std::size_t answer(Client& client, Host& host, std::size_t budget);
 
-  int listener_;
+  sys::UniqueFd listener_;
   std::filesystem::path path_;
   dev_t device_;
   ino_t inode_;

@@ -95,11 +95,13 @@ void Button::set_label(std::string label) {
 }
 
 void Button::set_icon(std::optional<icons::Icon> icon) {
+  if (icon == look_.icon) return;
   look_.icon = icon;
   mark_dirty();
 }
 
 void Button::set_style(ButtonStyle style) {
+  if (style == look_.style) return;
   look_.style = style;
   mark_dirty();
 }

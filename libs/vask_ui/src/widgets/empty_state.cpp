@@ -72,12 +72,18 @@ std::vector<Widget*> EmptyState::children() const {
 }
 
 void EmptyState::rebuild_column() {
+  std::vector<Widget*> wanted;
+  if (accessory_) wanted.push_back(accessory_.get());
+  if (icon_) wanted.push_back(icon_.get());
+  if (!title_.text().empty()) wanted.push_back(&title_);
+  if (!detail_.text().empty()) wanted.push_back(&detail_);
+  if (action_) wanted.push_back(action_.get());
+  // Rebuilt only when its members change: a rebuilt column is a redrawn frame.
+  if (wanted == column_members_) return;
+  column_members_ = wanted;
   column_.clear();
-  if (accessory_) column_.add(WidgetSlot::borrow(*accessory_));
-  if (icon_) column_.add(WidgetSlot::borrow(*icon_));
-  if (!title_.text().empty()) column_.add(WidgetSlot::borrow(title_));
-  if (!detail_.text().empty()) column_.add(WidgetSlot::borrow(detail_));
-  if (action_) column_.add(WidgetSlot::borrow(*action_));
+  for (Widget* widget : wanted)
+    column_.add(WidgetSlot::borrow(*widget));
 }
 
 void EmptyState::on_sync(const FrameContext& frame) {

@@ -27,16 +27,21 @@ void NavShell::set_content(WidgetSlot content) {
 }
 
 void NavShell::set_sidebar_width(float width) {
-  sidebar_width_ = std::max(0.0f, width);
+  float value = std::max(0.0f, width);
+  if (value == sidebar_width_) return;
+  sidebar_width_ = value;
   mark_dirty();
 }
 
 void NavShell::set_collapse_width(float width) {
-  collapse_width_ = std::max(1.0f, width);
+  float value = std::max(1.0f, width);
+  if (value == collapse_width_) return;
+  collapse_width_ = value;
   mark_dirty();
 }
 
 void NavShell::set_snapped(bool snapped) {
+  if (snapped == snapped_) return;
   snapped_ = snapped;
   mark_dirty();
 }

@@ -430,14 +430,23 @@ void TextInput::draw(Canvas& canvas) {
         static_cast<std::size_t>(std::clamp(preedit_cursor_, 0, static_cast<int>(preedit_.size())));
     caret_x = x + renderer.measure(std::string_view(preedit_).substr(0, cursor), s).width;
   }
-  auto since = ui_clock::now() - blink_epoch_;
-  bool caret_on = !t.animations || since >= kBlinkFor || (since / kBlinkHalfPeriod) % 2 == 0;
-  if (focused_ && caret_on) {
+  drawn_caret_on_ = caret_on();
+  if (focused_ && drawn_caret_on_) {
     float x = paint::snap(caret_x);
     canvas.fill_rect(Rect{x, top, x + kCaretWidth, top + line.height}, t.text);
   }
   canvas.pop_clip();
   mark_drawn();
+}
+
+bool TextInput::caret_on() const {
+  auto since = ui_clock::now() - blink_epoch_;
+  return !theme().animations || since >= kBlinkFor || (since / kBlinkHalfPeriod) % 2 == 0;
+}
+
+void TextInput::on_sync(const FrameContext&) {
+  // The caret's blink is a change on screen: a frame woken for it must draw.
+  if (focused_ && caret_on() != drawn_caret_on_) mark_dirty();
 }
 
 std::optional<TimePoint> TextInput::next_wake_deadline() const {

@@ -33,6 +33,7 @@ void ToggleGroup::set_selected(std::size_t index) {
 }
 
 void ToggleGroup::set_enabled(bool enabled) {
+  if (enabled == enabled_) return;
   enabled_ = enabled;
   mark_dirty();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
 #include "workspace_sim/mount.h"
 #include "workspace_sim/workspace.h"
 #include "workspace_sim/workspace_services.h"
@@ -55,7 +56,9 @@ class TestMount {
   std::expected<void, std::string> mount();
   std::expected<void, std::string> start_services();
 
-  std::filesystem::path scratch_, backing_, mount_point_;
+  // First, so that it goes last: the mount and the services live inside it.
+  files::testing::TempFolder scratch_;
+  std::filesystem::path backing_, mount_point_;
   Options options_;
   std::shared_ptr<std::atomic<std::uint64_t>> clock_;
   std::unique_ptr<Workspace> workspace_;

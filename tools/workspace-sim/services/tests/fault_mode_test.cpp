@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "raw_client.h"
+#include "temp_folder.h"
 #include "workspace_sim/share_service.h"
 
 namespace workspace_sim {
@@ -43,8 +44,8 @@ TEST(FaultModes, WhatAClientSeesOnTheWire) {
       {FaultMode::TrailingByte, testing::frame(with_trailing), true},
       {FaultMode::EmptyFrame, prefix(0), true},
   };
-  testing::TempDir tmp;
-  const auto& dir = tmp.path;
+  files::testing::TempFolder tmp;
+  const auto& dir = tmp.path();
   auto service = ShareService::start(dir / "share.sock", [](const auto&) {
     return collab_messages::ShareResponse(ShareLink{"vask://share/x"});
   });

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "raw_client.h"
+#include "temp_folder.h"
 
 namespace workspace_sim {
 namespace {
@@ -28,7 +29,7 @@ std::vector<NearbyDevice> devices() {
 
 // A runtime whose clock the test moves: 1,000 bytes a second.
 struct NearbyTest : ::testing::Test {
-  testing::TempDir tmp;
+  files::testing::TempFolder tmp;
   NearbyRuntime::Clock::time_point now{};
   NearbyRuntime runtime{devices(), [this] { return now; }, 1000};
   std::uint64_t next_request = 0;
@@ -37,7 +38,7 @@ struct NearbyTest : ::testing::Test {
   const Uuid watch = devices()[2].id;
 
   std::filesystem::path file_of(std::size_t size) {
-    const auto path = tmp.path / ("item-" + std::to_string(size));
+    const auto path = tmp.path() / ("item-" + std::to_string(size));
     std::ofstream(path) << std::string(size, 'x');
     return path;
   }
@@ -120,7 +121,7 @@ TEST_F(NearbyTest, RefusalsNameTheirReason) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(refusal(ask(c.body)), c.error);
-  EXPECT_TRUE(refusal(ask(SendRequest{phone, (tmp.path / "gone").string()}))
+  EXPECT_TRUE(refusal(ask(SendRequest{phone, (tmp.path() / "gone").string()}))
                   .starts_with("the item is not available"));
   EXPECT_EQ(refusal(runtime.handle({"", 1, StatusRequest{}}).body),
             "the sending application is not named");
@@ -136,14 +137,14 @@ TEST_F(NearbyTest, ATransferInProgressCanBeCancelled) {
 }
 
 TEST_F(NearbyTest, AnAcceptedOfferIsSavedIntoAnApprovedDestinationOnly) {
-  const auto approved = (tmp.path / "Inbox").string();
+  const auto approved = (tmp.path() / "Inbox").string();
   std::filesystem::create_directories(approved);
   const Uuid id = runtime.offer_incoming(phone, "Sketch.txt", "lines\n", {approved});
   auto offer = transfer(id);
   EXPECT_EQ(offer.state, State::Offered);
   EXPECT_EQ(offer.direction, NearbyDirection::Incoming);
   EXPECT_EQ(offer.approved_destinations, std::vector<std::string>{approved});
-  EXPECT_EQ(refusal(ask(DecideRequest{id, NearbyDecision::Accept, tmp.path.string(), false})),
+  EXPECT_EQ(refusal(ask(DecideRequest{id, NearbyDecision::Accept, tmp.path().string(), false})),
             "the destination is not approved for this transfer");
   EXPECT_EQ(ask(DecideRequest{id, NearbyDecision::Accept, approved, true}),
             decltype(NearbyResponse::body)(TransferDone{id}));
@@ -154,12 +155,12 @@ TEST_F(NearbyTest, AnAcceptedOfferIsSavedIntoAnApprovedDestinationOnly) {
 }
 
 TEST_F(NearbyTest, AnOfferNeverReplacesAnExistingItemAndCanBeDeclined) {
-  const auto approved = tmp.path.string();
-  std::ofstream(tmp.path / "Sketch.txt") << "mine";
+  const auto approved = tmp.path().string();
+  std::ofstream(tmp.path() / "Sketch.txt") << "mine";
   const Uuid id = runtime.offer_incoming(phone, "Sketch.txt", "theirs", {approved});
   EXPECT_TRUE(refusal(ask(DecideRequest{id, NearbyDecision::Accept, approved, false}))
                   .starts_with("could not save: "));
-  std::ifstream kept(tmp.path / "Sketch.txt");
+  std::ifstream kept(tmp.path() / "Sketch.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine");
   EXPECT_EQ(ask(DecideRequest{id, NearbyDecision::Decline, "", false}),
             decltype(NearbyResponse::body)(TransferDone{id}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "raw_client.h"
+#include "temp_folder.h"
 
 namespace workspace_sim {
 namespace {
@@ -38,17 +39,17 @@ std::expected<ShareResponse, std::string> call(const std::filesystem::path& sock
 
 // A service whose handler answers every request with a link naming the request's kind.
 struct ShareServiceTest : ::testing::Test {
-  testing::TempDir tmp;
+  files::testing::TempFolder tmp;
   std::unique_ptr<ShareService> service;
   void SetUp() override {
-    auto started = ShareService::start(tmp.path / "share.sock", [](const ShareRequest& r) {
+    auto started = ShareService::start(tmp.path() / "share.sock", [](const ShareRequest& r) {
       return ShareResponse(ShareLink{"kind " + std::to_string(r.index())});
     });
     ASSERT_TRUE(started) << started.error();
     service = std::move(*started);
   }
   ShareResponse ask(const ShareRequest& request) {
-    auto response = call(tmp.path / "share.sock", encode_share_request(request));
+    auto response = call(tmp.path() / "share.sock", encode_share_request(request));
     EXPECT_TRUE(response) << response.error();
     return response.value_or(ShareRefused{});
   }
@@ -74,9 +75,9 @@ TEST_F(ShareServiceTest, EveryRefusalCodeCanBeAsked) {
 }
 
 TEST_F(ShareServiceTest, UnreadableRequestsAreRefused) {
-  EXPECT_EQ(call(tmp.path / "share.sock", {0x09}).value(),
+  EXPECT_EQ(call(tmp.path() / "share.sock", {0x09}).value(),
             ShareResponse(ShareRefused{ShareRefusalCode::InvalidRequest}));
-  auto fd = testing::connect_to(tmp.path / "share.sock");
+  auto fd = testing::connect_to(tmp.path() / "share.sock");
   const auto p = wire_frame::length_prefix(wire_frame::kMaxFrameLength + 1);
   ASSERT_TRUE(wire_frame::write_all(fd.get(), p, wire_frame::poll_until(std::nullopt)));
   auto frame =
@@ -87,8 +88,8 @@ TEST_F(ShareServiceTest, UnreadableRequestsAreRefused) {
 }
 
 TEST(ShareServiceStart, ReplacesAStaleSocketAndRemovesItWhenStopped) {
-  testing::TempDir tmp;
-  const auto path = tmp.path / "share.sock";
+  files::testing::TempFolder tmp;
+  const auto path = tmp.path() / "share.sock";
   {
     // What a killed service leaves behind: a socket file nobody listens on.
     sys::UniqueFd stale(::socket(AF_UNIX, SOCK_STREAM, 0));
@@ -105,7 +106,7 @@ TEST(ShareServiceStart, ReplacesAStaleSocketAndRemovesItWhenStopped) {
               ShareResponse(ShareRefused{}));
   }
   EXPECT_FALSE(std::filesystem::exists(path));
-  EXPECT_FALSE(ShareService::start(tmp.path / "missing" / "share.sock", {}));
+  EXPECT_FALSE(ShareService::start(tmp.path() / "missing" / "share.sock", {}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ namespace files::archive_ops {
 namespace {
 
 namespace fs = std::filesystem;
+using files::testing::TempFolder;
 using i18n::count;
 using i18n::t;
 using i18n::t_args;
@@ -19,7 +20,6 @@ using testing::build_tar;
 using testing::build_zip;
 using testing::gzip;
 using testing::names_in;
-using testing::TestFolder;
 using testing::write_file;
 
 using Paths = std::vector<fs::path>;
@@ -29,7 +29,7 @@ std::string two_file_zip() {
 }
 
 TEST(ExtractSelectedArchives, NothingExtractableAsksForAnArchive) {
-  TestFolder dir;
+  TempFolder dir;
   write_file(dir / "notes.txt", "");
   write_file(dir / "notes.gz", "");
   const auto outcome = extract_selected_archives({dir / "notes.txt", dir / "notes.gz"}, dir.path());
@@ -39,7 +39,7 @@ TEST(ExtractSelectedArchives, NothingExtractableAsksForAnArchive) {
 }
 
 TEST(ExtractSelectedArchives, CountsAddUpOverArchivesAndOtherEntriesAreIgnored) {
-  TestFolder dir;
+  TempFolder dir;
   write_file(dir / "one.zip", two_file_zip());
   write_file(dir / "two.tar", build_tar({{.name = "x", .content = "3"}}));
   write_file(dir / "readme.txt", "");
@@ -52,7 +52,7 @@ TEST(ExtractSelectedArchives, CountsAddUpOverArchivesAndOtherEntriesAreIgnored) 
 }
 
 TEST(ExtractSelectedArchives, ACorruptArchiveMakesThePartialStatusAndTheOthersStillExtract) {
-  TestFolder dir;
+  TempFolder dir;
   write_file(dir / "bad.tar.gz", "not gzip at all");
   write_file(dir / "photos.tar.gz", gzip(build_tar({{.name = "p.jpg", .content = "jpeg"}})));
   fs::create_directory(dir / "photos");
@@ -69,7 +69,7 @@ TEST(ExtractSelectedArchives, ACorruptArchiveMakesThePartialStatusAndTheOthersSt
 }
 
 TEST(ExtractSelectedArchives, EveryFailureIsListed) {
-  TestFolder dir;
+  TempFolder dir;
   write_file(dir / "a.zip", build_zip({{.name = "../evil", .content = "x"}}));
   write_file(dir / "b.tar",
              build_tar({{.name = "ok", .content = "1"}, {.name = "ok", .content = "2"}}));
@@ -83,7 +83,7 @@ TEST(ExtractSelectedArchives, EveryFailureIsListed) {
 }
 
 TEST(ExtractContainingArchive, AVisibleArchiveBecomesTheOnlySelectionAndIsExtractedAsSelected) {
-  TestFolder dir;
+  TempFolder dir;
   write_file(dir / "a.zip", two_file_zip());
   Paths selection = {dir / "other", dir / "more"};
   const auto outcome =
@@ -95,7 +95,7 @@ TEST(ExtractContainingArchive, AVisibleArchiveBecomesTheOnlySelectionAndIsExtrac
 }
 
 TEST(ExtractContainingArchive, OtherwiseItIsExtractedNextToItself) {
-  TestFolder dir;
+  TempFolder dir;
   write_file(dir / "a.zip", two_file_zip());
   write_file(dir / "bad.zip", "no zip");
   Paths selection = {dir / "a.zip/d"};
@@ -110,7 +110,7 @@ TEST(ExtractContainingArchive, OtherwiseItIsExtractedNextToItself) {
 }
 
 TEST(CompressSelection, NamesStatusesAndFailures) {
-  TestFolder dir;
+  TempFolder dir;
   write_file(dir / "report.txt", "report");
   write_file(dir / "notes.txt", "notes");
 

@@ -8,24 +8,11 @@
 #include <string_view>
 #include <vector>
 
-/// Fixtures for the archive tests: private folders, tree snapshots, and archives crafted byte
+#include "temp_folder.h"
+
+/// Fixtures for the archive tests: tree snapshots and archives crafted byte
 /// by byte so that hostile headers (names, types, declared sizes, flags) are exactly as wanted.
 namespace files::archive_ops::testing {
-
-/// A fresh private folder under /tmp, removed with everything in it when the test ends.
-class TestFolder {
- public:
-  TestFolder();
-  TestFolder(const TestFolder&) = delete;
-  TestFolder& operator=(const TestFolder&) = delete;
-  ~TestFolder();
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
 
 void write_file(const std::filesystem::path& path, std::string_view content);
 std::string read_file(const std::filesystem::path& path);

@@ -19,11 +19,11 @@ namespace files::archive_ops {
 namespace {
 
 namespace fs = std::filesystem;
+using files::testing::TempFolder;
 using testing::names_in;
 using testing::read_file;
 using testing::read_zip_directory;
 using testing::run_command;
-using testing::TestFolder;
 using testing::tree_snapshot;
 using testing::write_file;
 
@@ -75,7 +75,7 @@ TEST(ZipDestination, NamedAfterTheOnlyItemOrArchiveAndNumberedWhenTaken) {
       {{"/"}, {}, "Archive.zip"},
   };
   for (const Case& c : cases) {
-    TestFolder dir;
+    TempFolder dir;
     for (const char* name : c.existing)
       write_file(dir / name, "");
     Paths items;
@@ -104,7 +104,7 @@ class CreateZip : public ::testing::Test {
 
   fs::path src(const char* name) const { return dir_ / "src" / name; }
 
-  TestFolder dir_;
+  TempFolder dir_;
 };
 
 TEST_F(CreateZip, EntriesFollowTheSelectionAndListingOrderWithFixedOptions) {
@@ -213,7 +213,7 @@ TEST_F(CreateZip, Utf8NamesAreStoredWhateverTheProcessLocale) {
 TEST_F(CreateZip, FailuresLeaveNoPartFileAndNoArchive) {
   // A file larger than ZIP without ZIP64 allows, made sparse so it costs no disk space, and
   // content that does not compress, so that a small file size limit is reached half-way.
-  TestFolder other;
+  TempFolder other;
   {
     const int fd = ::open((other / "huge.bin").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);

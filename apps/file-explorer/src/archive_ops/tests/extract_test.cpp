@@ -15,12 +15,12 @@ namespace files::archive_ops {
 namespace {
 
 namespace fs = std::filesystem;
+using files::testing::TempFolder;
 using testing::build_tar;
 using testing::build_zip;
 using testing::gzip;
 using testing::names_in;
 using testing::read_file;
-using testing::TestFolder;
 using testing::tree_snapshot;
 using testing::write_file;
 
@@ -54,7 +54,7 @@ TEST(Extract, EveryFormatExtractsItsFilesAndFolders) {
   for (const Case& c : {Case{"sample.zip", sample_zip()}, Case{"SAMPLE.ZIP", sample_zip()},
                         Case{"sample.tar", sample_tar()}, Case{"sample.tar.gz", gzip(sample_tar())},
                         Case{"sample.tgz", gzip(sample_tar())}}) {
-    TestFolder dir;
+    TempFolder dir;
     write_file(dir / c.name, c.bytes);
     auto extracted = extract_archive(dir / c.name, dir / "out");
     ASSERT_TRUE(extracted) << c.name << ": " << extracted.error();
@@ -84,7 +84,7 @@ TEST(Extract, Utf8NamesExtractWhateverTheProcessLocale) {
   // As under LANG=C, LANG unset or POSIX.
   files::testing::ScopedLocale c_locale("C");
   for (const Case& c : cases) {
-    TestFolder dir;
+    TempFolder dir;
     write_file(dir / c.name, c.bytes);
     auto extracted = extract_archive(dir / c.name, dir / "out");
     ASSERT_TRUE(extracted) << c.name << ": " << extracted.error();
@@ -93,7 +93,7 @@ TEST(Extract, Utf8NamesExtractWhateverTheProcessLocale) {
 }
 
 TEST(Extract, MemberModesAndTimesAreNotApplied) {
-  TestFolder dir;
+  TempFolder dir;
   // The header asks for an executable, set-uid file dated 2023; none of that is applied.
   write_file(dir / "t.tar", build_tar({{.name = "tool", .content = "#!/bin/sh\n", .mode = 04755}}));
   const mode_t old_mask = ::umask(022);
@@ -126,7 +126,7 @@ TEST(ExtractDestination, SuffixesAreRemovedAndTakenNamesNumbered) {
       {".tar.tar", {}, "Archive"},
   };
   for (const Case& c : cases) {
-    TestFolder dir;
+    TempFolder dir;
     write_file(dir / c.archive, "");
     for (const char* name : c.existing)
       fs::create_directory(dir / name);
@@ -136,7 +136,7 @@ TEST(ExtractDestination, SuffixesAreRemovedAndTakenNamesNumbered) {
 }
 
 TEST(ExtractDestination, AnItemOfAnyKindTakesTheName) {
-  TestFolder dir;
+  TempFolder dir;
   write_file(dir / "a.zip", "");
   fs::create_symlink("missing-target", dir / "a");  // a dangling link still takes the name
   write_file(dir / "a 2", "");
@@ -144,14 +144,14 @@ TEST(ExtractDestination, AnItemOfAnyKindTakesTheName) {
 }
 
 TEST(ExtractDestination, NameThatIsNotTextOrMissingGivesArchive) {
-  TestFolder dir;
+  TempFolder dir;
   EXPECT_EQ(extraction_destination(dir / "\xff\xfe.zip", "/"), dir / "Archive");
   // A bare name lies in the current folder.
   EXPECT_EQ(extraction_destination("photos.tar", dir.path()), dir / "photos");
 }
 
 TEST(Extract, RefusesAnExistingDestinationAndPathsWithoutParentOrName) {
-  TestFolder dir;
+  TempFolder dir;
   write_file(dir / "a.zip", sample_zip());
   fs::create_directory(dir / "taken");
   EXPECT_EQ(extract_archive(dir / "a.zip", dir / "taken").error(), kDestinationExists);
@@ -165,7 +165,7 @@ TEST(Extract, RefusesAnExistingDestinationAndPathsWithoutParentOrName) {
 }
 
 TEST(Extract, MissingParentFoldersAreCreated) {
-  TestFolder dir;
+  TempFolder dir;
   write_file(dir / "a.zip", sample_zip());
   auto extracted = extract_archive(dir / "a.zip", dir / "x/y/out");
   ASSERT_TRUE(extracted) << extracted.error();
@@ -174,7 +174,7 @@ TEST(Extract, MissingParentFoldersAreCreated) {
 }
 
 TEST(Extract, TakenTemporaryNamesAreSkippedAndAThousandGiveUp) {
-  TestFolder dir;
+  TempFolder dir;
   write_file(dir / "a.zip", sample_zip());
   fs::create_directory(dir / temporary_folder_name("out", 0));
   write_file(dir / temporary_folder_name("out", 1), "someone else's");
@@ -195,7 +195,7 @@ TEST(Extract, TakenTemporaryNamesAreSkippedAndAThousandGiveUp) {
 }
 
 TEST(Extract, ADestinationTakenDuringExtractionIsKeptAndTheNextNumberUsed) {
-  TestFolder dir;
+  TempFolder dir;
   write_file(dir / "photos.tar.gz", gzip(sample_tar()));
   const fs::path destination = extraction_destination(dir / "photos.tar.gz", "/");
   ASSERT_EQ(destination, dir / "photos");
@@ -248,7 +248,7 @@ TEST(Extract, FailureHalfWayLeavesNothing) {
        "archive entry escapes its destination"},
   };
   for (const Case& c : cases) {
-    TestFolder dir;
+    TempFolder dir;
     write_file(dir / c.name, c.bytes);
     const auto before = tree_snapshot(dir.path());
     auto extracted = extract_archive(dir / c.name, dir / "out");
@@ -259,7 +259,7 @@ TEST(Extract, FailureHalfWayLeavesNothing) {
 }
 
 TEST(Extract, ArchiveNamesOnThingsThatAreNotFilesFailWithoutHanging) {
-  TestFolder dir;
+  TempFolder dir;
   // A FIFO nobody writes to would block a plain open for ever.
   ASSERT_EQ(::mkfifo((dir / "pipe.tar").c_str(), 0644), 0);
   fs::create_directory(dir / "folder.zip");
@@ -272,7 +272,7 @@ TEST(Extract, ArchiveNamesOnThingsThatAreNotFilesFailWithoutHanging) {
 }
 
 TEST(Extract, SparseTarMembersKeepTheirHoles) {
-  TestFolder dir;
+  TempFolder dir;
   write_file(dir / "s.tar", build_tar({{.name = "s",
                                         .content = "abcdeABCDE",
                                         .pax = {{"GNU.sparse.major", "0"},

@@ -16,11 +16,11 @@ namespace files::archive_ops {
 namespace {
 
 namespace fs = std::filesystem;
+using files::testing::TempFolder;
 using testing::build_tar;
 using testing::build_zip;
 using testing::gzip;
 using testing::TarMember;
-using testing::TestFolder;
 using testing::tree_snapshot;
 using testing::write_file;
 using testing::ZipMember;
@@ -214,7 +214,7 @@ std::vector<Hostile> corpus() {
 TEST(HostileArchives, EachHasItsExactOutcomeAndNothingEscapes) {
   for (const Hostile& h : corpus()) {
     SCOPED_TRACE(h.name);
-    TestFolder dir;
+    TempFolder dir;
     fs::create_directories(dir / "outside");
     write_file(dir / "outside/sentinel", "untouched");
     fs::create_directories(dir / "work");
@@ -261,7 +261,7 @@ TEST(HostileArchives, WritingStopsAtTheDeclaredSize) {
        "truncated TAR entry"},
   };
   for (const Case& c : cases) {
-    TestFolder dir;
+    TempFolder dir;
     write_file(dir / c.name, c.bytes);
     const auto before = tree_snapshot(dir.path());
     std::expected<Extracted, std::string> extracted;

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "favorites/folder_path.h"
-#include "favorites/tests/scratch_folder.h"
+#include "temp_folder.h"
 
 namespace files::favorites {
 namespace {
@@ -41,7 +41,7 @@ class FavouritesTest : public ::testing::Test {
     return out;
   }
 
-  chrome_testing::ScratchFolder tmp_;
+  files::testing::TempFolder tmp_;
   std::filesystem::path home_;
   std::filesystem::path config_;
   UserDirs dirs_;

@@ -8,13 +8,13 @@
 namespace files::fileops {
 namespace {
 
+using files::testing::TempFolder;
 using testing::names_in;
 using testing::read_file;
-using testing::TestFolder;
 using testing::write_file;
 
 TEST(Clipboard, CopyThenPasteTwiceIntoTheSameFolder) {
-  TestFolder dir;
+  TempFolder dir;
   write_file(dir / "a.txt", "alpha");
   FileClipboard clipboard;
   EXPECT_EQ(put_on_clipboard(clipboard, {dir / "a.txt"}, ClipboardMode::Copy),
@@ -31,8 +31,8 @@ TEST(Clipboard, CopyThenPasteTwiceIntoTheSameFolder) {
 }
 
 TEST(Clipboard, CutIntoOwnFolderFailsAndStaysOnTheClipboard) {
-  TestFolder dir;
-  TestFolder other;
+  TempFolder dir;
+  TempFolder other;
   write_file(dir / "a.txt", "alpha");
   write_file(dir / "b.txt", "beta");
   FileClipboard clipboard;
@@ -60,7 +60,7 @@ TEST(Clipboard, CutIntoOwnFolderFailsAndStaysOnTheClipboard) {
 }
 
 TEST(Clipboard, EmptyClipboardDoesNothing) {
-  TestFolder dir;
+  TempFolder dir;
   FileClipboard clipboard;
   EXPECT_EQ(put_on_clipboard(clipboard, {}, ClipboardMode::Copy),
             i18n::t_args("files-copied", {{"count", i18n::count(0)}}));
@@ -71,7 +71,7 @@ TEST(Clipboard, EmptyClipboardDoesNothing) {
 }
 
 TEST(DropMove, SkipsItemsAlreadyThereAndFoldersOntoThemselves) {
-  TestFolder dir;
+  TempFolder dir;
   std::filesystem::create_directories(dir / "target/sub");
   write_file(dir / "a.txt", "alpha");
   write_file(dir / "target/in.txt", "in");

@@ -16,10 +16,10 @@
 namespace files::fileops {
 namespace {
 
+using files::testing::TempFolder;
 using testing::has_transfer_leftovers;
 using testing::names_in;
 using testing::read_file;
-using testing::TestFolder;
 using testing::tree_snapshot;
 using testing::write_file;
 
@@ -45,8 +45,8 @@ FaultHook fail_write_number(int n, int error_number) {
 }
 
 TEST(FaultInjection, CopyFailingHalfWayLeavesDestinationAndSourceAsTheyWere) {
-  TestFolder src;
-  TestFolder dst;
+  TempFolder src;
+  TempFolder dst;
   make_tree(src / "tree");
   write_file(dst / "existing", "keep");
   const auto source_before = tree_snapshot(src.path());
@@ -68,8 +68,8 @@ TEST(FaultInjection, CopyFailingHalfWayLeavesDestinationAndSourceAsTheyWere) {
 }
 
 TEST(FaultInjection, CrossFileSystemMoveFailingHalfWayKeepsTheSource) {
-  TestFolder src("/tmp");
-  TestFolder dst("/dev/shm");
+  TempFolder src("/tmp");
+  TempFolder dst("/dev/shm");
   make_tree(src / "tree");
   const auto source_before = tree_snapshot(src.path());
   ScopedFaultHook hook(fail_write_number(3, EIO));
@@ -81,8 +81,8 @@ TEST(FaultInjection, CrossFileSystemMoveFailingHalfWayKeepsTheSource) {
 }
 
 TEST(FaultInjection, MoveWhosePublishFailsRestoresTheSource) {
-  TestFolder src;
-  TestFolder dst;
+  TempFolder src;
+  TempFolder dst;
   make_tree(src / "tree");
   const auto source_before = tree_snapshot(src.path());
   ScopedFaultHook hook([](FaultPoint point, const std::filesystem::path&) {
@@ -98,8 +98,8 @@ TEST(FaultInjection, MoveWhosePublishFailsRestoresTheSource) {
 }
 
 TEST(FaultInjection, FailedRestoreKeepsTheStagedDataAndSaysWhere) {
-  TestFolder src;
-  TestFolder dst;
+  TempFolder src;
+  TempFolder dst;
   make_tree(src / "tree");
   const auto expected = tree_snapshot(src / "tree");
   const auto source = src / "tree";
@@ -123,8 +123,8 @@ TEST(FaultInjection, FailedRestoreKeepsTheStagedDataAndSaysWhere) {
 }
 
 TEST(FaultInjection, QuarantineThatCannotBeDeletedIsRestoredAndNamed) {
-  TestFolder src;
-  TestFolder dst;
+  TempFolder src;
+  TempFolder dst;
   make_tree(src / "tree");
   const auto expected = tree_snapshot(src / "tree");
   ScopedFaultHook hook([](FaultPoint point, const std::filesystem::path& path) {
@@ -148,8 +148,8 @@ TEST(FaultInjection, QuarantineThatCannotBeDeletedIsRestoredAndNamed) {
 }
 
 TEST(FaultInjection, StagingThatCannotBeRemovedIsNamedInTheError) {
-  TestFolder src;
-  TestFolder dst;
+  TempFolder src;
+  TempFolder dst;
   make_tree(src / "tree");
   auto writes = fail_write_number(2, ENOSPC);
   ScopedFaultHook hook([&](FaultPoint point, const std::filesystem::path& path) {
@@ -166,8 +166,8 @@ TEST(FaultInjection, StagingThatCannotBeRemovedIsNamedInTheError) {
 }
 
 TEST(FaultInjection, EmptyStagingLeftAfterPublishOnlyWarns) {
-  TestFolder src;
-  TestFolder dst;
+  TempFolder src;
+  TempFolder dst;
   write_file(src / "a.txt", "alpha");
   auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(8);
   auto logger = fileops_logger();
@@ -190,8 +190,8 @@ TEST(FaultInjection, EmptyStagingLeftAfterPublishOnlyWarns) {
 }
 
 TEST(FaultInjection, ProcessKilledDuringCopyLeavesAtMostAHiddenStagingFolder) {
-  TestFolder src;
-  TestFolder dst;
+  TempFolder src;
+  TempFolder dst;
   make_tree(src / "tree");
   write_file(dst / "existing", "keep");
   const auto source_before = tree_snapshot(src.path());

@@ -14,10 +14,10 @@
 namespace files::fileops {
 namespace {
 
+using files::testing::TempFolder;
 using testing::has_transfer_leftovers;
 using testing::names_in;
 using testing::read_file;
-using testing::TestFolder;
 using testing::tree_snapshot;
 using testing::write_file;
 
@@ -51,9 +51,9 @@ class MountSafety : public ::testing::Test {
     return names_in(trash_.files_dir()).empty() && names_in(trash_.info_dir()).empty();
   }
 
-  TestFolder data_;
-  TestFolder work_;
-  TestFolder elsewhere_;
+  TempFolder data_;
+  TempFolder work_;
+  TempFolder elsewhere_;
   Trash trash_{data_ / "Trash"};
   std::string skip_reason_;
   testing::TestMounts mounts_;  // after the folders: unmounted before they are removed
@@ -148,8 +148,8 @@ class TrashOnAnotherFileSystem : public ::testing::Test {
     before_ = tree_snapshot(work_ / "docs");
   }
 
-  TestFolder data_{"/tmp"};
-  TestFolder work_{"/dev/shm"};
+  TempFolder data_{"/tmp"};
+  TempFolder work_{"/dev/shm"};
   Trash trash_{data_ / "Trash"};
   std::map<std::string, std::string> before_;
 };

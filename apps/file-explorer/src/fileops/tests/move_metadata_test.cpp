@@ -20,7 +20,7 @@
 namespace files::fileops {
 namespace {
 
-using testing::TestFolder;
+using files::testing::TempFolder;
 using testing::write_file;
 
 /// What a move must keep of one item.
@@ -126,8 +126,8 @@ class MoveMetadata : public ::testing::Test {
     expected_ = metadata(tree);
   }
 
-  TestFolder here_{"/tmp"};
-  TestFolder there_{"/dev/shm"};
+  TempFolder here_{"/tmp"};
+  TempFolder there_{"/dev/shm"};
   bool with_attributes_ = false;
   std::map<std::string, Kept> expected_;
 };

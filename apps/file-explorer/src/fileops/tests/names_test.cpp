@@ -9,9 +9,9 @@
 namespace files::fileops {
 namespace {
 
+using files::testing::TempFolder;
 using testing::names_in;
 using testing::read_file;
-using testing::TestFolder;
 using testing::write_file;
 
 TEST(ValidateName, TrimsAndRefusesWhatIsNotOneName) {
@@ -50,7 +50,7 @@ TEST(ValidateName, TrimsAndRefusesWhatIsNotOneName) {
 }
 
 TEST(CreateFolder, TakesTheNextFreeNumberedName) {
-  TestFolder dir;
+  TempFolder dir;
   std::filesystem::create_directory(dir / "New Folder");
   std::filesystem::create_directory(dir / "New Folder 2");
   auto created = create_folder(dir.path(), "New Folder");
@@ -66,7 +66,7 @@ TEST(CreateFolder, TakesTheNextFreeNumberedName) {
 }
 
 TEST(CreateFolder, RefusesBadNamesAndLeavesNothingBehind) {
-  TestFolder dir;
+  TempFolder dir;
   EXPECT_EQ(create_folder(dir.path(), "   ").error(), i18n::t("files-folder-name-empty"));
   EXPECT_EQ(create_folder(dir.path(), "a/b").error(), i18n::t("files-name-slash"));
   EXPECT_EQ(create_folder(dir.path(), "..").error(), i18n::t("files-name-slash"));
@@ -82,7 +82,7 @@ TEST(CreateFolder, RefusesBadNamesAndLeavesNothingBehind) {
 }
 
 TEST(RenameItem, RenamesAndRefusesTakenNames) {
-  TestFolder dir;
+  TempFolder dir;
   write_file(dir / "readme", "mine");
   write_file(dir / "README", "other");
   std::filesystem::create_symlink("readme", dir / "pointer");
@@ -106,7 +106,7 @@ TEST(RenameItem, RenamesAndRefusesTakenNames) {
 }
 
 TEST(RenameItem, TargetCreatedBetweenCheckAndRenameIsNeverReplaced) {
-  TestFolder dir;
+  TempFolder dir;
   write_file(dir / "draft.txt", "mine");
   ScopedFaultHook hook([&](FaultPoint point, const std::filesystem::path& target) {
     // Another program saves a file under the new name right after our look.
@@ -121,7 +121,7 @@ TEST(RenameItem, TargetCreatedBetweenCheckAndRenameIsNeverReplaced) {
 }
 
 TEST(CommitRename, SilentCancelsFailuresThatStayOpenAndSuccess) {
-  TestFolder dir;
+  TempFolder dir;
   write_file(dir / "Notes", "n");
   const auto item = dir / "Notes";
 

@@ -8,13 +8,13 @@
 namespace files::fileops {
 namespace {
 
+using files::testing::TempFolder;
 using testing::read_file;
 using testing::ScopedEnv;
-using testing::TestFolder;
 using testing::write_file;
 
 TEST(Templates, FolderComesFromTheTrimmedVariableOrHome) {
-  TestFolder home;
+  TempFolder home;
   ScopedEnv home_env("HOME", home.path().native());
   {
     ScopedEnv templates("XDG_TEMPLATES_DIR", "  /srv/My Templates \t");
@@ -31,7 +31,7 @@ TEST(Templates, FolderComesFromTheTrimmedVariableOrHome) {
 }
 
 TEST(Templates, OnlyVisibleRegularFilesAreOfferedInPathOrder) {
-  TestFolder dir;
+  TempFolder dir;
   write_file(dir / "Letter.odt", "letter");
   write_file(dir / "Empty", "");
   write_file(dir / "b.txt", "b");
@@ -50,8 +50,8 @@ TEST(Templates, OnlyVisibleRegularFilesAreOfferedInPathOrder) {
 }
 
 TEST(Templates, NewFileFromTemplateCopiesWithNumberedNames) {
-  TestFolder templates;
-  TestFolder work;
+  TempFolder templates;
+  TempFolder work;
   write_file(templates / "Letter.odt", "letter");
   ScopedEnv env("XDG_TEMPLATES_DIR", templates.path().native());
 

@@ -13,24 +13,6 @@
 
 namespace files::fileops::testing {
 
-TestFolder::TestFolder(const std::filesystem::path& base) {
-  std::string pattern = (base / "files-fileops-XXXXXX").native();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TestFolder::~TestFolder() {
-  std::error_code error;
-  // Tests make folders read-only; give the owner access back so everything can go.
-  for (auto it = std::filesystem::recursive_directory_iterator(path_, error);
-       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    if (it->is_directory(error) && !it->is_symlink(error)) {
-      ::chmod(it->path().c_str(), 0700);
-    }
-  }
-  std::filesystem::remove_all(path_, error);
-}
-
 void write_file(const std::filesystem::path& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << content;

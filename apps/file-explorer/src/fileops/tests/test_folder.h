@@ -7,23 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace files::fileops::testing {
-
-/// A fresh private folder under `base` (/tmp by default, or /dev/shm for a second file system),
-/// removed with everything in it when the test ends.
-class TestFolder {
- public:
-  explicit TestFolder(const std::filesystem::path& base = "/tmp");
-  TestFolder(const TestFolder&) = delete;
-  TestFolder& operator=(const TestFolder&) = delete;
-  ~TestFolder();
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
 
 void write_file(const std::filesystem::path& path, const std::string& content);
 std::string read_file(const std::filesystem::path& path);

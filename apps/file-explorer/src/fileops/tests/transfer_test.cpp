@@ -13,10 +13,10 @@
 namespace files::fileops {
 namespace {
 
+using files::testing::TempFolder;
 using testing::has_transfer_leftovers;
 using testing::names_in;
 using testing::read_file;
-using testing::TestFolder;
 using testing::tree_snapshot;
 using testing::write_file;
 
@@ -25,7 +25,7 @@ std::vector<std::string> names(std::initializer_list<const char*> list) {
 }
 
 TEST(Transfer, CopyIntoOwnFolderTakesTheNextNumber) {
-  TestFolder dir;
+  TempFolder dir;
   write_file(dir / "a.txt", "alpha");
   write_file(dir / "archive.tar.gz", "tgz");
   write_file(dir / ".bashrc", "rc");
@@ -40,7 +40,7 @@ TEST(Transfer, CopyIntoOwnFolderTakesTheNextNumber) {
 }
 
 TEST(Transfer, MoveIntoTheFolderThatHoldsTheItemIsRefused) {
-  TestFolder dir;
+  TempFolder dir;
   write_file(dir / "a.txt", "alpha");
   auto moved = move_into(dir / "a.txt", dir.path());
   ASSERT_FALSE(moved);
@@ -49,7 +49,7 @@ TEST(Transfer, MoveIntoTheFolderThatHoldsTheItemIsRefused) {
 }
 
 TEST(Transfer, FolderNeverGoesIntoItselfButIntoItsParent) {
-  TestFolder dir;
+  TempFolder dir;
   std::filesystem::create_directories(dir / "project/sub");
   write_file(dir / "project/sub/file", "x");
   std::filesystem::create_directory_symlink(dir / "project/sub", dir / "alias");
@@ -66,8 +66,8 @@ TEST(Transfer, FolderNeverGoesIntoItselfButIntoItsParent) {
 }
 
 TEST(Transfer, DanglingLinkCountsAsTaken) {
-  TestFolder src;
-  TestFolder dst;
+  TempFolder src;
+  TempFolder dst;
   write_file(src / "a.txt", "alpha");
   std::filesystem::create_symlink(dst / "nowhere", dst / "a.txt");
   EXPECT_EQ(copy_into(src / "a.txt", dst.path()).value(), dst / "a 2.txt");
@@ -76,7 +76,7 @@ TEST(Transfer, DanglingLinkCountsAsTaken) {
 }
 
 TEST(Transfer, LinksAreCopiedAsLinksAndTheFolderCheckIgnoresThem) {
-  TestFolder dir;
+  TempFolder dir;
   std::filesystem::create_directories(dir / "folder/inner");
   write_file(dir / "folder/inner/f", "data");
   // A link to the folder that holds it: copying it into that folder must not recurse.
@@ -93,7 +93,7 @@ TEST(Transfer, LinksAreCopiedAsLinksAndTheFolderCheckIgnoresThem) {
   ASSERT_TRUE(copied_dangling) << copied_dangling.error();
   EXPECT_EQ(std::filesystem::read_symlink(*copied_dangling), "does/not/exist");
 
-  TestFolder other;
+  TempFolder other;
   auto tree = copy_into(dir / "folder", other.path());
   ASSERT_TRUE(tree) << tree.error();
   EXPECT_EQ(std::filesystem::read_symlink(other / "folder/inner/up"), "..");
@@ -101,8 +101,8 @@ TEST(Transfer, LinksAreCopiedAsLinksAndTheFolderCheckIgnoresThem) {
 }
 
 TEST(Transfer, PermissionBitsContentAndEmptyFoldersCarryOver) {
-  TestFolder src;
-  TestFolder dst;
+  TempFolder src;
+  TempFolder dst;
   std::filesystem::create_directories(src / "tree/empty");
   std::filesystem::create_directories(src / "tree/locked");
   write_file(src / "tree/locked/secret", "s");
@@ -119,17 +119,18 @@ TEST(Transfer, PermissionBitsContentAndEmptyFoldersCarryOver) {
 }
 
 TEST(Transfer, SpecialFilesAreRefused) {
-  TestFolder src;
-  TestFolder dst;
+  TempFolder src;
+  TempFolder dst;
   ASSERT_EQ(::mkfifo((src / "pipe").c_str(), 0600), 0);
   auto copied = copy_into(src / "pipe", dst.path());
   ASSERT_FALSE(copied);
-  EXPECT_EQ(copied.error(), "source type changed during copy");
+  // A pipe is not an item that changed while it was copied: the message says what it is.
+  EXPECT_EQ(copied.error(), "pipes, sockets and devices cannot be copied");
   EXPECT_TRUE(names_in(dst.path()).empty());
 }
 
 TEST(Transfer, MissingSourceAndNamelessSourceFail) {
-  TestFolder dir;
+  TempFolder dir;
   auto missing = copy_into(dir / "missing", dir.path());
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "No such file or directory");
@@ -140,8 +141,8 @@ TEST(Transfer, MissingSourceAndNamelessSourceFail) {
 }
 
 TEST(Transfer, AllNineThousandNineHundredNinetyNineNamesTaken) {
-  TestFolder src;
-  TestFolder dst;
+  TempFolder src;
+  TempFolder dst;
   write_file(src / "f.txt", "mine");
   write_file(dst / "f.txt", "");
   for (int n = 2; n <= 9999; ++n)
@@ -165,8 +166,8 @@ TEST(Transfer, AllNineThousandNineHundredNinetyNineNamesTaken) {
 }
 
 TEST(Transfer, SameFileSystemMoveIsOneRename) {
-  TestFolder src;
-  TestFolder dst;
+  TempFolder src;
+  TempFolder dst;
   std::filesystem::create_directories(src / "folder/sub");
   write_file(src / "folder/sub/f", "x");
   struct stat before {};
@@ -180,8 +181,8 @@ TEST(Transfer, SameFileSystemMoveIsOneRename) {
 }
 
 TEST(Transfer, FailedFastRenameFallsBackToTheStagedCopy) {
-  TestFolder src;
-  TestFolder dst;
+  TempFolder src;
+  TempFolder dst;
   std::filesystem::create_directories(src / "folder/sub");
   write_file(src / "folder/sub/f", "payload");
   const auto expected = tree_snapshot(src / "folder");
@@ -201,8 +202,8 @@ TEST(Transfer, FailedFastRenameFallsBackToTheStagedCopy) {
 }
 
 TEST(Transfer, CrossFileSystemMoveLeavesNoTemporaryItems) {
-  TestFolder on_root("/tmp");
-  TestFolder on_shm("/dev/shm");
+  TempFolder on_root("/tmp");
+  TempFolder on_shm("/dev/shm");
   if (!testing::on_different_file_systems(on_root.path(), on_shm.path())) {
     GTEST_SKIP() << "/tmp and /dev/shm are one file system here";
   }
@@ -230,7 +231,7 @@ TEST(Transfer, CrossFileSystemMoveLeavesNoTemporaryItems) {
 }
 
 TEST(RemoveIfExists, RemovesTreesAndLinksButNeverFollowsThem) {
-  TestFolder dir;
+  TempFolder dir;
   std::filesystem::create_directories(dir / "keep/inner");
   write_file(dir / "keep/inner/f", "x");
   std::filesystem::create_directory_symlink(dir / "keep", dir / "link");

@@ -12,10 +12,10 @@
 namespace files::fileops {
 namespace {
 
+using files::testing::TempFolder;
 using testing::names_in;
 using testing::read_file;
 using testing::ScopedEnv;
-using testing::TestFolder;
 using testing::write_file;
 
 std::string shell_quote(const std::string& text) {
@@ -62,8 +62,8 @@ class TrashCliTest : public ::testing::Test {
                status);
   }
 
-  TestFolder data_;
-  TestFolder work_;
+  TempFolder data_;
+  TempFolder work_;
   // Our side finds the Trash the same way trash-cli does.
   ScopedEnv env_{"XDG_DATA_HOME", data_.path().native()};
 };

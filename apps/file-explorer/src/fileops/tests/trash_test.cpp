@@ -11,15 +11,15 @@
 #include "fileops/seams.h"
 #include "fileops/trash_commands.h"
 #include "i18n/i18n.h"
+#include "sys/utf8.h"
 #include "test_folder.h"
-#include "text/utf8.h"
 
 namespace files::fileops {
 namespace {
 
+using files::testing::TempFolder;
 using testing::names_in;
 using testing::read_file;
-using testing::TestFolder;
 using testing::write_file;
 
 std::string counted(const char* id, std::size_t n) {
@@ -29,8 +29,8 @@ std::string counted(const char* id, std::size_t n) {
 /// A Trash of its own and a folder to delete from, both on the root file system.
 class TrashTest : public ::testing::Test {
  protected:
-  TestFolder data_;
-  TestFolder work_;
+  TempFolder data_;
+  TempFolder work_;
   Trash trash_{data_ / "Trash"};
   std::optional<TrashUndo> undo_;
 
@@ -254,7 +254,7 @@ TEST_F(TrashTest, NamesTooLongForARecordGetAShortenedNameAndComeBackWhole) {
   std::set<std::filesystem::path> originals;
   for (const TrashItem& item : *items) {
     EXPECT_LE(item.trash_name.size() + std::string(".trashinfo").size(), 255u);
-    EXPECT_TRUE(text::is_valid_utf8(item.trash_name)) << "cut at a character boundary";
+    EXPECT_TRUE(sys::is_valid_utf8(item.trash_name)) << "cut at a character boundary";
     EXPECT_TRUE(item.trash_name.ends_with(".txt")) << item.trash_name;
     originals.insert(item.original_path);
   }
@@ -323,9 +323,27 @@ TEST_F(TrashTest, TrashIsNeverTrashedIntoItself) {
   EXPECT_EQ(names_in(trash_.files_dir()), std::vector<std::string>{"primer"});
 }
 
+// A refusal reads in the user's language and is reported as a failure, not as a status alone.
+// Registered a second time under LANG=de_DE.UTF-8.
+TEST_F(TrashTest, ARefusalReadsInTheUsersLanguageAndIsAFailure) {
+  prime_trash();
+  const auto inside = trash_.files_dir() / "primer";
+  const TrashOutcome refused = move_to_trash(trash_, {inside}, undo_);
+  EXPECT_TRUE(refused.failed);
+  const std::string expected =
+      i18n::catalog().current_locale() == "de-DE"
+          ? "Löschen fehlgeschlagen: " + inside.native() +
+                ": das Objekt liegt bereits im Papierkorb"
+          : "Delete failed: " + inside.native() + ": the item is already in the Trash";
+  EXPECT_EQ(refused.status, expected);
+
+  write_file(work_ / "a.txt", "a");
+  EXPECT_FALSE(move_to_trash(trash_, {work_ / "a.txt"}, undo_).failed);
+}
+
 TEST(TrashAcrossFileSystems, ItemIsCopiedCompletelyBeforeTheSourceGoes) {
-  TestFolder data("/tmp");
-  TestFolder work("/dev/shm");
+  TempFolder data("/tmp");
+  TempFolder work("/dev/shm");
   if (!testing::on_different_file_systems(data.path(), work.path())) {
     GTEST_SKIP() << "/tmp and /dev/shm are one file system here";
   }

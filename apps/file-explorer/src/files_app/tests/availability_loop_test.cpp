@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "fileops/system_error.h"
 #include "files_app/file_explorer_widget.h"
 #include "i18n/i18n.h"
 #include "menu_test_support.h"
+#include "sys/system_error.h"
 #include "vask_ui/launch.h"
 #include "vask_ui/regions.h"
 #include "window_fixture.h"
@@ -146,7 +146,7 @@ TEST_F(AvailabilityLoop, FreeLocalSpaceWithARefusalAndAFailureThenTheConfirmatio
 
   EXPECT_EQ(window->state().notice(),
             i18n::t_args("files-free-local-space-failed",
-                         {{"errors", gone.string() + ": " + fileops::system_error_text(ENOENT)}}));
+                         {{"errors", gone.string() + ": " + sys::system_error_text(ENOENT)}}));
   ASSERT_TRUE(window->sheet());
   EXPECT_EQ(window->sheet()->summary, counted("files-destructive-eviction-summary", 1));
   // The filesystem refused the unverified file with EBUSY inside the write and freed the
@@ -234,7 +234,7 @@ TEST_F(AvailabilityLoop, ARefusedControlWriteIsReportedWithTheSystemText) {
   (void)window->perform(command::KeepOffline{});
   EXPECT_EQ(window->state().notice(),
             i18n::t_args("files-offline-policy-failed",
-                         {{"errors", path.string() + ": " + fileops::system_error_text(EACCES)}}));
+                         {{"errors", path.string() + ": " + sys::system_error_text(EACCES)}}));
   EXPECT_EQ(entry("doc.txt").availability->policy, OfflinePolicy::Automatic);
 }
 
@@ -256,7 +256,7 @@ TEST(XattrControlWriter, WritesTheExactBytesAndNeverFollowsALink) {
   auto through_link = writer.write(link, "user.vask.pin", "pinned");
   ASSERT_FALSE(through_link);
   EXPECT_EQ(through_link.error().code, EPERM);
-  EXPECT_EQ(through_link.error().text, fileops::system_error_text(EPERM));
+  EXPECT_EQ(through_link.error().text, sys::system_error_text(EPERM));
   EXPECT_LT(::lgetxattr(file.c_str(), "user.vask.pin", buffer, sizeof buffer), 0);
 
   auto missing = writer.write(scratch.path() / "missing", "user.vask.pin", "pinned");

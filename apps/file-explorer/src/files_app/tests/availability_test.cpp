@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fileops/system_error.h"
 #include "i18n/i18n.h"
 #include "menu_test_support.h"
+#include "sys/system_error.h"
 
 namespace files::app {
 namespace {
@@ -38,7 +38,7 @@ class ScriptedWriter final : public ControlWriter {
                                                std::string_view value) override {
     writes.push_back({path.string(), std::string(attribute), std::string(value)});
     if (auto it = errors.find(path.string()); it != errors.end())
-      return std::unexpected(ControlWriteError{it->second, fileops::system_error_text(it->second)});
+      return std::unexpected(ControlWriteError{it->second, sys::system_error_text(it->second)});
     return {};
   }
 
@@ -184,7 +184,7 @@ TEST(Availability, FreeLocalSpaceSendsRefusedItemsToTheConfirmationSheet) {
   // Only the plain failure is named; the refusal is a question, not an error.
   EXPECT_EQ(outcome.notice,
             i18n::t_args("files-free-local-space-failed",
-                         {{"errors", "/w/locked.bin: " + fileops::system_error_text(EIO)}}));
+                         {{"errors", "/w/locked.bin: " + sys::system_error_text(EIO)}}));
   ASSERT_TRUE(outcome.sheet);
   const Sheet& sheet = *outcome.sheet;
   EXPECT_EQ(sheet.title, i18n::t("files-destructive-eviction-title"));

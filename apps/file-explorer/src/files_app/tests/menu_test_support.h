@@ -1,7 +1,5 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -13,28 +11,15 @@
 #include "command/explorer_command.h"
 #include "files_app/menus.h"
 #include "model/file_entry.h"
+#include "temp_folder.h"
 
 /// Entries and menus written the way the tests compare them, and a scratch folder.
 namespace files::app::test_support {
 
-/// A folder under the temporary folder, removed with its contents at the end.
-class ScratchFolder {
+/// A temporary folder whose files hold their own names.
+class ScratchFolder : public files::testing::TempFolder {
  public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "files-menus-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  void file(const std::string& name) const { std::ofstream(path_ / name) << name; }
-
- private:
-  std::filesystem::path path_;
+  void file(const std::string& name) const { TempFolder::file(name, name); }
 };
 
 inline std::string sort_key_text(model::SortKey key) {

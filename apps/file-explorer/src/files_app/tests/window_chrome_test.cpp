@@ -3,9 +3,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "favorites/tests/scratch_folder.h"
 #include "files_app/file_explorer_widget.h"
 #include "i18n/i18n.h"
+#include "temp_folder.h"
 #include "vask_ui/launch.h"
 #include "vask_ui/regions.h"
 #include "window_fixture.h"
@@ -61,7 +61,7 @@ class WindowChromeTest : public ::testing::Test, protected WindowDriver {
   }
   const std::filesystem::path& current() const { return window->state().current_folder(); }
 
-  chrome_testing::ScratchFolder scratch_;
+  files::testing::TempFolder scratch_;
   std::filesystem::path home_;
 };
 

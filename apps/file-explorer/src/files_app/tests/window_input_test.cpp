@@ -392,5 +392,26 @@ TEST_F(WindowTest, EnterAndDoubleClickReportTheSameOpenerError) {
   vask_ui::host::install(nullptr);
 }
 
+// A window at rest wakes for its re-checks but has nothing new to draw: an idle window that
+// repainted on every wake kept a core busy for nothing.
+TEST_F(WindowTest, AWindowAtRestDrawsNothingWhenItWakes) {
+  for (bool with_files : {true, false}) {
+    SCOPED_TRACE(with_files ? "a folder with files" : "an empty folder");
+    if (with_files) {
+      for (const char* n : {"a.txt", "b.txt"})
+        folder.file(n);
+    }
+    open();
+    for (int wake = 0; wake < 4; ++wake) {
+      clock.advance(4s);
+      frame->sync_and_layout(*window);
+      EXPECT_FALSE(window->needs_redraw()) << "wake " << wake;
+      frame->draw(*window);
+    }
+    for (const char* n : {"a.txt", "b.txt"})
+      std::filesystem::remove(folder.path() / n);
+  }
+}
+
 }  // namespace
 }  // namespace files::app

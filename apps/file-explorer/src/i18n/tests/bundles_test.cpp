@@ -59,7 +59,7 @@ TEST(Bundles, ParseCleanlyAndOpenWithTheirHeaders) {
 }
 
 TEST(Bundles, DefineTheSameIdsInTheSameSections) {
-  ASSERT_EQ(english().messages.size(), 429u);
+  ASSERT_EQ(english().messages.size(), 446u);
   ASSERT_EQ(german().messages.size(), english().messages.size());
   for (std::size_t i = 0; i < english().messages.size(); ++i) {
     const Message& en = english().messages[i];
@@ -85,7 +85,7 @@ TEST(Bundles, DefineTheSameIdsInTheSameSections) {
       {"Ordinary operation results", 28},
       {"Context, view and sort menus", 31},
       {"Archives", 12},
-      {"File-operation validation", 40},
+      {"File-operation validation", 57},
   };
   std::vector<std::pair<std::string, std::size_t>> actual;
   for (const Message& message : english().messages) {

@@ -15,6 +15,7 @@
 
 #include "main/demo_files.h"
 #include "model/collab_state.h"
+#include "temp_folder.h"
 #include "vask_ui/canvas.h"
 
 namespace files::demo {
@@ -27,21 +28,13 @@ constexpr time_t kDemoTime = 1718190000;
 
 class DemoContent : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = "/tmp/files-demo-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
   fs::path create(DemoFolder folder) {
     auto made = create_demo(folder, dir_);
     EXPECT_TRUE(made.has_value()) << (made ? "" : made.error());
     return made.value_or(fs::path());
   }
-  fs::path dir_;
+  files::testing::TempFolder folder_;
+  fs::path dir_ = folder_.path();
 };
 
 std::string read_all(const fs::path& path) {

@@ -6,6 +6,7 @@
 
 #include "i18n/i18n.h"
 #include "main/launch_config.h"
+#include "temp_folder.h"
 
 namespace files {
 namespace {
@@ -14,11 +15,10 @@ using received_shares::Admitted;
 using received_shares::Notice;
 
 struct ReceivedShareLaunch : ::testing::Test {
-  std::filesystem::path dir;
+  files::testing::TempFolder folder;
+  std::filesystem::path dir = folder.path();
   std::unique_ptr<app::FileExplorerWidget> window;
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "launch.XXXXXX").string();
-    dir = ::mkdtemp(pattern.data());
     std::filesystem::create_directories(dir / "start");
     std::filesystem::create_directories(dir / "inbox");
   }
@@ -29,10 +29,7 @@ struct ReceivedShareLaunch : ::testing::Test {
     config.in_workspace = [](const std::filesystem::path&) { return false; };
     window = std::make_unique<app::FileExplorerWidget>(std::move(config));
   }
-  void TearDown() override {
-    window.reset();
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { window.reset(); }
 };
 
 TEST_F(ReceivedShareLaunch, TheOutcomeBecomesTheWindowsFolderAndNotice) {

@@ -15,12 +15,13 @@
 #include "model/folder_listing.h"
 #include "model_test_support.h"
 #include "scoped_locale.h"
+#include "temp_folder.h"
 
 namespace files::model {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using files::testing::TempFolder;
 using testing::write_file;
 
 enum class Kind { File, Folder, Symlink, Hardlink };
@@ -147,7 +148,7 @@ TEST(ArchiveNamesTest, SupportedNamesAndFormats) {
 }
 
 TEST(ArchiveContainingTest, WalksUpToTheNearestArchiveFile) {
-  TempDir dir;
+  TempFolder dir;
   write_file(dir / "a.zip", "not read here");
   fs::create_symlink(dir / "a.zip", dir / "link.zip");
   fs::create_directory(dir / "folder.zip");
@@ -168,7 +169,7 @@ TEST(ArchiveContainingTest, WalksUpToTheNearestArchiveFile) {
 }
 
 TEST(ArchiveMembersTest, ListsEveryFormatSkippingLinks) {
-  TempDir dir;
+  TempFolder dir;
   const std::vector<Member> members = {
       {"docs/", Kind::Folder},
       {"docs/x.txt", Kind::File, "hello"},
@@ -193,7 +194,7 @@ TEST(ArchiveMembersTest, ListsEveryFormatSkippingLinks) {
 }
 
 TEST(ArchiveMembersTest, HostileNamesFailTheWholeListing) {
-  TempDir dir;
+  TempFolder dir;
   struct Case {
     const char* name;
     const char* error;
@@ -223,7 +224,7 @@ TEST(ArchiveMembersTest, SanitisingRebuildsPlainComponents) {
 }
 
 TEST(ArchiveMembersTest, AtMostOneHundredThousandMembers) {
-  TempDir dir;
+  TempFolder dir;
   std::vector<Member> members;
   for (int i = 0; i < 100000; ++i)
     members.push_back({"m" + std::to_string(i)});
@@ -245,7 +246,7 @@ TEST(ArchiveMembersTest, AtMostOneHundredThousandMembers) {
 }
 
 TEST(ArchiveMembersTest, DeclaredSizesAtMostSixteenGibibytes) {
-  TempDir dir;
+  TempFolder dir;
   constexpr std::uint64_t kGiB16 = 17179869184;
   write_sparse_tar(dir / "exact.tar", {{"big", kGiB16}});
   const auto exact = list_archive_members(dir / "exact.tar");
@@ -275,7 +276,7 @@ TEST(ArchiveBudgetTest, OverflowIsCaughtBeforeTheLimit) {
 }
 
 TEST(ArchiveMembersTest, Utf8NamesAreReadWhateverTheProcessLocale) {
-  TempDir dir;
+  TempFolder dir;
   const std::string folder =
       "gr\xc3\xbc\xc3\x9f"
       "e";
@@ -293,7 +294,7 @@ TEST(ArchiveMembersTest, Utf8NamesAreReadWhateverTheProcessLocale) {
 }
 
 TEST(ArchiveMembersTest, UnreadableArchivesFailWithTheReadersText) {
-  TempDir dir;
+  TempFolder dir;
   write_file(dir / "junk.zip", std::string(4096, 'j'));
   write_file(dir / "junk.tar.gz", "\x1f\x8b not really gzip");
   write_archive(dir / "good.tar.gz", {{"a.txt", Kind::File, std::string(100000, 'a')}});
@@ -321,7 +322,7 @@ TEST(ArchiveFolderTest, ImpliedFoldersAreShownOnce) {
 }
 
 TEST(ArchiveFolderTest, LoadFolderEntriesShowsArchiveFolders) {
-  TempDir dir;
+  TempFolder dir;
   write_archive(dir / "a.tgz", {{"docs/x.txt", Kind::File, "hello"},
                                 {"docs/sub/", Kind::Folder},
                                 {"top.TXT", Kind::File, "1"},

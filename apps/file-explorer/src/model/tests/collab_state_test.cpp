@@ -11,6 +11,7 @@
 #include "collab_types/sample_documents.h"
 #include "model/folder_listing.h"
 #include "model_test_support.h"
+#include "temp_folder.h"
 
 namespace files::model {
 namespace {
@@ -22,8 +23,8 @@ using collab_types::testing::HistoryParts;
 using collab_types::testing::metadata_json;
 using collab_types::testing::padded_to;
 using collab_types::testing::share_json;
+using files::testing::TempFolder;
 using testing::set_attribute;
-using testing::TempDir;
 using testing::write_file;
 
 // Every case writes one attribute on a fresh file on tmpfs (values above ext4's ~4 KiB
@@ -48,7 +49,7 @@ bool read_present(const std::filesystem::path& path, std::string_view attribute)
 }
 
 void run_cases(const std::vector<AttributeCase>& cases) {
-  TempDir dir("/dev/shm");
+  TempFolder dir("/dev/shm");
   int n = 0;
   for (const auto& c : cases) {
     const auto path = dir / ("f" + std::to_string(n++));
@@ -235,7 +236,7 @@ TEST(CollabAttributesTest, SyncTextIsTrimmedAndMatchedExactly) {
       {"", std::nullopt},
       {std::string(5000, ' ') + "local", SyncState::Local},
   };
-  TempDir dir("/dev/shm");
+  TempFolder dir("/dev/shm");
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const auto path = dir / ("f" + std::to_string(i));
     write_file(path);
@@ -264,7 +265,7 @@ class CollabStateTest : public ::testing::Test {
     set_attribute(path, kMetadataAttribute, metadata_json());
   }
 
-  TempDir dir_{"/tmp"};
+  TempFolder dir_{"/tmp"};
 };
 
 TEST_F(CollabStateTest, FilesGetEverythingFoldersOnlyTheirFour) {

@@ -11,12 +11,13 @@
 #include "model/entry_sort.h"
 #include "model_test_support.h"
 #include "scoped_env.h"
+#include "temp_folder.h"
 
 namespace files::model {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using files::testing::TempFolder;
 using testing::write_file;
 
 const FileEntry* find(const std::vector<FileEntry>& entries, std::string_view name) {
@@ -26,7 +27,7 @@ const FileEntry* find(const std::vector<FileEntry>& entries, std::string_view na
 }
 
 TEST(ListFolderTest, EmptyFolderIsAnEmptyList) {
-  TempDir dir;
+  TempFolder dir;
   const auto listed = list_folder(dir.path(), InWorkspace::No);
   ASSERT_TRUE(listed.has_value());
   EXPECT_TRUE(listed->empty());
@@ -34,7 +35,7 @@ TEST(ListFolderTest, EmptyFolderIsAnEmptyList) {
 
 TEST(ListFolderTest, KeepsModificationTimesFarFromToday) {
   // tmpfs keeps any 64-bit time; nanosecond counts in 64 bits end in 1677 and 2262.
-  TempDir dir("/dev/shm");
+  TempFolder dir("/dev/shm");
   struct Case {
     const char* name;
     std::int64_t seconds;
@@ -68,7 +69,7 @@ TEST(ListFolderTest, KeepsModificationTimesFarFromToday) {
 }
 
 TEST(ListFolderTest, ReadsMetadataWithoutFollowingLinks) {
-  TempDir dir;
+  TempFolder dir;
   write_file(dir / "notes.txt", "12345");
   fs::create_directory(dir / "sub");
   fs::create_symlink(dir / "sub", dir / "link-to-sub");
@@ -104,7 +105,7 @@ TEST(ListFolderTest, ReadsMetadataWithoutFollowingLinks) {
 }
 
 TEST(ListFolderTest, InvalidUtf8NamesKeepTheirExactPath) {
-  TempDir dir;
+  TempFolder dir;
   const std::string raw = "caf\xe9-\xff.txt";  // Latin-1 bytes, not UTF-8
   write_file(dir.path() / raw);
   const auto listed = list_folder(dir.path(), InWorkspace::No);
@@ -118,7 +119,7 @@ TEST(ListFolderTest, InvalidUtf8NamesKeepTheirExactPath) {
 }
 
 TEST(ListFolderTest, MimeTypesComeFromTheLastExtension) {
-  TempDir dir;
+  TempFolder dir;
   struct Case {
     const char* name;
     bool folder;
@@ -153,7 +154,7 @@ TEST(ListFolderTest, MimeTypesComeFromTheLastExtension) {
 }
 
 TEST(ListFolderTest, UnreadableFolderGivesTheSystemErrorText) {
-  TempDir dir;
+  TempFolder dir;
   write_file(dir / "file");
   const auto missing = list_folder(dir / "missing", InWorkspace::No);
   ASSERT_FALSE(missing.has_value());
@@ -164,7 +165,7 @@ TEST(ListFolderTest, UnreadableFolderGivesTheSystemErrorText) {
 }
 
 TEST(HideDotFilesTest, RemovesDotNamesKeepingOrder) {
-  TempDir dir;
+  TempFolder dir;
   for (const char* name : {"b", ".hidden", "a", ".config"})
     write_file(dir / name);
   auto listed = list_folder(dir.path(), InWorkspace::No);
@@ -185,7 +186,7 @@ TEST(HideDotFilesTest, RemovesDotNamesKeepingOrder) {
 TEST(ListFolderTest, AViewHidesAndSortsAsHidingAndSortingTheListingWould) {
   // Every key, both orders, with and without dot-files, on names that tie, differ only in case,
   // are not UTF-8, and on folders, sizes and times that tie.
-  TempDir dir;
+  TempFolder dir;
   const char* names[] = {"b.txt", "B.txt", ".dot", "a folder", "Zeta.png", "\xff\xfe bad",
                          "same",  "Same",  "ab",   "a.tar.gz", ".config"};
   int i = 0;
@@ -217,7 +218,7 @@ TEST(ListFolderTest, AViewHidesAndSortsAsHidingAndSortingTheListingWould) {
 }
 
 TEST(LoadFolderEntriesTest, TrashIsCreatedOnFirstOpen) {
-  TempDir home;
+  TempFolder home;
   files::testing::ScopedEnv data_home("XDG_DATA_HOME", (home / "data").c_str());
   const auto trash = trash_files_folder();
   ASSERT_TRUE(trash.has_value());
@@ -234,7 +235,7 @@ TEST(LoadFolderEntriesTest, TrashIsCreatedOnFirstOpen) {
 }
 
 TEST(LoadFolderEntriesTest, AsksForTheWorkspaceFlagOfTheFolder) {
-  TempDir dir;
+  TempFolder dir;
   write_file(dir / "f.txt");
   testing::set_attribute(dir / "f.txt", kSyncAttribute, "local");
   fs::path asked;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "favorites/tests/scratch_folder.h"
 #include "path_bar/typed_path.h"
+#include "temp_folder.h"
 #include "vask_ui/launch.h"
 
 namespace files::path_bar {
@@ -50,7 +50,7 @@ class PathBarTest : public ::testing::Test {
   }
   std::vector<command::ExplorerCommand> posted() { return queue_->take_all(); }
 
-  chrome_testing::ScratchFolder tmp_;
+  files::testing::TempFolder tmp_;
   std::filesystem::path home_;
   command::CommandQueueHandle queue_ = std::make_shared<command::CommandQueue>();
   PathBar bar_{queue_};

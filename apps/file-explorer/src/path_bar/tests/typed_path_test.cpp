@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "favorites/tests/scratch_folder.h"
+#include "temp_folder.h"
 
 namespace files::path_bar {
 namespace {
@@ -82,7 +82,7 @@ class SuggestionsTest : public ::testing::Test {
     return path_suggestions(text, home_, base.empty() ? home_ : base);
   }
 
-  chrome_testing::ScratchFolder tmp_;
+  files::testing::TempFolder tmp_;
   std::filesystem::path home_;
 };
 

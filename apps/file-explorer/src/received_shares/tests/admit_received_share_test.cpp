@@ -10,6 +10,7 @@
 #include "message_matcher.h"
 #include "received_shares/received_share.h"
 #include "scoped_env.h"
+#include "temp_folder.h"
 #include "workspace_sim/received_file_service.h"
 #include "workspace_sim/workspace.h"
 
@@ -34,7 +35,8 @@ std::uint64_t now_ms() {
 // descriptor named by VASK_SERVICE_FD_VASK_FS (or _FS), answered by the workspace simulator's
 // records (not mounted here: the admission answers paths in the folder it would be mounted at).
 struct AdmitTest : ::testing::Test {
-  std::filesystem::path dir;
+  files::testing::TempFolder folder;
+  std::filesystem::path dir = folder.path();
   std::unique_ptr<workspace_sim::Workspace> workspace;
   std::string link;
   std::optional<ReceivedResponse> scripted;
@@ -42,8 +44,6 @@ struct AdmitTest : ::testing::Test {
   std::optional<ScopedEnv> vask_fs, fs;
 
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "admit.XXXXXX").string();
-    dir = ::mkdtemp(pattern.data());
     std::filesystem::create_directories(dir / "backing" / "Reports");
     std::ofstream(dir / "backing" / "Reports" / "report.txt") << "numbers\n";
     workspace_sim::Options options;
@@ -61,7 +61,6 @@ struct AdmitTest : ::testing::Test {
     fs.reset();
     service.reset();
     workspace.reset();
-    std::filesystem::remove_all(dir);
   }
   /// A link of unlimited uses for a day.
   std::string make_link(std::string_view rel) {

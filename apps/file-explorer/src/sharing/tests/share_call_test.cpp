@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "message_matcher.h"
+#include "temp_folder.h"
 #include "workspace_sim/share_service.h"
 
 namespace files::sharing {
@@ -26,13 +27,12 @@ std::string link_filling(std::size_t size) {
 }
 
 struct ShareCallTest : ::testing::Test {
-  std::filesystem::path dir;
+  files::testing::TempFolder folder;
+  std::filesystem::path dir = folder.path();
   std::string link = "vask://share/abc";
   std::unique_ptr<workspace_sim::ShareService> service;
 
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "share-call.XXXXXX").string();
-    dir = ::mkdtemp(pattern.data());
     auto started =
         workspace_sim::ShareService::start(dir / "share.sock", [this](const ShareRequest& r) {
           if (std::holds_alternative<RevokeGrantRequest>(r)) {
@@ -43,10 +43,7 @@ struct ShareCallTest : ::testing::Test {
     ASSERT_TRUE(started) << started.error();
     service = std::move(*started);
   }
-  void TearDown() override {
-    service.reset();
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { service.reset(); }
   std::expected<ShareResponse, std::string> call(std::chrono::milliseconds limit = 5s) {
     return share_call(dir / "share.sock", ShareLinkRequest{{}, SharePermission::View, 1, 1}, limit);
   }
@@ -151,8 +148,8 @@ TEST_F(ShareCallTest, ARequestBeyondTheFrameLimitIsNotSent) {
 }
 
 TEST(ShareCallRefusals, EachCodeIsShownByItsName) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "share-refused.XXXXXX").string();
-  const std::filesystem::path dir = ::mkdtemp(pattern.data());
+  const files::testing::TempFolder folder;
+  const std::filesystem::path dir = folder.path();
   for (int code = 0; code <= 5; ++code) {
     const auto refusal = static_cast<ShareRefusalCode>(code);
     auto service = workspace_sim::ShareService::start(dir / "share.sock", [refusal](const auto&) {
@@ -164,7 +161,6 @@ TEST(ShareCallRefusals, EachCodeIsShownByItsName) {
     EXPECT_EQ(response.error(), i18n::t_args("files-share-refused",
                                              {{"code", std::string(refusal_code_text(refusal))}}));
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(ShareAnswers, APersonShareAndALinkMustBeAnsweredInKind) {

@@ -144,8 +144,8 @@ void draw_verifying(Glyph& g) {
   Path dots;
   for (float fx : {0.3f, 0.5f, 0.7f}) {
     const float r = g.d * 0.06f;
-    dots.ellipse({g.box.x0 + g.d * fx - r, g.center.y - r, g.box.x0 + g.d * fx + r,
-                  g.center.y + r});
+    dots.ellipse(
+        {g.box.x0 + g.d * fx - r, g.center.y - r, g.box.x0 + g.d * fx + r, g.center.y + r});
   }
   g.canvas.fill_path(dots, g.color);
 }

@@ -50,6 +50,8 @@ class EmptyState final : public Container {
   WidgetSlot accessory_;
   WidgetSlot action_;
   Column column_;
+  /// What the column holds, in order; rebuilt only when this changes.
+  std::vector<Widget*> column_members_;
   bool error_ = false;
   Rect rect_;
 };

@@ -65,6 +65,9 @@ class TextInput final : public WidgetBase {
   std::optional<Rect> input_caret_rect() const override;
   std::optional<TimePoint> next_wake_deadline() const override;
 
+ protected:
+  void on_sync(const FrameContext& frame) override;
+
  private:
   enum class EditKind { None, Typing, Deleting, Other };
   struct Snapshot {
@@ -87,6 +90,7 @@ class TextInput final : public WidgetBase {
   std::size_t selection_end() const { return std::max(caret_, anchor_); }
   std::size_t snap(std::size_t offset) const;
   void restart_blink();
+  bool caret_on() const;
   void measure_stops();
   void keep_caret_visible();
   Rect inner_rect() const;
@@ -124,6 +128,8 @@ class TextInput final : public WidgetBase {
   std::vector<float> stop_x_;
   std::string measured_text_;
   TimePoint blink_epoch_;
+  /// Whether the caret was drawn in its visible phase.
+  mutable bool drawn_caret_on_ = false;
 };
 
 }  // namespace vask_ui

@@ -1,8 +1,12 @@
-#include "text/utf8.h"
+#include "sys/utf8.h"
 
 #include <gtest/gtest.h>
 
-namespace files::text {
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sys {
 namespace {
 
 TEST(Utf8Test, LossyTextReplacesEachIllFormedPartOnce) {
@@ -57,5 +61,35 @@ TEST(Utf8Test, StepsGiveTheCodePointOrTheIllFormedPart) {
   }
 }
 
+TEST(Utf8Test, EncodingGivesBackWhatTheStepsRead) {
+  for (const char32_t code_point : {U'A', U'\u00e9', U'\u07ff', U'\u0800', U'\uFFFD', U'\U00010000',
+                                    U'\U0001F600', U'\U0010FFFF'}) {
+    std::string bytes;
+    append_utf8(bytes, code_point);
+    const Utf8Step step = next_utf8(bytes, 0);
+    EXPECT_TRUE(step.valid) << static_cast<std::uint32_t>(code_point);
+    EXPECT_EQ(step.length, bytes.size());
+    EXPECT_EQ(step.code_point, code_point);
+  }
+}
+
+TEST(Utf8Test, PrefixesNeverCutACharacterInTwo) {
+  struct Case {
+    std::string_view text;
+    std::size_t max;
+    std::string_view prefix;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"short", 10, "short"},
+           {"exact", 5, "exact"},
+           {"caf\xc3\xa9", 4, "caf"},          // the cut would fall inside the é
+           {"caf\xc3\xa9", 5, "caf\xc3\xa9"},  // the whole é fits
+           {"\xf0\x9f\x98\x80!", 3, ""},
+           {"abc", 0, ""},
+       }) {
+    EXPECT_EQ(utf8_prefix(c.text, c.max), c.prefix) << c.text << " at " << c.max;
+  }
+}
+
 }  // namespace
-}  // namespace files::text
+}  // namespace sys

@@ -1,4 +1,4 @@
-#include "vask_ui/log.h"
+#include "sys/log.h"
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string_view>
 
-namespace vask_ui::log {
+namespace sys::log {
 namespace {
 
 spdlog::level::level_enum level_from_env() {
@@ -45,4 +45,4 @@ std::shared_ptr<spdlog::logger> get(const std::string& target) {
   }
 }
 
-}  // namespace vask_ui::log
+}  // namespace sys::log

@@ -1,10 +1,13 @@
-#include "text/utf8.h"
+#include "sys/utf8.h"
 
 #include <cstdint>
 
-namespace files::text {
-
+namespace sys {
 namespace {
+
+bool is_continuation(char c) {
+  return (static_cast<std::uint8_t>(c) & 0xC0) == 0x80;
+}
 
 // Length of a Unicode White_Space character encoded at the start of `text`, or 0.
 std::size_t white_space_length(std::string_view text) {
@@ -109,6 +112,32 @@ std::string lossy_utf8(std::string_view bytes) {
   return out;
 }
 
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) {
+  if (text.size() <= max_bytes) return text;
+  std::size_t end = max_bytes;
+  while (end > 0 && is_continuation(text[end]))
+    --end;
+  return text.substr(0, end);
+}
+
 std::string_view trim_white_space(std::string_view text) {
   while (const std::size_t n = white_space_length(text))
     text.remove_prefix(n);
@@ -116,4 +145,4 @@ std::string_view trim_white_space(std::string_view text) {
   return text;
 }
 
-}  // namespace files::text
+}  // namespace sys

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace files::text {
+/// The one UTF-8 reader and writer of the program, the libraries and the tools: names, paths,
+/// settings and wire strings are all checked and shown through these.
+namespace sys {
 
 /// One step through UTF-8 bytes: a well-formed character (its length and code point), or an
 /// ill-formed part (valid false): the longest start of a character that is cut short or broken,
@@ -25,8 +27,15 @@ bool is_valid_utf8(std::string_view bytes);
 /// UTF-8 stay readable and distinct from well-formed ones.
 std::string lossy_utf8(std::string_view bytes);
 
+/// Appends the UTF-8 form of `code_point`, which must be a Unicode scalar value.
+void append_utf8(std::string& out, char32_t code_point);
+
+/// The longest start of `text` of at most `max_bytes` bytes that does not cut a character in
+/// two (for bounded fields such as names and error texts).
+std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
+
 /// The text without its leading and trailing Unicode White_Space characters. `text` must be
 /// well-formed UTF-8.
 std::string_view trim_white_space(std::string_view text);
 
-}  // namespace files::text
+}  // namespace sys

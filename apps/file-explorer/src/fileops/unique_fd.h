@@ -1,9 +1,0 @@
-#pragma once
-
-#include "sys/unique_fd.h"
-
-namespace files::fileops {
-
-using sys::UniqueFd;
-
-}  // namespace files::fileops
