@@ -229,26 +229,30 @@ TEST_F(SharingMenu, SheetEntryThenRevokeEntriesForActiveGrantsWithUuids) {
   EXPECT_EQ(collaboration_entries(), (std::vector<std::string>{"ShowSharing"}));
 }
 
+std::string grant_line(std::string subject, const char* permission, const char* status,
+                       std::string expiry) {
+  return i18n::t_args("files-share-grant-line", {{"subject", std::move(subject)},
+                                                 {"permission", i18n::t(permission)},
+                                                 {"status", i18n::t(status)},
+                                                 {"expiry", std::move(expiry)}});
+}
+
+ShareGrantProjection listed_grant(collab_types::ShareSubject subject, SharePermission permission,
+                                  GrantStatus status, std::optional<std::uint64_t> expires) {
+  ShareGrantProjection out;
+  out.grant_id = kGrantA;
+  out.subject = subject;
+  out.permission = permission;
+  out.status = status;
+  out.expires_at_ms = expires;
+  return out;
+}
+
 TEST(SharingSheet, GrantLinesWithDeviceLinesForKnownPeople) {
   identity::IdentityDirectory people;
   people.persons = {person("Ada", 1, {"laptop", "phone"}), person("Bea", 2, {})};
-  const auto line = [](std::string subject, const char* permission, const char* status,
-                       std::string expiry) {
-    return i18n::t_args("files-share-grant-line", {{"subject", std::move(subject)},
-                                                   {"permission", i18n::t(permission)},
-                                                   {"status", i18n::t(status)},
-                                                   {"expiry", std::move(expiry)}});
-  };
-  auto g = [](collab_types::ShareSubject subject, SharePermission permission, GrantStatus status,
-              std::optional<std::uint64_t> expires) {
-    ShareGrantProjection out;
-    out.grant_id = kGrantA;
-    out.subject = subject;
-    out.permission = permission;
-    out.status = status;
-    out.expires_at_ms = expires;
-    return out;
-  };
+  const auto line = grant_line;
+  const auto g = listed_grant;
   const std::uint64_t when = 1'767'225'600'000;
   struct Case {
     const char* what;
