@@ -157,3 +157,10 @@ e2e_click() {
   read -r x y < <(e2e_centre "$@")
   xdotool mousemove --window "$E2E_WINDOW" "$x" "$y" click 1
 }
+
+# Whether the window's notice holds this text: the window's accessible value is its status
+# text, which carries the notice.
+e2e_notice_shows() {
+  e2e_ctl accessibility | jq -r '[.. | objects | select(.role? == "window") | .value][0]' |
+    grep -qF "$1"
+}

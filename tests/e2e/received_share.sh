@@ -46,12 +46,7 @@ e2e_connect "$ctl" "$socket"
 
 e2e_expect "the window opens on the shared file's folder in the mount" '.directory' "$mount/Documents"
 e2e_centre "Design brief.txt" list_item >/dev/null
-# The window's accessible value is its status text, which carries the notice.
-notice_shows() {
-  e2e_ctl accessibility | jq -r '[.. | objects | select(.role? == "window") | .value][0]' |
-    grep -q "$1"
-}
-e2e_expect_true "the notice says the shared file was received" notice_shows "Received shared file"
+e2e_expect_true "the notice says the shared file was received" e2e_notice_shows "Received shared file"
 redeemed() {
   getfattr --absolute-names --only-values -n user.vask.share "$mount/Documents/Design brief.txt" |
     jq -e --arg id "$grant" '.grants[] | select(.grant_id == $id) | .redemptions == 4' >/dev/null
@@ -77,6 +72,6 @@ e2e_start_with_input "$link" \
 e2e_connect "$ctl" "$socket"
 echo "the window opened after $(($(date +%s) - started)) s"
 e2e_expect "it opens on the start folder" '.directory' "$mount"
-e2e_expect_true "a silent service ends in its notice" notice_shows "Received-file service did not answer"
+e2e_expect_true "a silent service ends in its notice" e2e_notice_shows "Received-file service did not answer"
 if [ -n "${E2E_KEEP:-}" ]; then e2e_screenshot "${E2E_KEEP%.png}-silent.png"; fi
 echo "e2e: the received share opened in the mount with its notice, and without an answer too"

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "collab_types/availability_projection.h"
+#include "collab_types/detail/json_cursor.h"
 #include "collab_types/file_conflict.h"
 #include "collab_types/file_properties.h"
 #include "collab_types/history_projection.h"
 #include "collab_types/metadata_projection.h"
 #include "collab_types/reference_json.h"
 #include "collab_types/share_projection.h"
-#include "json_cursor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

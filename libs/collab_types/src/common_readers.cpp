@@ -1,15 +1,6 @@
-#include "record_reader.h"
+#include "collab_types/detail/record_reader.h"
 
 namespace collab_types::detail {
-
-bool read_bytes32(JsonCursor& c, std::array<std::uint8_t, 32>& out) {
-  if (!c.consume('[')) return false;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (i > 0 && !c.consume(',')) return false;
-    if (!read_uint(c, out[i])) return false;
-  }
-  return c.consume(']');
-}
 
 bool read_uuid(JsonCursor& c, Uuid& out) {
   std::string_view text;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "record_reader.h"
+#include "collab_types/detail/record_reader.h"
 
 namespace collab_types {
 namespace {

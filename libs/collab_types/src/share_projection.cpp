@@ -1,6 +1,6 @@
 #include "collab_types/share_projection.h"
 
-#include "record_reader.h"
+#include "collab_types/detail/record_reader.h"
 
 namespace collab_types {
 namespace {

@@ -1,4 +1,4 @@
-#include "json_cursor.h"
+#include "collab_types/detail/json_cursor.h"
 
 #include <gtest/gtest.h>
 

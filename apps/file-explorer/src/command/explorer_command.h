@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "collab_types/file_conflict.h"
+#include "collab_types/keys.h"
+#include "collab_types/share_projection.h"
 #include "collab_types/uuid.h"
 #include "model/file_entry.h"
 #include "vask_ui/geometry.h"
@@ -369,6 +371,49 @@ struct ResolveConflict {
   collab_types::Uuid version;
 };
 
+// Sharing.
+/// How long a share lasts: 24 hours, 7 days, 30 days, or for good.
+enum class ExpiryChoice : std::uint8_t { Day, Week, Month, Never };
+/// How often a link may be redeemed.
+struct UseLimit {
+  enum class Kind : std::uint8_t { OneUse, UpTo, Unlimited };
+  Kind kind = Kind::Unlimited;
+  /// With UpTo: at most this many redemptions.
+  std::uint32_t count = 0;
+  friend bool operator==(const UseLimit&, const UseLimit&) = default;
+};
+/// What the sharing composer chose: a share with a person (delivered to the devices) or a link.
+struct ShareOptions {
+  std::vector<collab_types::PublicKey> devices;
+  UseLimit uses;
+  bool is_link = false;
+  /// The recipient; unused for a link.
+  collab_types::PublicKey person{};
+  collab_types::SharePermission permission = collab_types::SharePermission::View;
+  ExpiryChoice expiry = ExpiryChoice::Never;
+  friend bool operator==(const ShareOptions&, const ShareOptions&) = default;
+};
+/// Shares the primary entry with a person: without options with every certified device of the
+/// person, to view, for good; with options as the composer chose.
+struct ShareWith {
+  static constexpr std::string_view kName = "ShareWith";
+  collab_types::PublicKey person{};
+  std::optional<ShareOptions> options;
+};
+/// A one-time link to view the primary entry for 24 hours, copied to the clipboard.
+struct CopyShareLink {
+  static constexpr std::string_view kName = "CopyShareLink";
+  /// The automation request ("files.share-link") completed by the link's result, if any.
+  std::optional<std::uint64_t> action_handle;
+};
+struct ShowSharing {
+  static constexpr std::string_view kName = "ShowSharing";
+};
+struct RevokeGrant {
+  static constexpr std::string_view kName = "RevokeGrant";
+  collab_types::Uuid grant_id;
+};
+
 using ExplorerCommand = std::variant<
     Refresh, GoToFolder, GoToTypedPath, GoUp, GoBack, GoForward, OpenEntry, OpenPrimary,
     SetViewMode, SetSortKey, SetSortDirection, SortByColumn, ToggleHidden, SetZoom, ZoomBy,
@@ -382,7 +427,8 @@ using ExplorerCommand = std::variant<
     FreeLocalSpace, ConfirmDestructiveEviction, RetryDownload, ShowProperties, ShowAvailability,
     DropFromDesktop, SendNearby, SendNearbyTo, ChooseNearbyDestination, AcceptNearbyTransfer,
     DeclineNearbyTransfer, RetryNearbyTransfer, CancelNearbyTransfer, ShowVersionHistory,
-    RestorePreviousVersion, CloseVersionHistory, RunHistoryRestore, ResolveConflict, ReviewMerge>;
+    RestorePreviousVersion, CloseVersionHistory, RunHistoryRestore, ResolveConflict, ReviewMerge,
+    ShareWith, CopyShareLink, ShowSharing, RevokeGrant>;
 
 /// Whether a command is refused in a read-only archive view.
 template <class Command>

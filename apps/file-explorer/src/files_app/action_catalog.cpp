@@ -67,8 +67,13 @@ va::ActionSpec word_action(const ActionRow& row, va::Payload payload) {
       .destructive(row.destructive);
 }
 
+/// An entry's action of one row: its entry command word, or an action id of its own.
 va::ActionSpec entry_command(const ActionRow& row, const std::string& entry_id) {
-  return word_action(row, va::Payload::strings({row.word, entry_id}));
+  if (row.target.empty()) return word_action(row, va::Payload::strings({row.word, entry_id}));
+  va::ActionSpec spec(std::string(row.name), action_title(row), row.kind, std::string(row.target),
+                      va::Payload::string(entry_id));
+  if (row.background) spec.execution(va::Execution::Worker).returns(va::ResultShape::Nothing);
+  return spec;
 }
 
 /// Whether the entry offers the command of `action`, where its projections decide.
@@ -102,6 +107,8 @@ bool entry_offers(const ActionRow& row, const model::FileEntry& entry, bool in_t
     if (shape == EntryShape::Lookup) return false;
     if (row.action == UserAction::Extract && !model::is_supported_archive(entry.path)) return false;
   }
+  // A one-time link shares the entry's record.
+  if (row.action == UserAction::ShareLink && !entry.record_id) return false;
   return availability_offered(row.action, entry);
 }
 

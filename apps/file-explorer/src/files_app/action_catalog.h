@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -77,6 +78,9 @@ struct CatalogFacts {
   std::vector<vask_ui::ControlResource> retry_controls;
   /// The nearby runtime's last status: its devices and transfers.
   runtime_collab::NearbyStatus nearby;
+  /// Whether the workspace offers sharing for the item at a path (its share control can be
+  /// read); nothing can be shared without it.
+  std::function<bool(const std::filesystem::path&)> sharing_available;
 };
 
 /// Reads the templates folder, its existence and its templates from the disk.

@@ -71,6 +71,7 @@ va::ActionOutcome ActionController::run_accepted(const dispatch::Decision& decis
           [&](const dispatch::NearbyCancel& c) {
             return answer(run(command::CancelNearbyTransfer{c.transfer}));
           },
+          [&](const dispatch::ShareLinkFor& c) { return share_link(c, handle); },
       },
       decision);
 }
@@ -94,6 +95,15 @@ va::ActionOutcome ActionController::nearby_send(const dispatch::NearbySend& c,
   state_.selection().select_only(c.entry);
   auto sent = nearby_.send_for_action(state_.entries().at(c.entry).path, c.device, handle);
   if (!sent) return va::ActionFailed{std::move(sent.error()), ""};
+  return va::ActionPending{};
+}
+
+va::ActionOutcome ActionController::share_link(const dispatch::ShareLinkFor& c,
+                                               va::RequestHandle handle) {
+  // The link is for the named entry alone; its result completes the action later.
+  state_.selection().select_only(c.entry);
+  Outcome outcome = host_.run(command::CopyShareLink{handle.value});
+  if (outcome.error) return va::ActionFailed{*outcome.error, ""};
   return va::ActionPending{};
 }
 

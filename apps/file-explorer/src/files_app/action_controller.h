@@ -50,6 +50,8 @@ class ActionController {
                                            vask_actions::RequestHandle handle);
   vask_actions::ActionOutcome open(const dispatch::OpenLocation& c,
                                    vask_actions::RequestHandle handle);
+  vask_actions::ActionOutcome share_link(const dispatch::ShareLinkFor& c,
+                                         vask_actions::RequestHandle handle);
   std::expected<void, std::string> run(const command::ExplorerCommand& command);
   std::expected<void, std::string> folder_command(const std::string& word);
   std::expected<void, std::string> entry_command(const dispatch::EntryCommand& command);

@@ -92,10 +92,13 @@ Decision new_from_template(const ActionRequest& request, const CatalogFacts& fac
 Decision share_link(const ActionRequest& request, const CatalogFacts& facts) {
   auto id = read_payload<std::string>(request.payload);
   if (!id) return Refused{id.error()};
-  if (!find_entry(facts.entries, *id)) return refuse(kEntryNotVisible);
-  // The one-time link needs the sharing service; without it no entry can be shared, and
-  // accepting would leave the action pending for ever.
-  return refuse("sharing is unavailable for this file");
+  auto entry = find_entry(facts.entries, *id);
+  if (!entry) return refuse(kEntryNotVisible);
+  const model::FileEntry& e = facts.entries[*entry];
+  if (!e.record_id || !facts.sharing_available || !facts.sharing_available(e.path)) {
+    return refuse("sharing is unavailable for this file");
+  }
+  return ShareLinkFor{*entry};
 }
 
 Decision reveal_record(const ActionRequest& request) {

@@ -86,10 +86,16 @@ struct NearbyCancel {
   friend bool operator==(const NearbyCancel&, const NearbyCancel&) = default;
 };
 
+/// A one-time link for the entry, completed when the link is ready.
+struct ShareLinkFor {
+  std::size_t entry = 0;
+  friend bool operator==(const ShareLinkFor&, const ShareLinkFor&) = default;
+};
+
 using Decision =
     std::variant<NotHandled, Refused, RefreshFolder, InvokeControl, FolderCommand, EntryCommand,
                  OpenLocation, CreateFolder, CreateFromTemplate, PasteClipboard, RenameEntry,
-                 NearbySend, NearbyDecide, NearbyRetry, NearbyCancel>;
+                 NearbySend, NearbyDecide, NearbyRetry, NearbyCancel, ShareLinkFor>;
 
 /// Decides what to do with one action, reading only `facts`.
 Decision accept(const vask_actions::ActionRequest& request, const CatalogFacts& facts);

@@ -94,6 +94,8 @@ enum class UserAction : std::uint8_t {
   ResolveUseOther,
   ResolveKeepBoth,
   ReviewMerge,
+  Sharing,
+  ShareLink,
 };
 
 /// What an action acts on: the folder on view, one entry of it, or a nearby transfer.
@@ -143,6 +145,12 @@ struct ActionRow {
   int listing_rank = 0;
   bool destructive = false;
   Where where = Where::Anywhere;
+  /// The catalog action's own action id, for an action that is not a folder or entry command
+  /// word (its payload is then the resource id alone).
+  std::string_view target;
+  /// The action's work finishes later on a worker; the client gets its result through the
+  /// completion call.
+  bool background = false;
 };
 
 /// Every row, in the order that documents the keys on the shortcut sheet.

@@ -265,4 +265,13 @@ std::optional<std::size_t> ExplorerState::index_of(const std::filesystem::path& 
   return std::nullopt;
 }
 
+bool ExplorerState::patch_entry(const std::filesystem::path& path,
+                                const std::function<void(model::FileEntry&)>& change) {
+  const auto index = index_of(path);
+  if (!index) return false;
+  change(entries_[*index]);
+  request_redraw();
+  return true;
+}
+
 }  // namespace files::app

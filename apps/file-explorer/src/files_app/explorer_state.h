@@ -103,6 +103,10 @@ class ExplorerState {
   std::vector<std::filesystem::path> selected_paths() const;
   /// The index of the visible entry at `path`, if there is one.
   std::optional<std::size_t> index_of(const std::filesystem::path& path) const;
+  /// Changes the listed entry at `path` in place (a collaborative state that a service just
+  /// changed) and asks for a redraw; false, and nothing changed, when it is no longer listed.
+  bool patch_entry(const std::filesystem::path& path,
+                   const std::function<void(model::FileEntry&)>& change);
 
   /// Screenshot and test set-ups: force the panels without touching the disk.
   void force_loading(bool loading) { loading_ = loading; }

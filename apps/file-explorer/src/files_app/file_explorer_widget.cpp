@@ -16,6 +16,10 @@ std::shared_ptr<ControlWriter> writer_of(const WindowConfig& config) {
   return config.control_writer ? config.control_writer : std::make_shared<XattrControlWriter>();
 }
 
+std::filesystem::path identity_file_of(const WindowConfig& config) {
+  return config.identity_file ? *config.identity_file : identity::trusted_identities_path();
+}
+
 ChromeConfig chrome_config(const WindowConfig& config) {
   return ChromeConfig{config.config_dir, config.user_home, config.user_dirs,
                       config.workspace_roots};
@@ -26,6 +30,7 @@ ChromeConfig chrome_config(const WindowConfig& config) {
 FileExplorerWidget::FileExplorerWidget(WindowConfig config)
     : config_(std::move(config)),
       state_(config_.config_dir, config_.in_workspace),
+      identities_(identity_file_of(config_)),
       sidebar_(places_, config_.start_folder.value_or("/"), commands_, model::trash_files_folder()),
       retry_button_(i18n::t("files-try-again")),
       navigation_(state_, completions_),
@@ -49,6 +54,8 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
           config_.nearby_runtime),
       history_(state_, commands_, config_.history_transports, [this] { sheets_.close(); }),
       merge_review_(state_, sheets_),
+      sharing_(state_, identities_, config_.workspace_roots, completions_,
+               config_.share_time_limit),
       actions_(*this, state_, navigation_, file_ops_, nearby_, completions_),
       thumbnails_(config_.thumbnail_folders) {
   retry_button_.set_control_id("files.retry");
@@ -137,6 +144,7 @@ void FileExplorerWidget::sync(const vask_ui::FrameContext& frame) {
   window_size_ = frame.window_size;
   if (state_.recheck_due(frame.now)) {
     state_.recheck(frame.now, rename_.active(), selection_.dragging());
+    if (identities_.reload()) state_.request_redraw();
   }
   if (state_.load_generation() != shown_generation_) {
     // A newly opened folder starts at the top; a silent re-check keeps the offset.

@@ -24,6 +24,7 @@
 #include "files_app/outcome.h"
 #include "files_app/rename_controller.h"
 #include "files_app/selection_controller.h"
+#include "files_app/sharing_controller.h"
 #include "files_app/sheet_controller.h"
 #include "files_app/thumbnail_controller.h"
 #include "places_sidebar/places_sidebar.h"
@@ -61,6 +62,10 @@ struct WindowConfig {
   std::optional<ThumbnailFolders> thumbnail_folders;
   /// Opens the history transport of a file; the file's own attributes when absent.
   history::TransportFactory history_transports;
+  /// The trusted identity file; the one the environment names when absent.
+  std::optional<std::filesystem::path> identity_file;
+  /// How long one call to the share service may take.
+  std::chrono::milliseconds share_time_limit = sharing::kShareCallTimeLimit;
 };
 
 class FileExplorerWidgetTestApi;
@@ -214,6 +219,8 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   views::DropTargetsHandle drop_targets_ = std::make_shared<views::DropTargetList>();
   places::PlacesStateHandle places_ = std::make_shared<places::PlacesState>();
   vask_actions::CompletionSlot completions_;
+  /// The people of the workspace, reloaded at every re-check.
+  identity::IdentityFile identities_;
 
   // Children. Widgets lent to containers are declared before the containers, so they outlive
   // them.
@@ -243,6 +250,7 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   NearbyController nearby_;
   HistoryController history_;
   MergeReviewController merge_review_;
+  SharingController sharing_;
   ActionController actions_;
   ThumbnailController thumbnails_;
 

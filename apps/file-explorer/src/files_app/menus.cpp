@@ -113,7 +113,7 @@ void append_selection_block(const MenuFacts& facts, Menu& menu) {
   if (count == 1) {
     menu.push_back(item(A::Properties));
     if (facts.selected.front() != nullptr)
-      append_collaboration_entries(*facts.selected.front(), menu);
+      append_collaboration_entries(facts, *facts.selected.front(), menu);
   }
 }
 
@@ -133,6 +133,111 @@ void append_favourite_entry(const MenuFacts& facts, Menu& menu) {
   if (removable) {
     menu.push_back(separator());
     menu.push_back(item(A::RemoveFavourite, {.folder = facts.current_folder}));
+  }
+}
+
+// The sharing composer's choices, in the order the menu offers them.
+constexpr collab_types::SharePermission kPermissions[] = {collab_types::SharePermission::View,
+                                                          collab_types::SharePermission::Edit};
+constexpr cmd::ExpiryChoice kPersonExpiries[] = {cmd::ExpiryChoice::Day, cmd::ExpiryChoice::Week,
+                                                 cmd::ExpiryChoice::Month,
+                                                 cmd::ExpiryChoice::Never};
+// Links always end.
+constexpr cmd::ExpiryChoice kLinkExpiries[] = {cmd::ExpiryChoice::Day, cmd::ExpiryChoice::Week,
+                                               cmd::ExpiryChoice::Month};
+constexpr cmd::UseLimit kLinkUses[] = {{cmd::UseLimit::Kind::OneUse, 0},
+                                       {cmd::UseLimit::Kind::UpTo, 10}};
+
+std::string permission_text(collab_types::SharePermission permission) {
+  return i18n::t(permission == collab_types::SharePermission::Edit ? "files-share-choice-edit"
+                                                                   : "files-share-choice-view");
+}
+
+std::string expiry_text(cmd::ExpiryChoice expiry) {
+  switch (expiry) {
+    case cmd::ExpiryChoice::Day:
+      return i18n::t("files-share-choice-day");
+    case cmd::ExpiryChoice::Week:
+      return i18n::t("files-share-choice-week");
+    case cmd::ExpiryChoice::Month:
+      return i18n::t("files-share-choice-month");
+    case cmd::ExpiryChoice::Never:
+      break;
+  }
+  return i18n::t("files-share-choice-never");
+}
+
+std::string uses_text(cmd::UseLimit uses) {
+  if (uses.kind == cmd::UseLimit::Kind::OneUse) return i18n::t("files-share-choice-one-use");
+  return i18n::t_args("files-share-choice-bounded-uses", {{"count", i18n::count(uses.count)}});
+}
+
+/// "Share with <person>", then each permission for each expiry.
+void append_person_choices(const identity::KnownPerson& person, Menu& menu) {
+  const std::string& name = person.display_name;
+  menu.push_back({i18n::t_args("files-share-with", {{"person", name}}),
+                  cmd::ShareWith{person.root_key, std::nullopt}});
+  for (auto permission : kPermissions) {
+    for (auto expiry : kPersonExpiries) {
+      cmd::ShareOptions options{.devices = identity::device_keys(person),
+                                .uses = {cmd::UseLimit::Kind::Unlimited, 0},
+                                .person = person.root_key,
+                                .permission = permission,
+                                .expiry = expiry};
+      menu.push_back(
+          {i18n::t_args("files-share-composer-named", {{"person", name},
+                                                       {"permission", permission_text(permission)},
+                                                       {"expiry", expiry_text(expiry)}}),
+           cmd::ShareWith{person.root_key, std::move(options)}});
+    }
+  }
+}
+
+/// The one-time link, then each permission for each expiry and use limit.
+void append_link_choices(Menu& menu) {
+  menu.push_back(item(A::ShareLink));
+  for (auto permission : kPermissions) {
+    for (auto expiry : kLinkExpiries) {
+      for (auto uses : kLinkUses) {
+        cmd::ShareOptions options{
+            .uses = uses, .is_link = true, .permission = permission, .expiry = expiry};
+        menu.push_back(
+            {i18n::t_args("files-share-composer-link", {{"permission", permission_text(permission)},
+                                                        {"expiry", expiry_text(expiry)},
+                                                        {"uses", uses_text(uses)}}),
+             cmd::ShareWith{{}, std::move(options)}});
+      }
+    }
+  }
+}
+
+/// The persons with a certified device (at most 16, in the directory's order), then the links.
+void append_sharing_composer(const MenuFacts& facts, Menu& menu) {
+  std::size_t offered = 0;
+  if (facts.people != nullptr) {
+    for (const identity::KnownPerson& person : facts.people->persons) {
+      if (person.devices.empty()) continue;
+      if (offered++ == kMaxComposerPersons) break;
+      append_person_choices(person, menu);
+    }
+  }
+  append_link_choices(menu);
+}
+
+/// "Revoke Access: <who>" for each active grant whose id is a UUID.
+void append_revoke_entries(const MenuFacts& facts, const collab_types::ShareProjection& share,
+                           Menu& menu) {
+  static const identity::IdentityDirectory kNobody;
+  const identity::IdentityDirectory& people = facts.people != nullptr ? *facts.people : kNobody;
+  for (const collab_types::ShareGrantProjection& grant : share.grants) {
+    const auto id = collab_types::Uuid::parse(grant.grant_id);
+    if (grant.status != collab_types::GrantStatus::Active || !id) continue;
+    const auto* person = std::get_if<collab_types::ShareSubjectPerson>(&grant.subject);
+    const std::string subject = person != nullptr
+                                    ? identity::display_name_or_fingerprint(people, person->person)
+                                    : i18n::t("files-shared-link");
+    menu.push_back(
+        {i18n::t_args("files-revoke-subject", {{"subject", subject}}), cmd::RevokeGrant{*id}});
   }
 }
 
@@ -196,10 +301,13 @@ void append_conflict_entries(const model::FileEntry& entry, Menu& menu) {
 
 }  // namespace
 
-void append_collaboration_entries(const model::FileEntry& entry, Menu& menu) {
-  // The sharing composer, the sharing sheet, grant revocation, version history and the
-  // conflict offers join here, in that order around the availability entry, as they are built.
+void append_collaboration_entries(const MenuFacts& facts, const model::FileEntry& entry,
+                                  Menu& menu) {
+  if (facts.sharing_available && !entry.is_dir && entry.record_id)
+    append_sharing_composer(facts, menu);
+  if (entry.share) menu.push_back(item(A::Sharing));
   if (entry.availability) menu.push_back(item(A::Availability));
+  if (facts.sharing_available && entry.share) append_revoke_entries(facts, *entry.share, menu);
   if (entry.history) {
     menu.push_back(item(A::VersionHistory));
     if (auto version = history::restore_candidate(*entry.history))

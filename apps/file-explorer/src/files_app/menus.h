@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command/explorer_command.h"
+#include "identity/identity_directory.h"
 #include "model/file_entry.h"
 #include "runtime_collab/nearby.h"
 #include "vask_ui/widgets/context_menu.h"
@@ -60,7 +61,14 @@ struct MenuFacts {
   /// The toolbar is in its compact form and hides controls that the view menu then repeats.
   bool toolbar_compact = false;
   bool forward_available = false;
+  /// The people of the workspace (borrowed like the entries); none: nobody is known.
+  const identity::IdentityDirectory* people = nullptr;
+  /// With one entry selected: its workspace offers sharing (its share control can be read).
+  bool sharing_available = false;
 };
+
+/// The sharing composer offers at most this many persons.
+inline constexpr std::size_t kMaxComposerPersons = 16;
 
 /// The file view's context menu: the archive menu inside an archive, the Trash menu in the
 /// Trash, otherwise the selection block followed by the folder entries.
@@ -81,10 +89,11 @@ Menu build_device_menu(const std::vector<runtime_collab::NearbyDevice>& devices,
 /// transfer and once kept for the session, then declining it.
 Menu build_destination_menu(const runtime_collab::NearbyTransferStatus& transfer);
 
-/// Collaboration entries of a single selected entry, placed right after Properties. Only the
-/// availability sheet's entry exists so far; the sharing composer, the sharing sheet, grant
-/// revocation, version history and the conflict offers join here as their sheets arrive.
-void append_collaboration_entries(const model::FileEntry& entry, Menu& menu);
+/// Collaboration entries of a single selected entry, placed right after Properties: the sharing
+/// composer, the sharing sheet, the availability sheet and the revocation of each active grant;
+/// version history and the conflict offers join here as they arrive.
+void append_collaboration_entries(const MenuFacts& facts, const model::FileEntry& entry,
+                                  Menu& menu);
 
 /// Replaces the entries of `widget` with `menu` (the widget closes; open it afterwards). Leading,
 /// trailing and repeated separators are left out of the drawn menu.

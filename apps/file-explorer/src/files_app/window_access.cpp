@@ -125,6 +125,9 @@ MenuFacts FileExplorerWidget::menu_facts() const {
   for (const favorites::Favourite& favourite : places_->favourites)
     facts.favourites.push_back({favourite.path, favourite.localized});
   facts.toolbar_compact = toolbar_.is_compact();
+  facts.people = &identities_.directory();
+  if (facts.selected.size() == 1 && facts.selected.front() != nullptr)
+    facts.sharing_available = sharing_.share_control(facts.selected.front()->path).has_value();
   return facts;
 }
 
@@ -143,6 +146,9 @@ CatalogFacts FileExplorerWidget::catalog_facts() const {
   }
   if (panel() == Panel::Error) facts.retry_controls = retry_button_.resources();
   facts.nearby = nearby_.status();
+  facts.sharing_available = [this](const std::filesystem::path& item) {
+    return sharing_.share_control(item).has_value();
+  };
   return facts;
 }
 

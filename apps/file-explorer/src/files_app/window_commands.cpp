@@ -32,7 +32,8 @@ Outcome FileExplorerWidget::dispatch(const Command& command) {
        int{handles<SheetController, Command>} + int{handles<MenuController, Command>} +
        int{handles<ChromeController, Command>} + int{handles<DesktopDropController, Command>} +
        int{handles<NearbyController, Command>} + int{handles<HistoryController, Command>} +
-       int{handles<MergeReviewController, Command>}) <= 1,
+       int{handles<MergeReviewController, Command>} + int{handles<SharingController, Command>}) <=
+          1,
       "a command has exactly one handler");
   if constexpr (command::refused_in_archive<Command>()) {
     // Archives are read-only until extracted: nothing inside one is changed or taken out.
@@ -64,6 +65,8 @@ Outcome FileExplorerWidget::dispatch(const Command& command) {
     return history_.handle(command);
   } else if constexpr (handles<MergeReviewController, Command>) {
     return merge_review_.handle(command);
+  } else if constexpr (handles<SharingController, Command>) {
+    return sharing_.handle(command);
   } else {
     static_assert(kNoHandler<Command>, "every command needs a handler");
   }
@@ -105,11 +108,13 @@ void FileExplorerWidget::poll_background() {
   if (auto previews = thumbnails_.poll()) apply(std::move(*previews));
   if (auto read = history_.poll()) apply(std::move(*read));
   if (auto preflight = merge_review_.poll()) apply(std::move(*preflight));
+  if (auto shared = sharing_.poll()) apply(std::move(*shared));
 }
 
 void FileExplorerWidget::settle_background() {
   navigation_.wait_idle();
-  while (navigation_.opening())
+  sharing_.wait_idle();
+  while (navigation_.opening() || sharing_.busy())
     poll_background();
   nearby_.settle([this](Outcome outcome) { apply(std::move(outcome)); });
   // A finished history read may start the next one (a restore reads the timeline again).

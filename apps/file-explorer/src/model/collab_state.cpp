@@ -52,42 +52,6 @@ std::optional<T> checked(std::optional<T> parsed) {
   return parsed;
 }
 
-// Length of a Unicode White_Space character encoded at the start of `text`, or 0.
-std::size_t white_space_length(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  if (text.empty()) return 0;
-  const unsigned char b0 = byte(0);
-  if ((b0 >= 0x09 && b0 <= 0x0D) || b0 == 0x20) return 1;
-  if (text.size() >= 2 && b0 == 0xC2 && (byte(1) == 0x85 || byte(1) == 0xA0)) return 2;
-  if (text.size() < 3) return 0;
-  const unsigned char b1 = byte(1), b2 = byte(2);
-  if (b0 == 0xE1 && b1 == 0x9A && b2 == 0x80) return 3;  // U+1680
-  if (b0 == 0xE2 && b1 == 0x80 &&
-      ((b2 >= 0x80 && b2 <= 0x8A) || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF)) {
-    return 3;  // U+2000..U+200A, U+2028, U+2029, U+202F
-  }
-  if (b0 == 0xE2 && b1 == 0x81 && b2 == 0x9F) return 3;  // U+205F
-  if (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80) return 3;  // U+3000
-  return 0;
-}
-
-// Length of the white space that ends `text` (whole characters only).
-std::size_t trailing_white_space(std::string_view text) {
-  std::size_t total = 0;
-  for (;;) {
-    const std::string_view rest = text.substr(0, text.size() - total);
-    std::size_t found = 0;
-    for (std::size_t len = 1; len <= 3 && len <= rest.size(); ++len) {
-      if (white_space_length(rest.substr(rest.size() - len)) == len) {
-        found = len;
-        break;
-      }
-    }
-    if (found == 0) return total;
-    total += found;
-  }
-}
-
 }  // namespace
 
 std::optional<collab_types::Uuid> decode_record_id(std::string_view value) {
@@ -106,9 +70,7 @@ std::optional<collab_types::Digest> decode_content_hash(std::string_view value) 
 
 std::optional<SyncState> decode_sync_state(std::string_view value) {
   if (!sys::is_valid_utf8(value)) return std::nullopt;
-  while (const std::size_t n = white_space_length(value))
-    value.remove_prefix(n);
-  value.remove_suffix(trailing_white_space(value));
+  value = sys::trim_white_space(value);
   if (value == "local") return SyncState::Local;
   if (value == "projected") return SyncState::Projected;
   if (value == "downloading") return SyncState::Downloading;

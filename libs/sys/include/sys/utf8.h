@@ -34,4 +34,8 @@ void append_utf8(std::string& out, char32_t code_point);
 /// two (for bounded fields such as names and error texts).
 std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
 
+/// The text without its leading and trailing Unicode White_Space characters. `text` must be
+/// well-formed UTF-8.
+std::string_view trim_white_space(std::string_view text);
+
 }  // namespace sys

@@ -46,6 +46,8 @@ class TestMount {
   /// The test clock, in milliseconds since the Unix epoch (starts at a fixed time).
   std::uint64_t now() const { return clock_->load(); }
   void advance(std::uint64_t ms) { *clock_ += ms; }
+  /// Sets the test clock (a test that meets times taken from the real clock sets it to now).
+  void set_now(std::uint64_t ms) { clock_->store(ms); }
 
   /// Unmounts and mounts again over the same backing folder (a restart of the simulator).
   std::expected<void, std::string> remount();

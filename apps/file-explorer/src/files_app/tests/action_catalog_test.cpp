@@ -293,10 +293,12 @@ TEST_F(Catalog, EntryActionsInAnOrdinaryFolderAndByLookup) {
   const va::Resource& archive = root.children[0];
   EXPECT_EQ(action_names(archive),
             (std::vector<std::string>{"open", "rename", "copy", "cut", "trash", "properties",
-                                      "compress", "extract"}));
+                                      "sharing", "compress", "extract"}));
   EXPECT_EQ(action_names(root.children[1]),
             (std::vector<std::string>{"open", "rename", "copy", "cut", "trash", "properties",
-                                      "compress"}));
+                                      "sharing", "compress"}));
+  EXPECT_EQ(action(archive, "sharing").kind(), OperationKind::Navigate);
+  EXPECT_EQ(action(archive, "sharing").payload().text(), "[\"sharing\",\"" + archive.id + "\"]");
   EXPECT_EQ(action(archive, "extract").payload().text(), "[\"extract\",\"" + archive.id + "\"]");
   EXPECT_EQ(action(archive, "extract").kind(), OperationKind::Effect);
   EXPECT_TRUE(action(archive, "trash").is_destructive());
@@ -316,7 +318,7 @@ TEST_F(Catalog, EntryActionsInAnOrdinaryFolderAndByLookup) {
   // Lookup leaves the archive commands to the listing and offers sending to nearby devices.
   EXPECT_EQ(action_names(*looked_up),
             (std::vector<std::string>{"open", "rename", "send-nearby", "copy", "cut", "trash",
-                                      "properties"}));
+                                      "properties", "sharing"}));
   EXPECT_EQ(action(*looked_up, "send-nearby").payload().text(),
             "[\"send-nearby\",\"" + archive.id + "\"]");
   EXPECT_EQ(action(*looked_up, "send-nearby").kind(), OperationKind::Navigate);
@@ -338,7 +340,7 @@ TEST_F(Catalog, TheTrashOffersRestoreDeleteAndPropertiesButNoRename) {
   EXPECT_EQ(action_names(*looked_up), action_names(item));
 }
 
-TEST_F(Catalog, RecordEntriesAreNamedByTheirRecordAndOfferNothingThatDoesNothing) {
+TEST_F(Catalog, RecordEntriesAreNamedByTheirRecordAndCreateOneTimeLinksInTheBackground) {
   model::FileEntry e = entry("report.odt");
   e.record_id = collab_types::Uuid::parse("123e4567-e89b-12d3-a456-426614174000");
   set_entries({e});
@@ -346,12 +348,22 @@ TEST_F(Catalog, RecordEntriesAreNamedByTheirRecordAndOfferNothingThatDoesNothing
   const va::Resource& item = root.children.at(0);
   EXPECT_EQ(item.kind, "files.record");
   EXPECT_EQ(item.id, "files.record:123e4567-e89b-12d3-a456-426614174000");
-  // Revealing a record and its one-time link arrive with the record index and sharing.
+  // The one-time link comes last; it is the entry's only action whose work ends later.
+  const va::ActionSpec& link = item.actions.back();
+  EXPECT_EQ(link.name(), "share-link");
+  EXPECT_EQ(link.title(), "Create one-time share link");
+  EXPECT_EQ(link.kind(), OperationKind::Effect);
+  EXPECT_EQ(link.target(), "files.share-link");
+  EXPECT_EQ(link.payload().text(), "\"" + item.id + "\"");
+  EXPECT_TRUE(link.is_background());
   for (const va::ActionSpec& a : item.actions) {
-    EXPECT_NE(a.name(), "reveal");
-    EXPECT_NE(a.name(), "share-link");
-    EXPECT_FALSE(a.is_background()) << a.name();
+    EXPECT_NE(a.name(), "reveal") << "revealing a record arrives with the record index";
+    EXPECT_EQ(a.is_background(), a.name() == "share-link") << a.name();
   }
+  // Without a record there is nothing to link to.
+  set_entries({entry("report.odt")});
+  for (const va::ActionSpec& a : build_listing(facts).children.at(0).actions)
+    EXPECT_NE(a.name(), "share-link");
 }
 
 /// An availability projection and the availability actions it offers.

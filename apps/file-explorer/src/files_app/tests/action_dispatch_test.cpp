@@ -45,6 +45,7 @@ std::string describe(const Decision& decision) {
           [](const NearbyCancel& c) {
             return "nearby cancel " + c.transfer.to_string().substr(0, 8);
           },
+          [](const ShareLinkFor& c) { return "share link " + std::to_string(c.entry); },
       },
       decision);
 }
@@ -161,8 +162,10 @@ const Row kAcceptanceRows[] = {
     {"files.entry-command", kEffect, array({"\"restore\"", kA}), "entry restore 0", Given::Trash},
     {"files.entry-command", kEffect, array({"\"purge\"", kA}), "not handled"},
     {"files.entry-command", kEffect, array({"\"purge\"", kA}), "entry purge 0", Given::Trash},
-    // The sharing sheet arrives with sharing; until then the word is unknown.
-    {"files.entry-command", kNavigate, array({"\"sharing\"", kA}), "not handled"},
+    // The sharing sheet needs grants to show.
+    {"files.entry-command", kNavigate, array({"\"sharing\"", kA}),
+     "refused: sharing is unavailable for this file"},
+    {"files.entry-command", kEffect, array({"\"sharing\"", kA}), kInvalid},
     {"files.entry-command", kEffect, array({"\"retry-transfer\"", kA}), "entry retry-transfer 0"},
     {"files.entry-command", kNavigate, array({"\"send-nearby\"", kA}), "entry send-nearby 0"},
     {"files.entry-command", kEffect, array({"\"send-nearby\"", kA}), kInvalid},
@@ -205,6 +208,35 @@ TEST_F(Dispatch, AcceptanceMatrix) {
     ActionRequest request{row.action, row.kind, row.payload, {}, {1}};
     EXPECT_EQ(describe(accept(request, facts(row.given))), row.expected)
         << row.action << " " << vask_actions::to_string(row.kind) << " " << row.payload;
+  }
+}
+
+// A one-time link needs a record and a workspace that offers sharing where the entry is.
+TEST_F(Dispatch, OneTimeLinksAreForRecordsWhereSharingIsOffered) {
+  model::FileEntry shared = entries[0];
+  shared.record_id = collab_types::Uuid::parse("123e4567-e89b-12d3-a456-426614174000");
+  std::vector<model::FileEntry> listed = {entries[0], shared};
+  const std::string record = "\"files.record:123e4567-e89b-12d3-a456-426614174000\"";
+  struct Case {
+    std::string payload;
+    bool offered;
+    OperationKind kind;
+    std::string expected;
+  };
+  const std::string kUnavailable = "refused: sharing is unavailable for this file";
+  const Case cases[] = {
+      {record, true, kEffect, "share link 1"},
+      {record, false, kEffect, kUnavailable},
+      {kA, true, kEffect, kUnavailable},
+      {kGone, true, kEffect, "refused: file entry is no longer visible"},
+      {record, true, kNavigate, "not handled"},
+  };
+  for (const Case& c : cases) {
+    CatalogFacts f = facts(Given::Plain);
+    f.entries = listed;
+    f.sharing_available = [&](const std::filesystem::path&) { return c.offered; };
+    ActionRequest request{"files.share-link", c.kind, c.payload, {}, {1}};
+    EXPECT_EQ(describe(accept(request, f)), c.expected) << c.payload << " " << c.offered;
   }
 }
 

@@ -108,7 +108,7 @@ TEST(NearbyCatalog, ALookedUpEntryIsSentToEachOnlineDevice) {
   ASSERT_TRUE(looked_up);
   EXPECT_EQ(names(*looked_up),
             (std::vector<std::string>{"open", "rename", "send-nearby", "send-nearby-010101010101",
-                                      "copy", "cut", "trash", "properties"}));
+                                      "copy", "cut", "trash", "properties", "sharing"}));
   const va::ActionSpec& send = *looked_up->find_action("send-nearby-010101010101");
   EXPECT_EQ(send.title(), "Send to Ada's phone");
   EXPECT_EQ(send.target(), "files.nearby-send");

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "collab_types/detail/json_cursor.h"
 #include "collab_types/file_conflict.h"
 #include "collab_types/file_properties.h"
 #include "collab_types/history_projection.h"
 #include "collab_types/keys.h"
 #include "collab_types/uuid.h"
-#include "json_cursor.h"
 
 // Building blocks for reading the records of this library straight from a JsonCursor. Each
 // reader returns false when the value does not have the record's shape.
@@ -160,8 +160,19 @@ inline bool read_flag(JsonCursor& c, bool& out) {
   return c.read_bool(out);
 }
 
-/// 32 bytes written as a JSON array of exactly 32 integers from 0 to 255.
-bool read_bytes32(JsonCursor& c, std::array<std::uint8_t, 32>& out);
+/// N bytes written as a JSON array of exactly N integers from 0 to 255.
+template <std::size_t N>
+bool read_byte_array(JsonCursor& c, std::array<std::uint8_t, N>& out) {
+  if (!c.consume('[')) return false;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i > 0 && !c.consume(',')) return false;
+    if (!read_uint(c, out[i])) return false;
+  }
+  return c.consume(']');
+}
+inline bool read_bytes32(JsonCursor& c, std::array<std::uint8_t, 32>& out) {
+  return read_byte_array(c, out);
+}
 /// A UUID in one of its text forms.
 bool read_uuid(JsonCursor& c, Uuid& out);
 bool read_actor(JsonCursor& c, HistoryActor& out);

@@ -6,8 +6,9 @@
 
 namespace collab_types::detail {
 
-/// A strict pull reader over one JSON text (RFC 8259). The records of this library are read
-/// straight from it, so attribute documents are decoded in one pass without building a tree.
+/// A strict pull reader over one JSON text (RFC 8259). The records of this library (and the
+/// trusted identity projection of vask_user_identity) are read straight from it, so documents
+/// are decoded in one pass without building a tree.
 /// Every method returns false on malformed or unexpected input; the cursor is then spent.
 class JsonCursor {
  public:
