@@ -114,78 +114,99 @@ class Raster {
   std::vector<std::uint8_t> rgba_;
 };
 
+void paint_sunset(Raster& r) {
+  r.vertical_gradient(0, 0.62f, hex(0x2B1B4F), hex(0xF59E5B));
+  r.glow(0.5f, 0.6f, 0.45f, hex(0xFFD39A), 0.7f);
+  r.disc(0.5f, 0.6f, 0.11f, hex(0xFFE2A8));
+  r.vertical_gradient(0.62f, 1, hex(0x3E3A6D), hex(0x141833));
+  for (int i = 0; i < 6; ++i) {
+    float y = 0.65f + i * 0.05f, half = 0.1f - i * 0.012f;
+    r.rect(0.5f - half, y, 0.5f + half, y + 0.012f, hex(0xF7B86E), 0.8f);
+  }
+}
+
+void paint_harbour(Raster& r) {
+  r.vertical_gradient(0, 0.55f, hex(0x8EC5E8), hex(0xDDEEF7));
+  r.vertical_gradient(0.55f, 1, hex(0x2F7C8F), hex(0x15404D));
+  r.rect(0, 0.5f, 0.35f, 0.56f, hex(0x6B5B4B));
+  for (int i = 0; i < 4; ++i) {
+    float x = 0.42f + i * 0.14f;
+    Rgb hull = i % 2 == 0 ? hex(0xE8E4DA) : hex(0xC8412F);
+    r.trapezoid(0.6f, 0.66f, x, x + 0.1f, x + 0.015f, x + 0.085f, hull);
+    r.rect(x + 0.048f, 0.34f, x + 0.054f, 0.6f, hex(0x3B3A36));
+    r.trapezoid(0.36f, 0.58f, x + 0.056f, x + 0.06f, x + 0.056f, x + 0.1f, hex(0xF4F1EA));
+  }
+}
+
+void paint_forest(Raster& r) {
+  r.vertical_gradient(0, 1, hex(0x9CC79A), hex(0x1E3B22));
+  for (int i = 0; i < 9; ++i) {
+    float x = 0.04f + i * 0.115f;
+    r.trapezoid(0.05f + (i % 3) * 0.05f, 0.72f, x + 0.02f, x + 0.05f, x, x + 0.07f,
+                mix(hex(0x1F4D2B), hex(0x0F2616), (i % 4) / 4.0f));
+    r.rect(x + 0.027f, 0.6f, x + 0.043f, 0.86f, hex(0x4A3222));
+  }
+  r.trapezoid(0.58f, 1, 0.47f, 0.53f, 0.22f, 0.78f, hex(0xC9A878));
+  r.glow(0.5f, 0.1f, 0.6f, hex(0xFFF6C8), 0.35f);
+}
+
+void paint_bloom(Raster& r) {
+  r.vertical_gradient(0, 1, hex(0xDCEFD8), hex(0x7FB77E));
+  for (int i = 0; i < 8; ++i) {
+    float a = static_cast<float>(i) * 0.785398f;
+    r.disc(0.5f + std::cos(a) * 0.16f * 0.75f, 0.5f + std::sin(a) * 0.16f, 0.12f, hex(0xE86A92),
+           0.9f);
+  }
+  r.disc(0.5f, 0.5f, 0.1f, hex(0xF7C948));
+  r.disc(0.47f, 0.47f, 0.03f, hex(0xFFF1B8), 0.8f);
+}
+
+void paint_study(Raster& r) {
+  r.vertical_gradient(0, 0.68f, hex(0xE9D8C0), hex(0xC9AE8C));
+  r.rect(0, 0.68f, 1, 1, hex(0x6B4A2F));
+  r.glow(0.78f, 0.35f, 0.5f, hex(0xFFE6A6), 0.6f);
+  r.trapezoid(0.26f, 0.4f, 0.74f, 0.82f, 0.7f, 0.86f, hex(0x2E5E4E));
+  r.rect(0.775f, 0.4f, 0.785f, 0.68f, hex(0x2B2B2B));
+  for (int i = 0; i < 7; ++i) {
+    static constexpr std::array<std::uint32_t, 7> kSpines = {0x8C2F39, 0x2F5D8C, 0xD9A441, 0x3F7F5F,
+                                                             0x6C4A8C, 0xB85C38, 0x2F4858};
+    float x = 0.1f + i * 0.055f;
+    r.rect(x, 0.38f + (i % 3) * 0.03f, x + 0.045f, 0.68f, hex(kSpines[i]));
+  }
+}
+
+void paint_coast(Raster& r) {
+  r.vertical_gradient(0, 0.45f, hex(0x5FA8D3), hex(0xCDE7F0));
+  r.vertical_gradient(0.45f, 0.7f, hex(0x1D6F8C), hex(0x3FA3B5));
+  r.trapezoid(0.62f, 1, 0.55f, 1, 0.2f, 1, hex(0xE6D3A3));
+  r.disc(0.82f, 0.16f, 0.07f, hex(0xFFF4D0));
+}
+
+void paint_cover(Raster& r) {
+  r.vertical_gradient(0, 1, hex(0x18233F), hex(0x0B1020));
+  r.glow(0.5f, 0.45f, 0.5f, hex(0xFFC766), 0.8f);
+  r.rect(0.44f, 0.32f, 0.56f, 0.56f, hex(0x2A2A2A));
+  r.rect(0.46f, 0.35f, 0.54f, 0.53f, hex(0xFFD98A));
+  r.trapezoid(0.27f, 0.32f, 0.47f, 0.53f, 0.42f, 0.58f, hex(0x2A2A2A));
+  r.rect(0.2f, 0.72f, 0.8f, 0.735f, hex(0xD8B46A));
+}
+
 void paint_scene(Raster& r, Scene scene) {
   switch (scene) {
     case Scene::Sunset:
-      r.vertical_gradient(0, 0.62f, hex(0x2B1B4F), hex(0xF59E5B));
-      r.glow(0.5f, 0.6f, 0.45f, hex(0xFFD39A), 0.7f);
-      r.disc(0.5f, 0.6f, 0.11f, hex(0xFFE2A8));
-      r.vertical_gradient(0.62f, 1, hex(0x3E3A6D), hex(0x141833));
-      for (int i = 0; i < 6; ++i) {
-        float y = 0.65f + i * 0.05f, half = 0.1f - i * 0.012f;
-        r.rect(0.5f - half, y, 0.5f + half, y + 0.012f, hex(0xF7B86E), 0.8f);
-      }
-      return;
+      return paint_sunset(r);
     case Scene::Harbour:
-      r.vertical_gradient(0, 0.55f, hex(0x8EC5E8), hex(0xDDEEF7));
-      r.vertical_gradient(0.55f, 1, hex(0x2F7C8F), hex(0x15404D));
-      r.rect(0, 0.5f, 0.35f, 0.56f, hex(0x6B5B4B));
-      for (int i = 0; i < 4; ++i) {
-        float x = 0.42f + i * 0.14f;
-        Rgb hull = i % 2 == 0 ? hex(0xE8E4DA) : hex(0xC8412F);
-        r.trapezoid(0.6f, 0.66f, x, x + 0.1f, x + 0.015f, x + 0.085f, hull);
-        r.rect(x + 0.048f, 0.34f, x + 0.054f, 0.6f, hex(0x3B3A36));
-        r.trapezoid(0.36f, 0.58f, x + 0.056f, x + 0.06f, x + 0.056f, x + 0.1f, hex(0xF4F1EA));
-      }
-      return;
+      return paint_harbour(r);
     case Scene::Forest:
-      r.vertical_gradient(0, 1, hex(0x9CC79A), hex(0x1E3B22));
-      for (int i = 0; i < 9; ++i) {
-        float x = 0.04f + i * 0.115f;
-        r.trapezoid(0.05f + (i % 3) * 0.05f, 0.72f, x + 0.02f, x + 0.05f, x, x + 0.07f,
-                    mix(hex(0x1F4D2B), hex(0x0F2616), (i % 4) / 4.0f));
-        r.rect(x + 0.027f, 0.6f, x + 0.043f, 0.86f, hex(0x4A3222));
-      }
-      r.trapezoid(0.58f, 1, 0.47f, 0.53f, 0.22f, 0.78f, hex(0xC9A878));
-      r.glow(0.5f, 0.1f, 0.6f, hex(0xFFF6C8), 0.35f);
-      return;
+      return paint_forest(r);
     case Scene::Bloom:
-      r.vertical_gradient(0, 1, hex(0xDCEFD8), hex(0x7FB77E));
-      for (int i = 0; i < 8; ++i) {
-        float a = static_cast<float>(i) * 0.785398f;
-        r.disc(0.5f + std::cos(a) * 0.16f * 0.75f, 0.5f + std::sin(a) * 0.16f, 0.12f, hex(0xE86A92),
-               0.9f);
-      }
-      r.disc(0.5f, 0.5f, 0.1f, hex(0xF7C948));
-      r.disc(0.47f, 0.47f, 0.03f, hex(0xFFF1B8), 0.8f);
-      return;
+      return paint_bloom(r);
     case Scene::Study:
-      r.vertical_gradient(0, 0.68f, hex(0xE9D8C0), hex(0xC9AE8C));
-      r.rect(0, 0.68f, 1, 1, hex(0x6B4A2F));
-      r.glow(0.78f, 0.35f, 0.5f, hex(0xFFE6A6), 0.6f);
-      r.trapezoid(0.26f, 0.4f, 0.74f, 0.82f, 0.7f, 0.86f, hex(0x2E5E4E));
-      r.rect(0.775f, 0.4f, 0.785f, 0.68f, hex(0x2B2B2B));
-      for (int i = 0; i < 7; ++i) {
-        static constexpr std::array<std::uint32_t, 7> kSpines = {
-            0x8C2F39, 0x2F5D8C, 0xD9A441, 0x3F7F5F, 0x6C4A8C, 0xB85C38, 0x2F4858};
-        float x = 0.1f + i * 0.055f;
-        r.rect(x, 0.38f + (i % 3) * 0.03f, x + 0.045f, 0.68f, hex(kSpines[i]));
-      }
-      return;
+      return paint_study(r);
     case Scene::Coast:
-      r.vertical_gradient(0, 0.45f, hex(0x5FA8D3), hex(0xCDE7F0));
-      r.vertical_gradient(0.45f, 0.7f, hex(0x1D6F8C), hex(0x3FA3B5));
-      r.trapezoid(0.62f, 1, 0.55f, 1, 0.2f, 1, hex(0xE6D3A3));
-      r.disc(0.82f, 0.16f, 0.07f, hex(0xFFF4D0));
-      return;
+      return paint_coast(r);
     case Scene::Cover:
-      r.vertical_gradient(0, 1, hex(0x18233F), hex(0x0B1020));
-      r.glow(0.5f, 0.45f, 0.5f, hex(0xFFC766), 0.8f);
-      r.rect(0.44f, 0.32f, 0.56f, 0.56f, hex(0x2A2A2A));
-      r.rect(0.46f, 0.35f, 0.54f, 0.53f, hex(0xFFD98A));
-      r.trapezoid(0.27f, 0.32f, 0.47f, 0.53f, 0.42f, 0.58f, hex(0x2A2A2A));
-      r.rect(0.2f, 0.72f, 0.8f, 0.735f, hex(0xD8B46A));
-      return;
+      return paint_cover(r);
   }
 }
 

@@ -77,101 +77,121 @@ Result status_shown(const Frame& f) {
   return need(f.view.status_pill_visible(), "the status pill is not shown");
 }
 
-using Check = std::function<Result(const Frame&)>;
+Result archive(const Frame& f) {
+  return all_of({in_demo(f, demo::DemoFolder::Archive), has_entries(f),
+                 need(f.view.state().notice() == i18n::t("files-archive-read-only"),
+                      "the read-only notice is not shown")});
+}
+
+Result archive_menu(const Frame& f) {
+  // Inside an archive the view menu offers its extraction instead of the view settings.
+  return all_of({in_demo(f, demo::DemoFolder::Archive),
+                 need(find_role(f, AccessRole::MenuItem, i18n::t("files-archive-extract")),
+                      "the view menu does not offer the extraction")});
+}
+
+Result context_menu(const Frame& f) {
+  return all_of({menu_open(f), need(!f.snapshot["selected_indices"].empty(),
+                                    "no item is selected under the menu")});
+}
+
+Result dropmove(const Frame& f) {
+  return all_of(
+      {dragging(f), need(f.view.hovered_drop_target().has_value(), "no folder takes the drop")});
+}
+
+Result error(const Frame& f) {
+  return need(f.snapshot["has_error"] == true, "no error");
+}
+
+Result grid(const Frame& f) {
+  return all_of({need(f.snapshot["ready"] == true, "the folder is not on screen"),
+                 need(f.snapshot["view_mode"] == "Grid", "not a grid")});
+}
+
+Result history(const Frame& f) {
+  const std::string title =
+      i18n::t_args("files-history-title", {{"name", std::string(demo::kHistoryDemoFile)}});
+  return need(find_node(f.tree, [&](const AccessNode& n) { return n.name == title; }),
+              "the version history view is not open");
+}
+
+Result loading(const Frame& f) {
+  return need(f.snapshot["is_loading"] == true, "not loading");
+}
+
+Result pindrag(const Frame& f) {
+  return all_of({dragging(f), need(f.view.places_state()->takes_folder_drop,
+                                   "the places do not take the folder")});
+}
+
+Result places(const Frame& f) {
+  return need(find_role(f, AccessRole::Navigation) != nullptr, "the places are not shown");
+}
+
+Result remote_account(const Frame& f) {
+  return need(find_role(f, AccessRole::Dialog, "Personal cloud") != nullptr,
+              "the remote account details sheet is not open");
+}
+
+Result rename(const Frame& f) {
+  return need(f.view.rename_index() == 3 &&
+                  find_role(f, AccessRole::TextInput, i18n::t("files-action-rename-prompt")),
+              "the rename field is not open on the fourth entry");
+}
+
+Result reorder(const Frame& f) {
+  return need(f.view.places_state()->drag.has_value(), "no favourite is being moved");
+}
+
+Result select(const Frame& f) {
+  return all_of({need(f.snapshot["selected_indices"] == Json::array({7, 8}),
+                      "the eighth and ninth entries are not selected"),
+                 need(!f.snapshot["last_cursor"].is_null(), "the pointer is not over it"),
+                 status_shown(f)});
+}
+
+Result status(const Frame& f) {
+  return all_of({has_entries(f), status_shown(f)});
+}
+
+Result sync(const Frame& f) {
+  return all_of({in_demo(f, demo::DemoFolder::Sync), has_entries(f)});
+}
+
+Result thumbnails(const Frame&) {
+  return std::unexpected("no thumbnail service in this build");
+}
+
+Result undo_trash(const Frame& f) {
+  return need(find_role(f, AccessRole::MenuItem, i18n::t("files-undo-move-trash")),
+              "the view menu does not offer the undo");
+}
+
+using Check = Result (*)(const Frame&);
 
 const std::map<std::string_view, Check>& checks() {
   static const std::map<std::string_view, Check> table = {
-      {"archive",
-       [](const Frame& f) {
-         return all_of({in_demo(f, demo::DemoFolder::Archive), has_entries(f),
-                        need(f.view.state().notice() == i18n::t("files-archive-read-only"),
-                             "the read-only notice is not shown")});
-       }},
-      {"archive-menu",
-       [](const Frame& f) {
-         // Inside an archive the view menu offers its extraction instead of the view settings.
-         return all_of({in_demo(f, demo::DemoFolder::Archive),
-                        need(find_role(f, AccessRole::MenuItem, i18n::t("files-archive-extract")),
-                             "the view menu does not offer the extraction")});
-       }},
-      {"context-menu",
-       [](const Frame& f) {
-         return all_of({menu_open(f), need(!f.snapshot["selected_indices"].empty(),
-                                           "no item is selected under the menu")});
-       }},
-      {"dropmove",
-       [](const Frame& f) {
-         return all_of({dragging(f), need(f.view.hovered_drop_target().has_value(),
-                                          "no folder takes the drop")});
-       }},
-      {"error", [](const Frame& f) { return need(f.snapshot["has_error"] == true, "no error"); }},
-      {"grid",
-       [](const Frame& f) {
-         return all_of({need(f.snapshot["ready"] == true, "the folder is not on screen"),
-                        need(f.snapshot["view_mode"] == "Grid", "not a grid")});
-       }},
-      {"history",
-       [](const Frame& f) {
-         const std::string title =
-             i18n::t_args("files-history-title", {{"name", std::string(demo::kHistoryDemoFile)}});
-         return need(find_node(f.tree, [&](const AccessNode& n) { return n.name == title; }),
-                     "the version history view is not open");
-       }},
-      {"loading",
-       [](const Frame& f) { return need(f.snapshot["is_loading"] == true, "not loading"); }},
+      {"archive", archive},
+      {"archive-menu", archive_menu},
+      {"context-menu", context_menu},
+      {"dropmove", dropmove},
+      {"error", error},
+      {"grid", grid},
+      {"history", history},
+      {"loading", loading},
       {"menu", view_menu_open},
-      {"pindrag",
-       [](const Frame& f) {
-         return all_of({dragging(f), need(f.view.places_state()->takes_folder_drop,
-                                          "the places do not take the folder")});
-       }},
-      {"places",
-       [](const Frame& f) {
-         return need(find_role(f, AccessRole::Navigation) != nullptr, "the places are not shown");
-       }},
-      {"remote-account",
-       [](const Frame& f) {
-         return need(find_role(f, AccessRole::Dialog, "Personal cloud") != nullptr,
-                     "the remote account details sheet is not open");
-       }},
-      {"rename",
-       [](const Frame& f) {
-         return need(f.view.rename_index() == 3 &&
-                         find_role(f, AccessRole::TextInput, i18n::t("files-action-rename-prompt")),
-                     "the rename field is not open on the fourth entry");
-       }},
-      {"reorder",
-       [](const Frame& f) {
-         return need(f.view.places_state()->drag.has_value(), "no favourite is being moved");
-       }},
-      {"select",
-       [](const Frame& f) {
-         return all_of({need(f.snapshot["selected_indices"] == Json::array({7, 8}),
-                             "the eighth and ninth entries are not selected"),
-                        need(!f.snapshot["last_cursor"].is_null(), "the pointer is not over it"),
-                        status_shown(f)});
-       }},
-      {"status",
-       [](const Frame& f) {
-         return all_of({has_entries(f), status_shown(f)});
-       }},
-      {"sync",
-       [](const Frame& f) {
-         return all_of({in_demo(f, demo::DemoFolder::Sync), has_entries(f)});
-       }},
-      {"thumbnails",
-       [](const Frame&) -> Result {
-         return std::unexpected("no thumbnail service in this build");
-       }},
-      {"thumbnails-fs",
-       [](const Frame&) -> Result {
-         return std::unexpected("no thumbnail service in this build");
-       }},
-      {"undo-trash",
-       [](const Frame& f) {
-         return need(find_role(f, AccessRole::MenuItem, i18n::t("files-undo-move-trash")),
-                     "the view menu does not offer the undo");
-       }},
+      {"pindrag", pindrag},
+      {"places", places},
+      {"remote-account", remote_account},
+      {"rename", rename},
+      {"reorder", reorder},
+      {"select", select},
+      {"status", status},
+      {"sync", sync},
+      {"thumbnails", thumbnails},
+      {"thumbnails-fs", thumbnails},
+      {"undo-trash", undo_trash},
   };
   return table;
 }

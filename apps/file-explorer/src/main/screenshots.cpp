@@ -99,26 +99,20 @@ void set_up_after_layout(FileExplorerWidget& view, vask_ui::ShotFrame& frame,
   }
 }
 
-}  // namespace
+/// The demonstration folder the scenario shows, created afresh; nullopt when it has none.
+std::expected<std::optional<fs::path>, vask_ui::LaunchError> demo_folder(
+    std::string_view scenario) {
+  auto demo = demo::demo_folder_for(scenario);
+  if (!demo) return std::optional<fs::path>{};
+  std::error_code ec;
+  const fs::path temp = fs::temp_directory_path(ec);
+  if (ec) return std::unexpected(vask_ui::LaunchError{"temporary folder: " + ec.message()});
+  auto created = demo::create_demo(*demo, temp);
+  if (!created) return std::unexpected(vask_ui::LaunchError{created.error()});
+  return std::optional<fs::path>(std::move(*created));
+}
 
-std::expected<void, vask_ui::LaunchError> render_screenshot(const vask_ui::LaunchArgs& args) {
-  const std::string& scenario = *args.scenario();
-  std::optional<fs::path> demo_path;
-  if (auto demo = demo::demo_folder_for(scenario)) {
-    std::error_code ec;
-    fs::path temp = fs::temp_directory_path(ec);
-    if (ec) return std::unexpected(vask_ui::LaunchError{"temporary folder: " + ec.message()});
-    auto created = demo::create_demo(*demo, temp);
-    if (!created) return std::unexpected(vask_ui::LaunchError{created.error()});
-    demo_path = *created;
-  }
-
-  std::optional<fs::path> folder;
-  if (auto path = args.value("--path")) {
-    auto absolute = launch_path(*path);
-    if (!absolute) return std::unexpected(vask_ui::LaunchError{absolute.error()});
-    folder = std::move(*absolute);
-  }
+app::WindowConfig scenario_config(const std::optional<fs::path>& demo_path) {
   app::WindowConfig config = window_config();
   if (demo_path) {
     // The demonstration stands in for a workspace folder, so its collaborative attributes are
@@ -127,20 +121,14 @@ std::expected<void, vask_ui::LaunchError> render_screenshot(const vask_ui::Launc
       return lies_in(path, demo) || is_in_workspace(path);
     };
   }
-  FileExplorerWidget view(std::move(config));
-  if (demo_path) {
-    view.navigate(*demo_path);
-  } else if (folder) {
-    view.navigate(std::move(*folder));
-  }
-  view.set_static_spinner(true);
-  set_up_before_frame(view, scenario);
+  return config;
+}
 
-  vask_ui::Size size = args.size().value_or(vask_ui::Size{1280, 800});
-  vask_ui::ShotFrame frame(size, vask_ui::Theme::screenshot());
+/// Lays out and draws the scenario's frames, with the set-ups before and after the first.
+void draw_frames(FileExplorerWidget& view, vask_ui::ShotFrame& frame, std::string_view scenario) {
+  set_up_before_frame(view, scenario);
   frame.sync_and_layout(view);
   frame.draw(view);
-
   set_up_after_layout(view, frame, scenario);
   if (scenario == "thumbnails" || scenario == "thumbnails-fs") {
     // Thumbnails are drawn from the thumbnail service once the window has one; the frame
@@ -150,6 +138,30 @@ std::expected<void, vask_ui::LaunchError> render_screenshot(const vask_ui::Launc
   }
   frame.sync_and_layout(view);
   frame.draw(view);
+}
+
+}  // namespace
+
+std::expected<void, vask_ui::LaunchError> render_screenshot(const vask_ui::LaunchArgs& args) {
+  const std::string& scenario = *args.scenario();
+  auto demo_path = demo_folder(scenario);
+  if (!demo_path) return std::unexpected(demo_path.error());
+  std::optional<fs::path> folder;
+  if (auto path = args.value("--path")) {
+    auto absolute = launch_path(*path);
+    if (!absolute) return std::unexpected(vask_ui::LaunchError{absolute.error()});
+    folder = std::move(*absolute);
+  }
+  FileExplorerWidget view(scenario_config(*demo_path));
+  if (*demo_path) {
+    view.navigate(**demo_path);
+  } else if (folder) {
+    view.navigate(std::move(*folder));
+  }
+  view.set_static_spinner(true);
+  vask_ui::ShotFrame frame(args.size().value_or(vask_ui::Size{1280, 800}),
+                           vask_ui::Theme::screenshot());
+  draw_frames(view, frame, scenario);
   const std::filesystem::path& out = *args.output();
   if (auto written = frame.write_png(out); !written) {
     return std::unexpected(vask_ui::LaunchError{written.error()});

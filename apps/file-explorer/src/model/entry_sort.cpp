@@ -205,6 +205,40 @@ std::uint64_t big_endian_at(std::string_view key, std::size_t offset) {
   return value;
 }
 
+// Each key is computed once, into one buffer. Names that differ in their first 16 lower-cased
+// bytes never look at the buffer again; a NUL pad sorts a shorter name first, and names hold no
+// NUL bytes.
+void sort_by_name(std::span<const SortFields> fields, std::vector<SortItem>& items,
+                  SortOrder order) {
+  std::string keys;
+  std::size_t name_bytes = 0;
+  for (const auto& item : fields)
+    name_bytes += item.name.size();
+  keys.reserve(name_bytes + name_bytes / 4);
+  std::vector<std::uint32_t> offsets(fields.size() + 1);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i + 8 < fields.size()) __builtin_prefetch(fields[i + 8].name.data());
+    offsets[i] = static_cast<std::uint32_t>(keys.size());
+    append_lower(fields[i].name, keys);
+    const std::string_view k(keys.data() + offsets[i], keys.size() - offsets[i]);
+    items[i].key0 = big_endian_at(k, 0);
+    items[i].key1 = big_endian_at(k, 8);
+    items[i].key_size = static_cast<std::uint32_t>(k.size());
+  }
+  offsets[fields.size()] = static_cast<std::uint32_t>(keys.size());
+  sort_by(
+      fields, items, order,
+      [&](const SortItem& a, const SortItem& b) {
+        if (a.key0 != b.key0) return a.key0 <=> b.key0;
+        if (a.key1 != b.key1) return a.key1 <=> b.key1;
+        const std::size_t ia = a.index, ib = b.index;
+        const std::string_view ka(keys.data() + offsets[ia], offsets[ia + 1] - offsets[ia]);
+        const std::string_view kb(keys.data() + offsets[ib], offsets[ib + 1] - offsets[ib]);
+        return ka <=> kb;
+      },
+      NameRadixSort(keys, offsets, order == SortOrder::Descending));
+}
+
 }  // namespace
 
 std::string name_sort_key(std::string_view name) {
@@ -220,39 +254,9 @@ std::vector<std::uint32_t> sorted_order(std::span<const SortFields> fields, Sort
     items[i] = SortItem{0, 0, static_cast<std::uint32_t>(i), 0};
   }
   switch (key) {
-    case SortKey::Name: {
-      // Each key is computed once, into one buffer. Names that differ in their first 16
-      // lower-cased bytes never look at the buffer again; a NUL pad sorts a shorter name
-      // first, and names hold no NUL bytes.
-      std::string keys;
-      std::size_t name_bytes = 0;
-      for (const auto& item : fields)
-        name_bytes += item.name.size();
-      keys.reserve(name_bytes + name_bytes / 4);
-      std::vector<std::uint32_t> offsets(fields.size() + 1);
-      for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i + 8 < fields.size()) __builtin_prefetch(fields[i + 8].name.data());
-        offsets[i] = static_cast<std::uint32_t>(keys.size());
-        append_lower(fields[i].name, keys);
-        const std::string_view k(keys.data() + offsets[i], keys.size() - offsets[i]);
-        items[i].key0 = big_endian_at(k, 0);
-        items[i].key1 = big_endian_at(k, 8);
-        items[i].key_size = static_cast<std::uint32_t>(k.size());
-      }
-      offsets[fields.size()] = static_cast<std::uint32_t>(keys.size());
-      sort_by(
-          fields, items, order,
-          [&](const SortItem& a, const SortItem& b) {
-            if (a.key0 != b.key0) return a.key0 <=> b.key0;
-            if (a.key1 != b.key1) return a.key1 <=> b.key1;
-            const std::size_t ia = a.index, ib = b.index;
-            const std::string_view ka(keys.data() + offsets[ia], offsets[ia + 1] - offsets[ia]);
-            const std::string_view kb(keys.data() + offsets[ib], offsets[ib + 1] - offsets[ib]);
-            return ka <=> kb;
-          },
-          NameRadixSort(keys, offsets, order == SortOrder::Descending));
+    case SortKey::Name:
+      sort_by_name(fields, items, order);
       break;
-    }
     case SortKey::Size:
       for (auto& item : items)
         item.key0 = fields[item.index].size;

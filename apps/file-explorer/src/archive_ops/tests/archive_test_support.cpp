@@ -161,55 +161,58 @@ std::string gzip(std::string_view data) {
   return compress_with(data, 15 + 16);
 }
 
+namespace {
+
+/// One member's local header and data onto `out`, and its central directory record onto
+/// `central`.
+void write_zip_member(const ZipMember& m, std::string& out, std::string& central) {
+  const std::string stored =
+      m.stored_bytes ? *m.stored_bytes : (m.deflate ? deflate_raw(m.content) : m.content);
+  const std::uint64_t usize = m.declared.value_or(m.content.size());
+  const std::uint64_t csize = stored.size();
+  const bool zip64 = usize >= 0xffffffffULL || csize >= 0xffffffffULL;
+  std::string extra;
+  if (zip64) {
+    put16(extra, 0x0001);
+    put16(extra, 16);
+    put64(extra, usize);
+    put64(extra, csize);
+  }
+  const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
+  // The fields both headers share, from "version needed" to the extra field's length.
+  std::string common;
+  put16(common, zip64 ? 45 : 20);
+  put16(common, m.flags);
+  put16(common, m.deflate ? 8 : 0);
+  put16(common, 0);                        // time 00:00:00
+  put16(common, (0 << 9) | (1 << 5) | 1);  // date 1980-01-01
+  put32(common, m.crc.value_or(crc32_of(m.content)));
+  put32(common, zip64 ? 0xffffffffU : static_cast<std::uint32_t>(csize));
+  put32(common, zip64 ? 0xffffffffU : static_cast<std::uint32_t>(usize));
+  put16(common, static_cast<std::uint32_t>(m.name.size()));
+  put16(common, static_cast<std::uint32_t>(extra.size()));
+
+  put32(out, 0x04034b50);
+  out += common + m.name + extra + stored;
+
+  put32(central, 0x02014b50);
+  put16(central, (3 << 8) | (zip64 ? 45 : 20));  // made by Unix
+  central += common;
+  put16(central, 0);  // comment
+  put16(central, 0);  // disk
+  put16(central, 0);  // internal attributes
+  put32(central, m.unix_mode << 16);
+  put32(central, offset);
+  central += m.name + extra;
+}
+
+}  // namespace
+
 std::string build_zip(const std::vector<ZipMember>& members) {
   std::string out;
   std::string central;
-  for (const ZipMember& m : members) {
-    const std::string stored =
-        m.stored_bytes ? *m.stored_bytes : (m.deflate ? deflate_raw(m.content) : m.content);
-    const std::uint64_t usize = m.declared.value_or(m.content.size());
-    const std::uint64_t csize = stored.size();
-    const bool zip64 = usize >= 0xffffffffULL || csize >= 0xffffffffULL;
-    std::string extra;
-    if (zip64) {
-      put16(extra, 0x0001);
-      put16(extra, 16);
-      put64(extra, usize);
-      put64(extra, csize);
-    }
-    const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
-    const std::uint32_t csize32 = zip64 ? 0xffffffffU : static_cast<std::uint32_t>(csize);
-    const std::uint32_t usize32 = zip64 ? 0xffffffffU : static_cast<std::uint32_t>(usize);
-    // The fields both headers share, from "version needed" to the extra field's length.
-    std::string common;
-    put16(common, zip64 ? 45 : 20);
-    put16(common, m.flags);
-    put16(common, m.deflate ? 8 : 0);
-    put16(common, 0);                        // time 00:00:00
-    put16(common, (0 << 9) | (1 << 5) | 1);  // date 1980-01-01
-    put32(common, m.crc.value_or(crc32_of(m.content)));
-    put32(common, csize32);
-    put32(common, usize32);
-    put16(common, static_cast<std::uint32_t>(m.name.size()));
-    put16(common, static_cast<std::uint32_t>(extra.size()));
-
-    put32(out, 0x04034b50);
-    out += common;
-    out += m.name;
-    out += extra;
-    out += stored;
-
-    put32(central, 0x02014b50);
-    put16(central, (3 << 8) | (zip64 ? 45 : 20));  // made by Unix
-    central += common;
-    put16(central, 0);  // comment
-    put16(central, 0);  // disk
-    put16(central, 0);  // internal attributes
-    put32(central, m.unix_mode << 16);
-    put32(central, offset);
-    central += m.name;
-    central += extra;
-  }
+  for (const ZipMember& m : members)
+    write_zip_member(m, out, central);
   const std::uint32_t central_offset = static_cast<std::uint32_t>(out.size());
   out += central;
   put32(out, 0x06054b50);

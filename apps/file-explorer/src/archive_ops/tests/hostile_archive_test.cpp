@@ -74,11 +74,11 @@ Snapshot many_members_tree() {
   return tree;
 }
 
-std::vector<Hostile> corpus() {
+/// Names that reach outside the destination, links and special files.
+std::vector<Hostile> name_cases() {
   const std::string escapes = "archive entry escapes its destination";
   const std::string abs = absolute_target().string();
   std::vector<Hostile> c;
-  // Names.
   c.push_back({"dotdot.zip",
                build_zip({{.name = "ok", .content = "1"}, {.name = "../evil", .content = "x"}}),
                escapes});
@@ -116,6 +116,12 @@ std::vector<Hostile> corpus() {
                std::nullopt,
                1,
                {{"f", "file:data"}}});
+  return c;
+}
+
+/// Member counts and declared sizes at and past the limits.
+std::vector<Hostile> limit_cases() {
+  std::vector<Hostile> c;
   // Member count.
   c.push_back({"100000.tar", many_members_tar(100000), std::nullopt, 10, many_members_tree()});
   c.push_back({"100001.tar", many_members_tar(100001), "archive has too many entries"});
@@ -143,7 +149,12 @@ std::vector<Hostile> corpus() {
       {"16GiB+1-pax.tar.gz",
        gzip(build_tar({{.name = "big", .content = "abc", .pax = {{"size", "17179869185"}}}})),
        "archive expands beyond the safety limit"});
-  // Content longer or shorter than declared.
+  return c;
+}
+
+/// Content longer or shorter than declared.
+std::vector<Hostile> length_cases() {
+  std::vector<Hostile> c;
   c.push_back({"longer.zip", build_zip({{.name = "a", .content = "0123456789", .declared = 5}}),
                "truncated ZIP entry"});
   c.push_back(
@@ -161,7 +172,12 @@ std::vector<Hostile> corpus() {
   c.push_back({"shorter.tar.gz",
                gzip(build_tar({{.name = "a", .content = "hello", .declared = 2000}}, true)),
                "Truncated tar archive"});
-  // Damaged and undecodable archives: the reader's own texts.
+  return c;
+}
+
+/// Damaged and undecodable archives: the reader's own texts.
+std::vector<Hostile> damaged_cases() {
+  std::vector<Hostile> c;
   std::string bad_directory =
       build_zip({{.name = "a", .content = "abc"}, {.name = "b", .content = "abc"}});
   bad_directory[bad_directory.find("PK\x01\x02")] = 'X';
@@ -182,7 +198,17 @@ std::vector<Hostile> corpus() {
   c.push_back({"bad-gzip.tar.gz",
                std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03garbage!", 18),
                "gzip decompression failed"});
+
   return c;
+}
+
+std::vector<Hostile> corpus() {
+  std::vector<Hostile> all;
+  for (auto cases : {name_cases, limit_cases, length_cases, damaged_cases}) {
+    for (Hostile& h : cases())
+      all.push_back(std::move(h));
+  }
+  return all;
 }
 
 TEST(HostileArchives, EachHasItsExactOutcomeAndNothingEscapes) {

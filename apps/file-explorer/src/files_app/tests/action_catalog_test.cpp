@@ -350,63 +350,63 @@ TEST_F(Catalog, RecordEntriesAreNamedByTheirRecordAndOfferNothingThatDoesNothing
   }
 }
 
+/// An availability projection and the availability actions it offers.
+struct AvailabilityRow {
+  const char* what;
+  collab_types::OfflinePolicy policy;
+  bool inherited;
+  collab_types::TransferPhase phase;
+  collab_types::Residency residency;
+  bool is_dir;
+  std::vector<std::string> actions;
+};
+const AvailabilityRow kAvailabilityRows[] = {
+    {"automatic, resident file",
+     collab_types::OfflinePolicy::Automatic,
+     false,
+     collab_types::TransferPhase::Idle,
+     collab_types::ResidencyResident{10},
+     false,
+     {"availability", "keep-offline", "free-local-space"}},
+    {"automatic, not resident",
+     collab_types::OfflinePolicy::Automatic,
+     false,
+     collab_types::TransferPhase::Idle,
+     collab_types::ResidencyNotResident{},
+     false,
+     {"availability", "keep-offline", "retry-download"}},
+    {"automatic folder, partial",
+     collab_types::OfflinePolicy::Automatic,
+     false,
+     collab_types::TransferPhase::Idle,
+     collab_types::ResidencyPartial{3},
+     true,
+     {"availability", "keep-offline", "retry-download"}},
+    {"pinned on the item",
+     collab_types::OfflinePolicy::Pinned,
+     false,
+     collab_types::TransferPhase::Idle,
+     collab_types::ResidencyResident{10},
+     false,
+     {"availability", "automatic-storage"}},
+    {"pinned by a parent, downloading",
+     collab_types::OfflinePolicy::Pinned,
+     true,
+     collab_types::TransferPhase::Downloading,
+     collab_types::ResidencyPartial{3},
+     false,
+     {"availability"}},
+    {"automatic but inherited",
+     collab_types::OfflinePolicy::Automatic,
+     true,
+     collab_types::TransferPhase::Idle,
+     collab_types::ResidencyResident{10},
+     false,
+     {"availability", "keep-offline"}},
+};
+
 TEST_F(Catalog, AvailabilityControlsFollowTheProjection) {
-  using collab_types::OfflinePolicy;
-  using collab_types::TransferPhase;
-  struct Row {
-    const char* what;
-    OfflinePolicy policy;
-    bool inherited;
-    TransferPhase phase;
-    collab_types::Residency residency;
-    bool is_dir;
-    std::vector<std::string> actions;
-  };
-  const Row rows[] = {
-      {"automatic, resident file",
-       OfflinePolicy::Automatic,
-       false,
-       TransferPhase::Idle,
-       collab_types::ResidencyResident{10},
-       false,
-       {"availability", "keep-offline", "free-local-space"}},
-      {"automatic, not resident",
-       OfflinePolicy::Automatic,
-       false,
-       TransferPhase::Idle,
-       collab_types::ResidencyNotResident{},
-       false,
-       {"availability", "keep-offline", "retry-download"}},
-      {"automatic folder, partial",
-       OfflinePolicy::Automatic,
-       false,
-       TransferPhase::Idle,
-       collab_types::ResidencyPartial{3},
-       true,
-       {"availability", "keep-offline", "retry-download"}},
-      {"pinned on the item",
-       OfflinePolicy::Pinned,
-       false,
-       TransferPhase::Idle,
-       collab_types::ResidencyResident{10},
-       false,
-       {"availability", "automatic-storage"}},
-      {"pinned by a parent, downloading",
-       OfflinePolicy::Pinned,
-       true,
-       TransferPhase::Downloading,
-       collab_types::ResidencyPartial{3},
-       false,
-       {"availability"}},
-      {"automatic but inherited",
-       OfflinePolicy::Automatic,
-       true,
-       TransferPhase::Idle,
-       collab_types::ResidencyResident{10},
-       false,
-       {"availability", "keep-offline"}},
-  };
-  for (const Row& row : rows) {
+  for (const AvailabilityRow& row : kAvailabilityRows) {
     model::FileEntry e = entry("doc", row.is_dir);
     collab_types::AvailabilityProjection p;
     p.policy = row.policy;

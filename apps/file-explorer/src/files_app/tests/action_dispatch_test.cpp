@@ -100,94 +100,96 @@ std::string array(std::initializer_list<std::string> items) {
   return out + "]";
 }
 
+const std::string kTrashInTrash =
+    "refused: Use the separately confirmed permanent-delete action for items already in Trash";
+const std::string kInvalid = "refused: file command has an invalid operation kind";
+const std::string kNotVisible = "refused: file entry is no longer visible";
+/// Every action id with the kinds and payloads that matter, and what the dispatcher decides.
+const Row kAcceptanceRows[] = {
+    // Refresh ignores its payload and takes only Effect.
+    {"files.refresh", kEffect, "null", "refresh"},
+    {"files.refresh", kEffect, "not json {", "refresh"},
+    {"files.refresh", kNavigate, "null", "not handled"},
+    // Open: entries, then places.
+    {"files.open", kNavigate, kA, "open /data/folder/a.txt"},
+    {"files.open", kNavigate, kHome, "open /home/u"},
+    {"files.open", kNavigate, kGone, "refused: file location is no longer available"},
+    {"files.open", kEffect, kA, "not handled"},
+    {"files.open", kInspect, kA, "not handled"},
+    // Folder commands: the word decides the kind.
+    {"files.folder-command", kNavigate, "\"up\"", "folder up"},
+    {"files.folder-command", kEffect, "\"up\"", kInvalid},
+    {"files.folder-command", kInspect, "\"list\"", kInvalid},
+    {"files.folder-command", kEffect, "\"terminal\"", "folder terminal"},
+    {"files.folder-command", kNavigate, "\"terminal\"", kInvalid},
+    {"files.folder-command", kNavigate, "\"hidden\"", "folder hidden"},
+    {"files.folder-command", kNavigate, "\"open-terminal\"", "not handled"},
+    {"files.folder-command", kEffect, "\"frobnicate\"", "not handled"},
+    {"files.folder-command", kEffect, "\"undo-trash\"", "folder undo-trash"},
+    {"files.folder-command", kNavigate, "\"empty-trash\"", kInvalid},
+    {"files.folder-command", kEffect, "\"add-favorite\"", "folder add-favorite"},
+    {"files.folder-command", kEffect, "\"add-favorite\"",
+     "refused: the current location cannot be a favourite", Given::NotAFolder},
+    // Entry commands: array shape, entry, word, kind, then the Trash rules.
+    {"files.entry-command", kEffect, "[]", "refused: missing file command"},
+    {"files.entry-command", kEffect, "[\"copy\"]", "refused: missing file resource"},
+    {"files.entry-command", kEffect, array({"\"copy\"", kGone}), kNotVisible},
+    {"files.entry-command", kEffect, array({"\"frobnicate\"", kA}), "not handled"},
+    {"files.entry-command", kEffect, array({"\"copy\"", kA}), "entry copy 0"},
+    {"files.entry-command", kNavigate, array({"\"copy\"", kA}), kInvalid},
+    {"files.entry-command", kInspect, array({"\"properties\"", kB}), kInvalid},
+    {"files.entry-command", kNavigate, array({"\"properties\"", kB}), "entry properties 1"},
+    {"files.entry-command", kEffect, array({"\"extract\"", kA}), "entry extract 0"},
+    {"files.entry-command", kEffect, array({"\"compress\"", kB}), "entry compress 1"},
+    {"files.entry-command", kEffect, array({"\"trash\"", kA}), "entry trash 0"},
+    {"files.entry-command", kEffect, array({"\"trash\"", kA}), kTrashInTrash, Given::Trash},
+    {"files.entry-command", kEffect, array({"\"restore\"", kA}), "not handled"},
+    {"files.entry-command", kEffect, array({"\"restore\"", kA}), "entry restore 0", Given::Trash},
+    {"files.entry-command", kEffect, array({"\"purge\"", kA}), "not handled"},
+    {"files.entry-command", kEffect, array({"\"purge\"", kA}), "entry purge 0", Given::Trash},
+    // The sharing sheet arrives with sharing; until then the word is unknown.
+    {"files.entry-command", kNavigate, array({"\"sharing\"", kA}), "not handled"},
+    {"files.entry-command", kEffect, array({"\"retry-transfer\"", kA}), "entry retry-transfer 0"},
+    // Rename.
+    {"files.rename", kEffect, "[]", "refused: missing file resource"},
+    {"files.rename", kEffect, array({kA}), "refused: missing new file name"},
+    {"files.rename", kEffect, array({kGone, "\"x\""}), kNotVisible},
+    {"files.rename", kEffect, array({kA, "\"c.txt\""}), "rename 0 c.txt"},
+    {"files.rename", kNavigate, array({kA, "\"c.txt\""}), "not handled"},
+    // Paste, new folder, templates.
+    {"files.paste", kEffect, "null", "refused: The clipboard is empty"},
+    {"files.paste", kEffect, "null", "paste", Given::ClipboardFull},
+    {"files.paste", kNavigate, "null", "not handled", Given::ClipboardFull},
+    {"files.new-folder", kEffect, "\"Drafts\"", "new folder Drafts"},
+    {"files.new-folder", kNavigate, "\"Drafts\"", "not handled"},
+    {"files.new-from-template", kEffect, kLetter, "template /home/u/Templates/Letter.odt"},
+    {"files.new-from-template", kEffect, kHome, "refused: the template is no longer available"},
+    {"files.new-from-template", kEffect, kLetter, "refused: the Templates directory is unavailable",
+     Given::NoTemplatesFolder},
+    // Records, remote accounts and background actions.
+    {"files.reveal-record", kNavigate, "\"nope\"", "refused: invalid collaborative record id"},
+    {"files.reveal-record", kEffect, "\"nope\"", "not handled"},
+    {"files.remote-account", kNavigate, "[]", "refused: missing remote account operation"},
+    {"files.remote-account", kNavigate, "[\"details\"]", "refused: missing remote account id"},
+    {"files.remote-account", kNavigate, "[\"details\",\"acc\"]",
+     "refused: remote account is no longer available"},
+    {"files.remote-dav", kNavigate, "[\"browse\",\"acc\"]",
+     "refused: remote file operations must be effect actions"},
+    {"files.remote-dav", kEffect, "[\"browse\"]", "refused: missing remote account id"},
+    {"files.share-link", kEffect, kGone, kNotVisible},
+    {"files.share-link", kNavigate, kA, "not handled"},
+    {"files.nearby-send", kEffect, array({kGone, "\"dev\""}), kNotVisible},
+    {"files.nearby-send", kEffect, array({kA, "\"dev\""}),
+     "refused: nearby device is no longer available"},
+    {"files.nearby-decide", kEffect, "[]", "refused: nearby transfer is no longer available"},
+    // Controls take any kind.
+    {"vask.ui.control.invoke", kInspect, "\"files.retry\"", "control files.retry invoke"},
+    {"vask.ui.control.invoke", kEffect, "\"\"", "not handled"},
+    {"files.unknown", kEffect, "null", "not handled"},
+};
+
 TEST_F(Dispatch, AcceptanceMatrix) {
-  const std::string kTrashInTrash =
-      "refused: Use the separately confirmed permanent-delete action for items already in Trash";
-  const std::string kInvalid = "refused: file command has an invalid operation kind";
-  const std::string kNotVisible = "refused: file entry is no longer visible";
-  const Row rows[] = {
-      // Refresh ignores its payload and takes only Effect.
-      {"files.refresh", kEffect, "null", "refresh"},
-      {"files.refresh", kEffect, "not json {", "refresh"},
-      {"files.refresh", kNavigate, "null", "not handled"},
-      // Open: entries, then places.
-      {"files.open", kNavigate, kA, "open /data/folder/a.txt"},
-      {"files.open", kNavigate, kHome, "open /home/u"},
-      {"files.open", kNavigate, kGone, "refused: file location is no longer available"},
-      {"files.open", kEffect, kA, "not handled"},
-      {"files.open", kInspect, kA, "not handled"},
-      // Folder commands: the word decides the kind.
-      {"files.folder-command", kNavigate, "\"up\"", "folder up"},
-      {"files.folder-command", kEffect, "\"up\"", kInvalid},
-      {"files.folder-command", kInspect, "\"list\"", kInvalid},
-      {"files.folder-command", kEffect, "\"terminal\"", "folder terminal"},
-      {"files.folder-command", kNavigate, "\"terminal\"", kInvalid},
-      {"files.folder-command", kNavigate, "\"hidden\"", "folder hidden"},
-      {"files.folder-command", kNavigate, "\"open-terminal\"", "not handled"},
-      {"files.folder-command", kEffect, "\"frobnicate\"", "not handled"},
-      {"files.folder-command", kEffect, "\"undo-trash\"", "folder undo-trash"},
-      {"files.folder-command", kNavigate, "\"empty-trash\"", kInvalid},
-      {"files.folder-command", kEffect, "\"add-favorite\"", "folder add-favorite"},
-      {"files.folder-command", kEffect, "\"add-favorite\"",
-       "refused: the current location cannot be a favourite", Given::NotAFolder},
-      // Entry commands: array shape, entry, word, kind, then the Trash rules.
-      {"files.entry-command", kEffect, "[]", "refused: missing file command"},
-      {"files.entry-command", kEffect, "[\"copy\"]", "refused: missing file resource"},
-      {"files.entry-command", kEffect, array({"\"copy\"", kGone}), kNotVisible},
-      {"files.entry-command", kEffect, array({"\"frobnicate\"", kA}), "not handled"},
-      {"files.entry-command", kEffect, array({"\"copy\"", kA}), "entry copy 0"},
-      {"files.entry-command", kNavigate, array({"\"copy\"", kA}), kInvalid},
-      {"files.entry-command", kInspect, array({"\"properties\"", kB}), kInvalid},
-      {"files.entry-command", kNavigate, array({"\"properties\"", kB}), "entry properties 1"},
-      {"files.entry-command", kEffect, array({"\"extract\"", kA}), "entry extract 0"},
-      {"files.entry-command", kEffect, array({"\"compress\"", kB}), "entry compress 1"},
-      {"files.entry-command", kEffect, array({"\"trash\"", kA}), "entry trash 0"},
-      {"files.entry-command", kEffect, array({"\"trash\"", kA}), kTrashInTrash, Given::Trash},
-      {"files.entry-command", kEffect, array({"\"restore\"", kA}), "not handled"},
-      {"files.entry-command", kEffect, array({"\"restore\"", kA}), "entry restore 0", Given::Trash},
-      {"files.entry-command", kEffect, array({"\"purge\"", kA}), "not handled"},
-      {"files.entry-command", kEffect, array({"\"purge\"", kA}), "entry purge 0", Given::Trash},
-      // The sharing sheet arrives with sharing; until then the word is unknown.
-      {"files.entry-command", kNavigate, array({"\"sharing\"", kA}), "not handled"},
-      {"files.entry-command", kEffect, array({"\"retry-transfer\"", kA}), "entry retry-transfer 0"},
-      // Rename.
-      {"files.rename", kEffect, "[]", "refused: missing file resource"},
-      {"files.rename", kEffect, array({kA}), "refused: missing new file name"},
-      {"files.rename", kEffect, array({kGone, "\"x\""}), kNotVisible},
-      {"files.rename", kEffect, array({kA, "\"c.txt\""}), "rename 0 c.txt"},
-      {"files.rename", kNavigate, array({kA, "\"c.txt\""}), "not handled"},
-      // Paste, new folder, templates.
-      {"files.paste", kEffect, "null", "refused: The clipboard is empty"},
-      {"files.paste", kEffect, "null", "paste", Given::ClipboardFull},
-      {"files.paste", kNavigate, "null", "not handled", Given::ClipboardFull},
-      {"files.new-folder", kEffect, "\"Drafts\"", "new folder Drafts"},
-      {"files.new-folder", kNavigate, "\"Drafts\"", "not handled"},
-      {"files.new-from-template", kEffect, kLetter, "template /home/u/Templates/Letter.odt"},
-      {"files.new-from-template", kEffect, kHome, "refused: the template is no longer available"},
-      {"files.new-from-template", kEffect, kLetter,
-       "refused: the Templates directory is unavailable", Given::NoTemplatesFolder},
-      // Records, remote accounts and background actions.
-      {"files.reveal-record", kNavigate, "\"nope\"", "refused: invalid collaborative record id"},
-      {"files.reveal-record", kEffect, "\"nope\"", "not handled"},
-      {"files.remote-account", kNavigate, "[]", "refused: missing remote account operation"},
-      {"files.remote-account", kNavigate, "[\"details\"]", "refused: missing remote account id"},
-      {"files.remote-account", kNavigate, "[\"details\",\"acc\"]",
-       "refused: remote account is no longer available"},
-      {"files.remote-dav", kNavigate, "[\"browse\",\"acc\"]",
-       "refused: remote file operations must be effect actions"},
-      {"files.remote-dav", kEffect, "[\"browse\"]", "refused: missing remote account id"},
-      {"files.share-link", kEffect, kGone, kNotVisible},
-      {"files.share-link", kNavigate, kA, "not handled"},
-      {"files.nearby-send", kEffect, array({kGone, "\"dev\""}), kNotVisible},
-      {"files.nearby-send", kEffect, array({kA, "\"dev\""}),
-       "refused: nearby device is no longer available"},
-      {"files.nearby-decide", kEffect, "[]", "refused: nearby transfer is no longer available"},
-      // Controls take any kind.
-      {"vask.ui.control.invoke", kInspect, "\"files.retry\"", "control files.retry invoke"},
-      {"vask.ui.control.invoke", kEffect, "\"\"", "not handled"},
-      {"files.unknown", kEffect, "null", "not handled"},
-  };
-  for (const Row& row : rows) {
+  for (const Row& row : kAcceptanceRows) {
     ActionRequest request{row.action, row.kind, row.payload, {}, {1}};
     EXPECT_EQ(describe(accept(request, facts(row.given))), row.expected)
         << row.action << " " << vask_actions::to_string(row.kind) << " " << row.payload;

@@ -15,79 +15,81 @@ std::vector<std::string> labels(const std::vector<Crumb>& crumbs) {
   return out;
 }
 
+/// A folder, the home and roots it is seen with, and the crumbs that start its trail.
+struct CrumbCase {
+  const char* name;
+  std::filesystem::path current;
+  std::optional<std::filesystem::path> home;
+  Paths roots;
+  std::vector<std::string> labels;
+  std::filesystem::path first_path;
+  Icon icon;
+};
+const CrumbCase kCrumbCases[] = {
+    {"root alone", "/", "/home/u", {}, {"/"}, "/", Icon::Root},
+    {"outside home", "/usr/share", "/home/u", {}, {"/", "usr", "share"}, "/", Icon::Root},
+    {"home itself", "/home/u", "/home/u", {}, {"Home"}, "/home/u", Icon::Home},
+    {"inside home",
+     "/home/u/Documents/tax",
+     "/home/u/",
+     {},
+     {"Home", "Documents", "tax"},
+     "/home/u",
+     Icon::Home},
+    {"home unknown", "/home/u/a", std::nullopt, {}, {"/", "home", "u", "a"}, "/", Icon::Root},
+    {"sibling of home is not inside it",
+     "/home/user2",
+     "/home/u",
+     {},
+     {"/", "home", "user2"},
+     "/",
+     Icon::Root},
+    {"workspace wins over home",
+     "/home/u/ws/a",
+     "/home/u",
+     {"/home/u/ws"},
+     {"ws", "a"},
+     "/home/u/ws",
+     Icon::Workspace},
+    {"nested roots: the longer wins",
+     "/w/team/a/b",
+     std::nullopt,
+     {"/w/team", "/w"},
+     {"team", "a", "b"},
+     "/w/team",
+     Icon::Workspace},
+    {"nested roots in the other order",
+     "/w/team/a",
+     std::nullopt,
+     {"/w", "/w/team/"},
+     {"team", "a"},
+     "/w/team",
+     Icon::Workspace},
+    {"equal length: the later root",
+     "/mnt/ab/x",
+     std::nullopt,
+     {"/mnt/ab", "/mnt/ab/"},
+     {"ab", "x"},
+     "/mnt/ab",
+     Icon::Workspace},
+    {"root without a name",
+     "/srv",
+     std::nullopt,
+     {"/"},
+     {"Workspace", "srv"},
+     "/",
+     Icon::Workspace},
+    {"trailing separator and dots",
+     "/usr/./lib/",
+     std::nullopt,
+     {},
+     {"/", "usr", "lib"},
+     "/",
+     Icon::Root},
+};
+
 TEST(BuildCrumbs, ChoosesTheStartAndOneCrumbPerFolder) {
-  struct Case {
-    const char* name;
-    std::filesystem::path current;
-    std::optional<std::filesystem::path> home;
-    Paths roots;
-    std::vector<std::string> labels;
-    std::filesystem::path first_path;
-    Icon icon;
-  };
-  const Case cases[] = {
-      {"root alone", "/", "/home/u", {}, {"/"}, "/", Icon::Root},
-      {"outside home", "/usr/share", "/home/u", {}, {"/", "usr", "share"}, "/", Icon::Root},
-      {"home itself", "/home/u", "/home/u", {}, {"Home"}, "/home/u", Icon::Home},
-      {"inside home",
-       "/home/u/Documents/tax",
-       "/home/u/",
-       {},
-       {"Home", "Documents", "tax"},
-       "/home/u",
-       Icon::Home},
-      {"home unknown", "/home/u/a", std::nullopt, {}, {"/", "home", "u", "a"}, "/", Icon::Root},
-      {"sibling of home is not inside it",
-       "/home/user2",
-       "/home/u",
-       {},
-       {"/", "home", "user2"},
-       "/",
-       Icon::Root},
-      {"workspace wins over home",
-       "/home/u/ws/a",
-       "/home/u",
-       {"/home/u/ws"},
-       {"ws", "a"},
-       "/home/u/ws",
-       Icon::Workspace},
-      {"nested roots: the longer wins",
-       "/w/team/a/b",
-       std::nullopt,
-       {"/w/team", "/w"},
-       {"team", "a", "b"},
-       "/w/team",
-       Icon::Workspace},
-      {"nested roots in the other order",
-       "/w/team/a",
-       std::nullopt,
-       {"/w", "/w/team/"},
-       {"team", "a"},
-       "/w/team",
-       Icon::Workspace},
-      {"equal length: the later root",
-       "/mnt/ab/x",
-       std::nullopt,
-       {"/mnt/ab", "/mnt/ab/"},
-       {"ab", "x"},
-       "/mnt/ab",
-       Icon::Workspace},
-      {"root without a name",
-       "/srv",
-       std::nullopt,
-       {"/"},
-       {"Workspace", "srv"},
-       "/",
-       Icon::Workspace},
-      {"trailing separator and dots",
-       "/usr/./lib/",
-       std::nullopt,
-       {},
-       {"/", "usr", "lib"},
-       "/",
-       Icon::Root},
-  };
-  for (const Case& c : cases) {
+  for (const CrumbCase& c : kCrumbCases) {
     SCOPED_TRACE(c.name);
     auto crumbs = build_crumbs(c.current, c.home, c.roots);
     EXPECT_EQ(labels(crumbs), c.labels);

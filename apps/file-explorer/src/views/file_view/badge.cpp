@@ -85,84 +85,109 @@ Path arrow(Rect r, bool down) {
   return p;
 }
 
+/// Where one badge's glyph is drawn and with what.
+struct Glyph {
+  vask_ui::Canvas& canvas;
+  Rect box;
+  Point center;
+  float d;
+  float stroke;
+  Color color;
+  Color background;
+  Path ring;
+};
+
+void draw_local(Glyph& g) {
+  g.canvas.fill_path(g.ring, g.color);
+  Path tick;
+  tick.move_to({g.box.x0 + g.d * 0.28f, g.box.y0 + g.d * 0.52f})
+      .line_to({g.box.x0 + g.d * 0.44f, g.box.y0 + g.d * 0.68f})
+      .line_to({g.box.x0 + g.d * 0.74f, g.box.y0 + g.d * 0.36f});
+  g.canvas.stroke_path(tick, g.background, g.stroke);
+}
+
+void draw_cloud(Glyph& g) {
+  // A small cloud: three bumps over a flat base.
+  const Rect& b = g.box;
+  const float d = g.d;
+  Path cloud;
+  const float y = b.y0 + d * 0.70f;
+  cloud.move_to({b.x0 + d * 0.18f, y})
+      .quad_to({b.x0 + d * 0.05f, b.y0 + d * 0.48f}, {b.x0 + d * 0.30f, b.y0 + d * 0.45f})
+      .quad_to({b.x0 + d * 0.40f, b.y0 + d * 0.18f}, {b.x0 + d * 0.62f, b.y0 + d * 0.35f})
+      .quad_to({b.x0 + d * 0.95f, b.y0 + d * 0.38f}, {b.x0 + d * 0.82f, y})
+      .close();
+  g.canvas.stroke_path(cloud, g.color, g.stroke);
+}
+
+void draw_partly_local(Glyph& g) {
+  g.canvas.stroke_path(g.ring, g.color, g.stroke);
+  Path lower;
+  lower.move_to({g.center.x, g.box.y0})
+      .cubic_to({g.box.x0 - g.d * 0.05f, g.box.y0}, {g.box.x0 - g.d * 0.05f, g.box.y1},
+                {g.center.x, g.box.y1})
+      .close();
+  g.canvas.fill_path(lower, g.color);
+}
+
+void draw_queued(Glyph& g) {
+  g.canvas.stroke_path(g.ring, g.color, g.stroke);
+  Path hands;
+  hands.move_to({g.center.x, g.box.y0 + g.d * 0.25f})
+      .line_to(g.center)
+      .line_to({g.box.x0 + g.d * 0.70f, g.center.y});
+  g.canvas.stroke_path(hands, g.color, g.stroke);
+}
+
+void draw_verifying(Glyph& g) {
+  g.canvas.stroke_path(g.ring, g.color, g.stroke);
+  Path dots;
+  for (float fx : {0.3f, 0.5f, 0.7f}) {
+    const float r = g.d * 0.06f;
+    dots.ellipse({g.box.x0 + g.d * fx - r, g.center.y - r, g.box.x0 + g.d * fx + r,
+                  g.center.y + r});
+  }
+  g.canvas.fill_path(dots, g.color);
+}
+
+void draw_failed(Glyph& g) {
+  g.canvas.fill_path(g.ring, g.color);
+  Path mark;
+  mark.move_to({g.center.x, g.box.y0 + g.d * 0.24f}).line_to({g.center.x, g.box.y0 + g.d * 0.58f});
+  mark.move_to({g.center.x, g.box.y0 + g.d * 0.74f}).line_to({g.center.x, g.box.y0 + g.d * 0.76f});
+  g.canvas.stroke_path(mark, g.background, g.stroke);
+}
+
 }  // namespace
 
 void draw_badge(vask_ui::Canvas& canvas, BadgeState state, Point center, float d, float stroke,
                 const vask_ui::Theme& theme) {
-  float halo = 0.62f * d;
+  const float halo = 0.62f * d;
   Path disc;
   disc.ellipse({center.x - halo, center.y - halo, center.x + halo, center.y + halo});
   canvas.fill_path(disc, theme.content_background);
-  Rect box{center.x - d / 2, center.y - d / 2, center.x + d / 2, center.y + d / 2};
-  Color color = badge_color(state);
-  Path ring;
-  ring.ellipse(box);
+  const Rect box{center.x - d / 2, center.y - d / 2, center.x + d / 2, center.y + d / 2};
+  Glyph g{canvas, box, center, d, stroke, badge_color(state), theme.content_background, {}};
+  g.ring.ellipse(box);
   // Every glyph sits in a circle: filled for settled states, outlined while work is pending.
   switch (state) {
-    case BadgeState::Local: {
-      canvas.fill_path(ring, color);
-      Path tick;
-      tick.move_to({box.x0 + d * 0.28f, box.y0 + d * 0.52f})
-          .line_to({box.x0 + d * 0.44f, box.y0 + d * 0.68f})
-          .line_to({box.x0 + d * 0.74f, box.y0 + d * 0.36f});
-      canvas.stroke_path(tick, theme.content_background, stroke);
-      break;
-    }
-    case BadgeState::OnlineOnly: {
-      // A small cloud: three bumps over a flat base.
-      Path cloud;
-      float y = box.y0 + d * 0.70f;
-      cloud.move_to({box.x0 + d * 0.18f, y})
-          .quad_to({box.x0 + d * 0.05f, box.y0 + d * 0.48f},
-                   {box.x0 + d * 0.30f, box.y0 + d * 0.45f})
-          .quad_to({box.x0 + d * 0.40f, box.y0 + d * 0.18f},
-                   {box.x0 + d * 0.62f, box.y0 + d * 0.35f})
-          .quad_to({box.x0 + d * 0.95f, box.y0 + d * 0.38f}, {box.x0 + d * 0.82f, y})
-          .close();
-      canvas.stroke_path(cloud, color, stroke);
-      break;
-    }
-    case BadgeState::PartlyLocal: {
-      canvas.stroke_path(ring, color, stroke);
-      Path lower;
-      lower.move_to({center.x, box.y0})
-          .cubic_to({box.x0 - d * 0.05f, box.y0}, {box.x0 - d * 0.05f, box.y1}, {center.x, box.y1})
-          .close();
-      canvas.fill_path(lower, color);
-      break;
-    }
+    case BadgeState::Local:
+      return draw_local(g);
+    case BadgeState::OnlineOnly:
+      return draw_cloud(g);
+    case BadgeState::PartlyLocal:
+      return draw_partly_local(g);
     case BadgeState::Downloading:
     case BadgeState::Uploading:
-      canvas.stroke_path(ring, color, stroke);
-      canvas.stroke_path(arrow(box, state == BadgeState::Downloading), color, stroke);
-      break;
-    case BadgeState::Queued: {
-      canvas.stroke_path(ring, color, stroke);
-      Path hands;
-      hands.move_to({center.x, box.y0 + d * 0.25f})
-          .line_to(center)
-          .line_to({box.x0 + d * 0.70f, center.y});
-      canvas.stroke_path(hands, color, stroke);
-      break;
-    }
-    case BadgeState::Verifying: {
-      canvas.stroke_path(ring, color, stroke);
-      Path dots;
-      for (float fx : {0.3f, 0.5f, 0.7f}) {
-        float r = d * 0.06f;
-        dots.ellipse({box.x0 + d * fx - r, center.y - r, box.x0 + d * fx + r, center.y + r});
-      }
-      canvas.fill_path(dots, color);
-      break;
-    }
-    case BadgeState::Failed: {
-      canvas.fill_path(ring, color);
-      Path mark;
-      mark.move_to({center.x, box.y0 + d * 0.24f}).line_to({center.x, box.y0 + d * 0.58f});
-      mark.move_to({center.x, box.y0 + d * 0.74f}).line_to({center.x, box.y0 + d * 0.76f});
-      canvas.stroke_path(mark, theme.content_background, stroke);
-      break;
-    }
+      canvas.stroke_path(g.ring, g.color, stroke);
+      canvas.stroke_path(arrow(box, state == BadgeState::Downloading), g.color, stroke);
+      return;
+    case BadgeState::Queued:
+      return draw_queued(g);
+    case BadgeState::Verifying:
+      return draw_verifying(g);
+    case BadgeState::Failed:
+      return draw_failed(g);
   }
 }
 
