@@ -59,6 +59,10 @@ va::ActionOutcome ActionController::run_accepted(const dispatch::Decision& decis
             return answer(ok ? file_ops_.rename(state_.entries().at(c.entry).path, c.new_name)
                              : ok);
           },
+          [&](const dispatch::RemoteDav& c) { return remote_dav(c, handle); },
+          [&](const dispatch::RemoteAccountPanel& c) {
+            return answer(run(command::ShowRemoteAccount{c.account_id, c.sign_in}));
+          },
       },
       decision);
 }
@@ -71,6 +75,14 @@ va::ActionOutcome ActionController::open(const dispatch::OpenLocation& c,
   if (auto completion = completions_.take(handle)) {
     return std::visit([](auto done) -> va::ActionOutcome { return done; }, std::move(*completion));
   }
+  return va::ActionPending{};
+}
+
+va::ActionOutcome ActionController::remote_dav(const dispatch::RemoteDav& c,
+                                               va::RequestHandle handle) {
+  (void)completions_.begin(handle);
+  Outcome started = remote_.start(c.request, handle);
+  if (started.notice) state_.set_notice(*started.notice);
   return va::ActionPending{};
 }
 

@@ -10,6 +10,7 @@
 #include "files_app/file_ops_controller.h"
 #include "files_app/navigation_controller.h"
 #include "files_app/outcome.h"
+#include "files_app/remote_controller.h"
 #include "vask_actions/completion_slot.h"
 #include "vask_actions/outcome.h"
 
@@ -33,11 +34,13 @@ class ActionHost {
 class ActionController {
  public:
   ActionController(ActionHost& host, ExplorerState& state, NavigationController& navigation,
-                   FileOpsController& file_ops, vask_actions::CompletionSlot& completions)
+                   FileOpsController& file_ops, RemoteController& remote,
+                   vask_actions::CompletionSlot& completions)
       : host_(host),
         state_(state),
         navigation_(navigation),
         file_ops_(file_ops),
+        remote_(remote),
         completions_(completions) {}
 
   vask_actions::ActionOutcome perform(const vask_actions::ActionRequest& request);
@@ -47,6 +50,9 @@ class ActionController {
                                            vask_actions::RequestHandle handle);
   vask_actions::ActionOutcome open(const dispatch::OpenLocation& c,
                                    vask_actions::RequestHandle handle);
+  /// Starts the remote operation; the action stays pending until the worker reports.
+  vask_actions::ActionOutcome remote_dav(const dispatch::RemoteDav& c,
+                                         vask_actions::RequestHandle handle);
   std::expected<void, std::string> run(const command::ExplorerCommand& command);
   std::expected<void, std::string> folder_command(const std::string& word);
   std::expected<void, std::string> entry_command(const dispatch::EntryCommand& command);
@@ -57,6 +63,7 @@ class ActionController {
   ExplorerState& state_;
   NavigationController& navigation_;
   FileOpsController& file_ops_;
+  RemoteController& remote_;
   vask_actions::CompletionSlot& completions_;
 };
 

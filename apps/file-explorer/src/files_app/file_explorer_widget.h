@@ -17,6 +17,7 @@
 #include "files_app/menu_controller.h"
 #include "files_app/navigation_controller.h"
 #include "files_app/outcome.h"
+#include "files_app/remote_controller.h"
 #include "files_app/rename_controller.h"
 #include "files_app/selection_controller.h"
 #include "files_app/sheet_controller.h"
@@ -33,6 +34,7 @@
 #include "vask_ui/widgets/spinner.h"
 #include "views/file_view/drop_targets.h"
 #include "views/file_view/file_view.h"
+#include "views/remote_view/remote_folder_view.h"
 
 namespace files::app {
 
@@ -49,6 +51,9 @@ struct WindowConfig {
   std::vector<std::filesystem::path> workspace_roots;
   /// Where availability controls are written; the items' own attributes when absent.
   std::shared_ptr<ControlWriter> control_writer;
+  /// The remote accounts' store, status file and bounds (the desktop's by default); downloads
+  /// go to the Downloads folder when this names none.
+  remote::RemoteContext remote;
 };
 
 class FileExplorerWidgetTestApi;
@@ -114,6 +119,11 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   void set_static_spinner(bool is_static) { spinner_.set_static(is_static); }
   /// Waits for every worker and takes their results.
   void settle_background();
+  /// Replaces the remote accounts read from the desktop's store.
+  void use_remote_accounts(std::vector<remote::RemoteAccount> accounts);
+  /// Whether the remote folder view stands in for the file view.
+  bool showing_remote() const { return remote_.showing(); }
+  const views::RemoteFolderView& remote_view() const { return remote_view_; }
 
   // Toolkit widget interface.
   void sync(const vask_ui::FrameContext& frame) override;
@@ -178,6 +188,10 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   void update_panels();
   void build_content_column();
   void rebuild_view();
+  /// Hands the remote folder view the remote controller's state when it changed.
+  void update_remote_view();
+  /// Lists the remote accounts in the sidebar.
+  void sync_remote_places();
   const vask_ui::Theme& theme() const {
     return theme_ != nullptr ? *theme_ : vask_ui::Theme::light();
   }
@@ -192,6 +206,7 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   // Children. Widgets lent to containers are declared before the containers, so they outlive
   // them.
   views::FileView view_;
+  views::RemoteFolderView remote_view_{commands_};
   places::PlacesSidebar sidebar_;
   toolbar::FileToolbar toolbar_{commands_};
   vask_ui::Button retry_button_;
@@ -202,6 +217,8 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   vask_ui::NavShell nav_shell_;
   Panel shown_panel_ = Panel::None;
   Panel laid_out_panel_ = Panel::None;
+  bool laid_out_remote_ = false;
+  std::optional<std::uint64_t> shown_remote_revision_;
 
   // Controllers, one per domain.
   NavigationController navigation_;
@@ -213,6 +230,7 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   SheetController sheets_;
   MenuController menus_;
   ChromeController chrome_;
+  RemoteController remote_;
   ActionController actions_;
 
   std::set<vask_ui::PointerButton> shell_held_buttons_;

@@ -12,6 +12,7 @@ std::string_view action_label_id(const SheetAction& action) {
           [](const EvictionAction&) { return "files-destructive-eviction-confirm"; },
           [](const PermanentDeleteAction&) { return "files-permanent-delete-confirm"; },
           [](const EmptyTrashAction&) { return "files-empty-trash-confirm"; },
+          [](const RemoteDeleteAction&) { return "files-remote-delete-confirm"; },
       },
       action);
 }
@@ -21,6 +22,7 @@ std::string_view action_description_id(const SheetAction& action) {
                         [](const EvictionAction&) { return "files-destructive-eviction-loss"; },
                         [](const PermanentDeleteAction&) { return "files-permanent-delete-loss"; },
                         [](const EmptyTrashAction&) { return "files-permanent-delete-loss"; },
+                        [](const RemoteDeleteAction&) { return "files-remote-delete-loss"; },
                     },
                     action);
 }
@@ -35,6 +37,9 @@ command::ExplorerCommand action_command(const SheetAction& action) {
             return command::PurgePaths{a.paths};
           },
           [](const EmptyTrashAction&) -> command::ExplorerCommand { return command::EmptyTrash{}; },
+          [](const RemoteDeleteAction& a) -> command::ExplorerCommand {
+            return command::DeleteRemoteEntry{a.path};
+          },
       },
       action);
 }
@@ -45,6 +50,7 @@ bool action_destructive(const SheetAction& action) {
                         [](const EvictionAction&) { return true; },
                         [](const PermanentDeleteAction&) { return true; },
                         [](const EmptyTrashAction&) { return true; },
+                        [](const RemoteDeleteAction&) { return true; },
                     },
                     action);
 }

@@ -19,10 +19,15 @@ struct PermanentDeleteAction {
   command::Paths paths;
 };
 struct EmptyTrashAction {};
+/// Deletes an entry of the remote folder on view (`path` relative to the account's root).
+struct RemoteDeleteAction {
+  std::string path;
+};
 
 /// What the confirm button of a sheet does. Each kind fixes its button label, its description
 /// for assistive technology and the command run on confirmation.
-using SheetAction = std::variant<EvictionAction, PermanentDeleteAction, EmptyTrashAction>;
+using SheetAction =
+    std::variant<EvictionAction, PermanentDeleteAction, EmptyTrashAction, RemoteDeleteAction>;
 
 /// The message id of the confirm button's label.
 std::string_view action_label_id(const SheetAction& action);

@@ -40,7 +40,9 @@ AccessNode FileExplorerWidget::accessibility() const {
     if (part.role == AccessRole::Navigation) window.children.push_back(std::move(part));
   }
   window.children.push_back(toolbar_.accessibility());
-  if (shown_panel_ == Panel::Loading || shown_panel_ == Panel::Error) {
+  if (remote_.showing()) {
+    window.children.push_back(remote_view_.accessibility());
+  } else if (shown_panel_ == Panel::Loading || shown_panel_ == Panel::Error) {
     AccessNode panel{.role = AccessRole::Group,
                      .name = panel_.title(),
                      .description = panel_.detail(),
@@ -132,6 +134,7 @@ CatalogFacts FileExplorerWidget::catalog_facts() const {
     if (auto place = sidebar_.place_at_row(row)) facts.places.push_back(std::move(*place));
   }
   if (panel() == Panel::Error) facts.retry_controls = retry_button_.resources();
+  facts.remote = remote_.facts();
   return facts;
 }
 
