@@ -82,7 +82,9 @@ Outcome RemoteController::handle(const command::RenameRemoteEntry& c) {
 }
 
 Outcome RemoteController::handle(const command::ConfirmRemoteDelete& c) {
-  const remote::RemoteEntry* entry = facts().entry(shown_account_, c.path);
+  // The entry points into the facts: they must outlive it.
+  const RemoteFacts known = facts();
+  const remote::RemoteEntry* entry = known.entry(shown_account_, c.path);
   if (entry == nullptr) return Outcome::failed(std::string(kRemoteFileGone));
   return Outcome::show(Sheet{.title = "Delete “" + entry->name + "” from the server?",
                              .summary = entry->path,

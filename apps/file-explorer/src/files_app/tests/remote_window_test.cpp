@@ -115,6 +115,13 @@ class RemoteWindow : public ::testing::TestWithParam<Flavour>, protected WindowD
     window->settle_background();
     render();
   }
+  /// Clicks the middle of the node the window's accessibility tree names so.
+  void click_named(AccessRole role, std::string_view name) {
+    const AccessNode tree = window->accessibility();
+    const AccessNode* node = find(tree, role, name);
+    ASSERT_NE(node, nullptr) << name;
+    click(node->bounds.center());
+  }
   const RemoteView& shown() const { return window->remote_view().shown(); }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
@@ -175,8 +182,8 @@ TEST_P(RemoteWindow, CreatesRenamesDeletesAndDownloads) {
   EXPECT_EQ(read(servers().context.downloads / "minutes 2.txt"), "remote notes");
 
   // Deleting asks first; nothing is gone until the sheet is confirmed.
-  EXPECT_TRUE(window->perform(command::ConfirmRemoteDelete{"window/Reports"}).ok());
-  render();
+  click_named(AccessRole::ListItem, "Reports");
+  click_named(AccessRole::Button, "Delete");
   ASSERT_TRUE(window->sheet().has_value());
   EXPECT_TRUE(fs::exists(server->root() / "window/Reports"));
   key(Key::Enter);
