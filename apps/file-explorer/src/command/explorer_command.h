@@ -414,6 +414,45 @@ struct RevokeGrant {
   collab_types::Uuid grant_id;
 };
 
+// Remote accounts. Paths are relative to the account's root; the remote view shows one folder
+// of one account at a time.
+/// Lists a folder of an account in the remote view ("" is the account's root).
+struct BrowseRemote {
+  static constexpr std::string_view kName = "BrowseRemote";
+  std::string account_id;
+  std::string path;
+};
+/// Creates a folder in the remote folder on view.
+struct CreateRemoteFolder {
+  static constexpr std::string_view kName = "CreateRemoteFolder";
+  std::string name;
+};
+struct RenameRemoteEntry {
+  static constexpr std::string_view kName = "RenameRemoteEntry";
+  std::string path;
+  std::string new_name;
+};
+/// Asks before deleting a remote entry: nothing on a server goes to a Trash.
+struct ConfirmRemoteDelete {
+  static constexpr std::string_view kName = "ConfirmRemoteDelete";
+  std::string path;
+};
+struct DeleteRemoteEntry {
+  static constexpr std::string_view kName = "DeleteRemoteEntry";
+  std::string path;
+};
+/// Saves a remote file into the Downloads folder.
+struct DownloadRemoteEntry {
+  static constexpr std::string_view kName = "DownloadRemoteEntry";
+  std::string path;
+};
+/// The account details sheet; `sign_in` adds how to sign in again.
+struct ShowRemoteAccount {
+  static constexpr std::string_view kName = "ShowRemoteAccount";
+  std::string account_id;
+  bool sign_in = false;
+};
+
 using ExplorerCommand = std::variant<
     Refresh, GoToFolder, GoToTypedPath, GoUp, GoBack, GoForward, OpenEntry, OpenPrimary,
     SetViewMode, SetSortKey, SetSortDirection, SortByColumn, ToggleHidden, SetZoom, ZoomBy,
@@ -428,7 +467,9 @@ using ExplorerCommand = std::variant<
     DropFromDesktop, SendNearby, SendNearbyTo, ChooseNearbyDestination, AcceptNearbyTransfer,
     DeclineNearbyTransfer, RetryNearbyTransfer, CancelNearbyTransfer, ShowVersionHistory,
     RestorePreviousVersion, CloseVersionHistory, RunHistoryRestore, ResolveConflict, ReviewMerge,
-    ShareWith, CopyShareLink, ShowSharing, RevokeGrant>;
+    ShareWith, CopyShareLink, ShowSharing, RevokeGrant, BrowseRemote, CreateRemoteFolder,
+    RenameRemoteEntry, ConfirmRemoteDelete, DeleteRemoteEntry, DownloadRemoteEntry,
+    ShowRemoteAccount>;
 
 /// Whether a command is refused in a read-only archive view.
 template <class Command>

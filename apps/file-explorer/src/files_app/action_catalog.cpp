@@ -22,6 +22,22 @@ namespace files::app {
 
 namespace va = vask_actions;
 
+namespace {
+
+std::string hex_of(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char c : bytes) {
+    out.push_back(kHex[c >> 4]);
+    out.push_back(kHex[c & 0xf]);
+  }
+  return out;
+}
+
+}  // namespace
+
+/// The first 16 bytes of SHA-256 over the concatenated parts, as 32 lower-case hex digits.
 std::string digest_hex16(std::initializer_list<std::string_view> parts) {
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
   unsigned char digest[EVP_MAX_MD_SIZE];
@@ -33,14 +49,7 @@ std::string digest_hex16(std::initializer_list<std::string_view> parts) {
     if (EVP_DigestUpdate(ctx.get(), part.data(), part.size()) != 1) std::abort();
   }
   if (EVP_DigestFinal_ex(ctx.get(), digest, &size) != 1 || size < 16) std::abort();
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(32);
-  for (std::size_t i = 0; i < 16; ++i) {
-    out.push_back(kHex[digest[i] >> 4]);
-    out.push_back(kHex[digest[i] & 0xf]);
-  }
-  return out;
+  return hex_of(std::string_view(reinterpret_cast<const char*>(digest), 16));
 }
 
 std::string action_title(const ActionRow& row) {
@@ -131,6 +140,61 @@ va::Resource place_resource(const places::Place& place) {
   return va::Resource(std::move(id), "files.place", place.label).with_action(std::move(open));
 }
 
+/// A remote file operation: it finishes later on the remote worker.
+va::ActionSpec remote_dav(std::string name, std::string title, std::vector<std::string> words,
+                          bool enabled, va::ResultShape returns = va::ResultShape::Nothing) {
+  va::ActionSpec spec(std::move(name), std::move(title), OperationKind::Effect, "files.remote-dav",
+                      va::Payload::strings(words));
+  spec.execution(va::Execution::Worker).returns(returns);
+  if (!enabled)
+    spec.with_contract(unavailable("account_disabled", "This account is disabled in Settings"));
+  return spec;
+}
+
+va::ActionSpec remote_panel(std::string name, std::string title, std::string_view operation,
+                            const std::string& account_id) {
+  return va::ActionSpec(std::move(name), std::move(title), OperationKind::Navigate,
+                        "files.remote-account", va::Payload::strings({operation, account_id}));
+}
+
+va::Resource remote_entry_resource(const remote::RemoteAccount& account,
+                                   const remote::RemoteEntry& entry) {
+  const std::string& id = account.id;
+  va::Resource resource(remote_entry_resource_id(id, entry.path), "files.remote-entry", entry.name);
+  resource.with_action(remote_dav("download", "Download to this folder",
+                                  {"download", id, entry.path}, account.enabled,
+                                  va::ResultShape::Json));
+  resource.with_action(remote_dav("rename", "Rename", {"rename", id, entry.path}, account.enabled)
+                           .with_input(va::TextInput{"New name", entry.name}));
+  resource.with_action(
+      remote_dav("delete", "Delete remote file", {"delete", id, entry.path}, account.enabled)
+          .destructive());
+  return resource;
+}
+
+/// An account with its actions and the entries of its latest listing; lookup builds only its
+/// details action.
+va::Resource remote_account_resource(const remote::RemoteAccount& account,
+                                     const RemoteFacts& remote, EntryShape shape) {
+  va::Resource resource(remote_account_resource_id(account.id), "files.remote-account",
+                        account.label);
+  resource.with_action(
+      remote_panel("open-remote-account", "Show connection details", "details", account.id));
+  if (shape == EntryShape::Lookup) return resource;
+  resource.with_action(remote_dav("create-folder", "Create remote folder",
+                                  {"create-folder", account.id}, account.enabled)
+                           .with_input(va::TextInput{"Folder name", "New Folder"}));
+  resource.with_action(
+      remote_dav("browse", "Browse remote files", {"browse", account.id}, account.enabled));
+  resource.with_action(
+      remote_panel("reauthenticate", "How to sign in again", "reauthenticate", account.id));
+  if (remote.listing && remote.listing->account_id == account.id) {
+    for (const remote::RemoteEntry& entry : remote.listing->entries)
+      resource.with_child(remote_entry_resource(account, entry));
+  }
+  return resource;
+}
+
 std::vector<va::Resource> retry_resources(const CatalogFacts& facts) {
   std::vector<va::Resource> out;
   for (const vask_ui::ControlResource& control : facts.retry_controls)
@@ -176,6 +240,14 @@ std::string entry_resource_id(const model::FileEntry& entry) {
 
 std::string place_resource_id(const std::filesystem::path& place) {
   return "files.place:" + local_resource_digest(place);
+}
+
+std::string remote_account_resource_id(std::string_view account_id) {
+  return "files.remote-account:" + hex_of(account_id);
+}
+
+std::string remote_entry_resource_id(std::string_view account_id, std::string_view path) {
+  return remote_account_resource_id(account_id) + ":" + hex_of(path);
 }
 
 std::string template_resource_id(const std::filesystem::path& template_path) {
@@ -294,6 +366,8 @@ va::Resource build_listing(const CatalogFacts& facts) {
   }
   for (const places::Place& place : facts.places)
     root.with_child(place_resource(place));
+  for (const remote::RemoteAccount& account : facts.remote.accounts)
+    root.with_child(remote_account_resource(account, facts.remote, EntryShape::Listing));
   std::size_t listed = std::min(facts.entries.size(), kListedEntryLimit);
   for (std::size_t i = 0; i < listed; ++i)
     root.with_child(entry_resource(facts.entries[i], facts.in_trash, EntryShape::Listing));
@@ -337,6 +411,11 @@ std::optional<va::Resource> lookup_resource(const CatalogFacts& facts, std::stri
                           &facts.nearby.devices);
   }
   if (const places::Place* place = find_place(facts.places, id)) return place_resource(*place);
+  for (const remote::RemoteAccount& account : facts.remote.accounts) {
+    if (remote_account_resource_id(account.id) == id) {
+      return remote_account_resource(account, facts.remote, EntryShape::Lookup);
+    }
+  }
   for (va::Resource& control : retry_resources(facts)) {
     if (control.id == id) return std::move(control);
   }

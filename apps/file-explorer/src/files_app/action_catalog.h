@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files_app/remote_guard.h"
 #include "model/file_entry.h"
 #include "places_sidebar/places.h"
 #include "runtime_collab/nearby.h"
@@ -46,6 +47,10 @@ std::string entry_resource_id(const model::FileEntry& entry);
 std::string place_resource_id(const std::filesystem::path& place);
 /// "files.template:" + the first 16 bytes of SHA-256 over the path's text (lossy UTF-8).
 std::string template_resource_id(const std::filesystem::path& template_path);
+/// "files.remote-account:" + the account id's bytes in lower-case hex.
+std::string remote_account_resource_id(std::string_view account_id);
+/// The account's resource id + ":" + the entry's path (relative to the account's root) in hex.
+std::string remote_entry_resource_id(std::string_view account_id, std::string_view path);
 
 /// The operation kind the folder command `word` must arrive with; nullopt for a word that is
 /// no folder command.
@@ -81,6 +86,8 @@ struct CatalogFacts {
   /// Whether the workspace offers sharing for the item at a path (its share control can be
   /// read); nothing can be shared without it.
   std::function<bool(const std::filesystem::path&)> sharing_available;
+  /// The remote accounts, their latest listing and whether the remote worker is busy.
+  RemoteFacts remote;
 };
 
 /// Reads the templates folder, its existence and its templates from the disk.

@@ -72,6 +72,10 @@ va::ActionOutcome ActionController::run_accepted(const dispatch::Decision& decis
             return answer(run(command::CancelNearbyTransfer{c.transfer}));
           },
           [&](const dispatch::ShareLinkFor& c) { return share_link(c, handle); },
+          [&](const dispatch::RemoteDav& c) { return remote_dav(c, handle); },
+          [&](const dispatch::RemoteAccountPanel& c) {
+            return answer(run(command::ShowRemoteAccount{c.account_id, c.sign_in}));
+          },
       },
       decision);
 }
@@ -104,6 +108,14 @@ va::ActionOutcome ActionController::share_link(const dispatch::ShareLinkFor& c,
   state_.selection().select_only(c.entry);
   Outcome outcome = host_.run(command::CopyShareLink{handle.value});
   if (outcome.error) return va::ActionFailed{*outcome.error, ""};
+  return va::ActionPending{};
+}
+
+va::ActionOutcome ActionController::remote_dav(const dispatch::RemoteDav& c,
+                                               va::RequestHandle handle) {
+  (void)completions_.begin(handle);
+  Outcome started = remote_.start(c.request, handle);
+  if (started.notice) state_.set_notice(*started.notice);
   return va::ActionPending{};
 }
 

@@ -11,6 +11,7 @@
 #include "files_app/navigation_controller.h"
 #include "files_app/nearby_controller.h"
 #include "files_app/outcome.h"
+#include "files_app/remote_controller.h"
 #include "vask_actions/completion_slot.h"
 #include "vask_actions/outcome.h"
 
@@ -34,13 +35,14 @@ class ActionHost {
 class ActionController {
  public:
   ActionController(ActionHost& host, ExplorerState& state, NavigationController& navigation,
-                   FileOpsController& file_ops, NearbyController& nearby,
+                   FileOpsController& file_ops, NearbyController& nearby, RemoteController& remote,
                    vask_actions::CompletionSlot& completions)
       : host_(host),
         state_(state),
         navigation_(navigation),
         file_ops_(file_ops),
         nearby_(nearby),
+        remote_(remote),
         completions_(completions) {}
 
   vask_actions::ActionOutcome perform(const vask_actions::ActionRequest& request);
@@ -51,6 +53,9 @@ class ActionController {
   vask_actions::ActionOutcome open(const dispatch::OpenLocation& c,
                                    vask_actions::RequestHandle handle);
   vask_actions::ActionOutcome share_link(const dispatch::ShareLinkFor& c,
+                                         vask_actions::RequestHandle handle);
+  /// Starts the remote operation; the action stays pending until the worker reports.
+  vask_actions::ActionOutcome remote_dav(const dispatch::RemoteDav& c,
                                          vask_actions::RequestHandle handle);
   std::expected<void, std::string> run(const command::ExplorerCommand& command);
   std::expected<void, std::string> folder_command(const std::string& word);
@@ -66,6 +71,7 @@ class ActionController {
   NavigationController& navigation_;
   FileOpsController& file_ops_;
   NearbyController& nearby_;
+  RemoteController& remote_;
   vask_actions::CompletionSlot& completions_;
 };
 

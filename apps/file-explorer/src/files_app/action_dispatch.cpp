@@ -109,21 +109,25 @@ Decision reveal_record(const ActionRequest& request) {
   return refuse("collaborative record is not indexed yet");
 }
 
-Decision remote_account(const ActionRequest& request) {
+Decision remote_account(const ActionRequest& request, const CatalogFacts& facts) {
   auto words = read_payload<std::vector<std::string>>(request.payload);
   if (!words) return Refused{words.error()};
   if (words->empty()) return refuse("missing remote account operation");
   if (words->size() < 2) return refuse("missing remote account id");
-  // The account view is empty until remote accounts are loaded.
-  return refuse("remote account is no longer available");
+  if (!remote::find_account(facts.remote.accounts, (*words)[1])) return refuse(kRemoteAccountGone);
+  const std::string& operation = (*words)[0];
+  if (operation != "details" && operation != "reauthenticate") return NotHandled{};
+  return RemoteAccountPanel{(*words)[1], operation == "reauthenticate"};
 }
 
-Decision remote_dav(const ActionRequest& request) {
+Decision remote_dav(const ActionRequest& request, const CatalogFacts& facts) {
+  if (facts.remote.busy) return refuse(kRemoteRunning);
   if (request.kind != OperationKind::Effect) return refuse(kRemoteNeedsEffect);
   auto words = read_payload<std::vector<std::string>>(request.payload);
   if (!words) return Refused{words.error()};
-  if (words->size() < 2) return refuse("missing remote account id");
-  return refuse("remote account is no longer available");
+  auto accepted = remote_guard(facts.remote, *words);
+  if (!accepted) return Refused{accepted.error()};
+  return RemoteDav{std::move(*accepted)};
 }
 
 Decision control(const ActionRequest& request) {
@@ -145,11 +149,11 @@ Decision accept(const ActionRequest& request, const CatalogFacts& facts) {
   if (id == "vask.ui.control.invoke" || id == "vask.ui.segmented.select") return control(request);
   if (id == "files.folder-command") return folder_command(request, facts);
   if (id == "files.entry-command") return entry_command(request, facts);
-  if (id == "files.remote-dav") return remote_dav(request);
+  if (id == "files.remote-dav") return remote_dav(request, facts);
   if (navigate) {
     if (id == "files.open") return open_location(request, facts);
     if (id == "files.reveal-record") return reveal_record(request);
-    if (id == "files.remote-account") return remote_account(request);
+    if (id == "files.remote-account") return remote_account(request, facts);
   }
   if (effect) {
     if (id == "files.refresh") return RefreshFolder{};

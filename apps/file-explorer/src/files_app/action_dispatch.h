@@ -92,10 +92,22 @@ struct ShareLinkFor {
   friend bool operator==(const ShareLinkFor&, const ShareLinkFor&) = default;
 };
 
-using Decision =
-    std::variant<NotHandled, Refused, RefreshFolder, InvokeControl, FolderCommand, EntryCommand,
-                 OpenLocation, CreateFolder, CreateFromTemplate, PasteClipboard, RenameEntry,
-                 NearbySend, NearbyDecide, NearbyRetry, NearbyCancel, ShareLinkFor>;
+/// A remote file operation that passed the guard; it runs on the remote worker.
+struct RemoteDav {
+  remote::RemoteDavRequest request;
+  friend bool operator==(const RemoteDav&, const RemoteDav&) = default;
+};
+/// The account details sheet, with how to sign in again when `sign_in`.
+struct RemoteAccountPanel {
+  std::string account_id;
+  bool sign_in = false;
+  friend bool operator==(const RemoteAccountPanel&, const RemoteAccountPanel&) = default;
+};
+
+using Decision = std::variant<NotHandled, Refused, RefreshFolder, InvokeControl, FolderCommand,
+                              EntryCommand, OpenLocation, CreateFolder, CreateFromTemplate,
+                              PasteClipboard, RenameEntry, NearbySend, NearbyDecide, NearbyRetry,
+                              NearbyCancel, ShareLinkFor, RemoteDav, RemoteAccountPanel>;
 
 /// Decides what to do with one action, reading only `facts`.
 Decision accept(const vask_actions::ActionRequest& request, const CatalogFacts& facts);

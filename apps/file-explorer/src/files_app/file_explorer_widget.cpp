@@ -20,6 +20,18 @@ std::filesystem::path identity_file_of(const WindowConfig& config) {
   return config.identity_file ? *config.identity_file : identity::trusted_identities_path();
 }
 
+/// Downloads go to the user's Downloads folder, else to one in the home folder.
+remote::RemoteContext remote_context_of(const WindowConfig& config) {
+  remote::RemoteContext context = config.remote;
+  if (!context.downloads.empty()) return context;
+  if (auto downloads = config.user_dirs.get(vask_ui::sysdirs::UserDirKind::Downloads)) {
+    context.downloads = *downloads;
+  } else if (auto home = config.user_home ? config.user_home : config.user_dirs.home()) {
+    context.downloads = *home / "Downloads";
+  }
+  return context;
+}
+
 ChromeConfig chrome_config(const WindowConfig& config) {
   return ChromeConfig{config.config_dir, config.user_home, config.user_dirs,
                       config.workspace_roots};
@@ -56,7 +68,8 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
       merge_review_(state_, sheets_),
       sharing_(state_, identities_, config_.workspace_roots, completions_,
                config_.share_time_limit),
-      actions_(*this, state_, navigation_, file_ops_, nearby_, completions_),
+      remote_(state_, completions_, remote_context_of(config_)),
+      actions_(*this, state_, navigation_, file_ops_, nearby_, remote_, completions_),
       thumbnails_(config_.thumbnail_folders) {
   retry_button_.set_control_id("files.retry");
   retry_button_.set_action_id("files-retry-folder");
@@ -67,6 +80,7 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
   places_->favourites =
       favorites::load_favourites(config_.config_dir, config_.user_home, config_.user_dirs);
   sidebar_.set_workspace_roots(config_.workspace_roots);
+  sync_remote_places();
   state_.open_initial(config_.start_folder.value_or("/"), vask_ui::ui_clock::now());
   shown_generation_ = state_.load_generation();
   // The file view holds the keyboard when the window first gets it; the places take it only
@@ -150,9 +164,15 @@ void FileExplorerWidget::sync(const vask_ui::FrameContext& frame) {
     // A newly opened folder starts at the top; a silent re-check keeps the offset.
     shown_generation_ = state_.load_generation();
     vask_ui::ScrollMemory::shared().reset(kScrollKey);
+    // Opening a local folder leaves the remote view; the accounts are read again.
+    remote_.leave();
+    remote_.reload_accounts();
+    sync_remote_places();
   }
   thumbnails_.sync(state_);
   update_panels();
+  sidebar_.set_current_remote(remote_.showing() ? std::optional(remote_.shown_account())
+                                                : std::nullopt);
   rename_.sync(frame);
   sidebar_.set_current_folder(state_.current_folder());
   // The sidebar sits beside the content only while there is room for both at this scale.
@@ -173,15 +193,37 @@ void FileExplorerWidget::build_content_column() {
   // The content column shows either the file view or the panel that stands for it. The keyboard
   // stays with whichever of the two is shown, unless the user gave it to the toolbar.
   vask_ui::Widget* focused = content_column_.focused_child();
-  const bool main_had_focus = focused == nullptr || focused == &scroll_ || focused == &panel_;
+  const bool main_had_focus =
+      focused == nullptr || focused == &scroll_ || focused == &panel_ || focused == &remote_view_;
   if (main_had_focus) content_column_.focus_child(nullptr);
   content_column_.clear();
   content_column_.add(vask_ui::WidgetSlot::borrow(toolbar_));
-  vask_ui::Widget& main = shown_panel_ == Panel::None ? static_cast<vask_ui::Widget&>(scroll_)
-                                                      : static_cast<vask_ui::Widget&>(panel_);
+  vask_ui::Widget& main = remote_.showing() ? static_cast<vask_ui::Widget&>(remote_view_)
+                          : shown_panel_ == Panel::None ? static_cast<vask_ui::Widget&>(scroll_)
+                                                        : static_cast<vask_ui::Widget&>(panel_);
   content_column_.add(vask_ui::WidgetSlot::borrow(main));
   if (main_had_focus) content_column_.focus_child(&main);
   laid_out_panel_ = shown_panel_;
+  laid_out_remote_ = remote_.showing();
+}
+
+void FileExplorerWidget::update_remote_view() {
+  if (shown_remote_revision_ == remote_.revision()) return;
+  shown_remote_revision_ = remote_.revision();
+  remote_view_.update(remote_.view());
+  state_.request_redraw();
+}
+
+void FileExplorerWidget::sync_remote_places() {
+  std::vector<places::RemotePlace> accounts;
+  for (const remote::RemoteAccount& account : remote_.accounts())
+    accounts.push_back({account.id, account.label});
+  sidebar_.set_remote_accounts(std::move(accounts));
+}
+
+void FileExplorerWidget::use_remote_accounts(std::vector<remote::RemoteAccount> accounts) {
+  remote_.use_accounts(std::move(accounts));
+  sync_remote_places();
 }
 
 void FileExplorerWidget::rebuild_view() {
@@ -200,6 +242,7 @@ void FileExplorerWidget::rebuild_view() {
   vs.theme = &theme();
   vs.previews = thumbnails_.previews();
   view_.update(std::move(vs));
+  update_remote_view();
 }
 
 vask_ui::LayoutNode FileExplorerWidget::build_layout(vask_ui::Size available) {
@@ -211,7 +254,9 @@ void FileExplorerWidget::apply_layout(const vask_ui::LayoutResult& layout) {
   root_ = layout.rect(0);
   rebuild_view();
   chrome_.push_toolbar_state();
-  if (laid_out_panel_ != shown_panel_) build_content_column();
+  if (laid_out_panel_ != shown_panel_ || laid_out_remote_ != remote_.showing()) {
+    build_content_column();
+  }
   vask_ui::layout_child(nav_shell_, root_);
   history_.layout(root_);
   view_.set_viewport(scroll_.viewport(), {0, 0});

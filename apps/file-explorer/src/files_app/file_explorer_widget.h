@@ -22,6 +22,7 @@
 #include "files_app/navigation_controller.h"
 #include "files_app/nearby_controller.h"
 #include "files_app/outcome.h"
+#include "files_app/remote_controller.h"
 #include "files_app/rename_controller.h"
 #include "files_app/selection_controller.h"
 #include "files_app/sharing_controller.h"
@@ -40,6 +41,7 @@
 #include "vask_ui/widgets/spinner.h"
 #include "views/file_view/drop_targets.h"
 #include "views/file_view/file_view.h"
+#include "views/remote_view/remote_folder_view.h"
 
 namespace files::app {
 
@@ -66,6 +68,9 @@ struct WindowConfig {
   std::optional<std::filesystem::path> identity_file;
   /// How long one call to the share service may take.
   std::chrono::milliseconds share_time_limit = sharing::kShareCallTimeLimit;
+  /// The remote accounts' store, status file and bounds (the desktop's by default); downloads
+  /// go to the Downloads folder when this names none.
+  remote::RemoteContext remote;
 };
 
 class FileExplorerWidgetTestApi;
@@ -140,6 +145,11 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   std::size_t thumbnail_pending() const { return thumbnails_.pending(); }
   /// How many previews the file view painted in the last frame.
   std::size_t previews_drawn() const { return view_.previews_drawn(); }
+  /// Replaces the remote accounts read from the desktop's store.
+  void use_remote_accounts(std::vector<remote::RemoteAccount> accounts);
+  /// Whether the remote folder view stands in for the file view.
+  bool showing_remote() const { return remote_.showing(); }
+  const views::RemoteFolderView& remote_view() const { return remote_view_; }
 
   // Toolkit widget interface.
   void sync(const vask_ui::FrameContext& frame) override;
@@ -209,6 +219,10 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   void update_panels();
   void build_content_column();
   void rebuild_view();
+  /// Hands the remote folder view the remote controller's state when it changed.
+  void update_remote_view();
+  /// Lists the remote accounts in the sidebar.
+  void sync_remote_places();
   const vask_ui::Theme& theme() const {
     return theme_ != nullptr ? *theme_ : vask_ui::Theme::light();
   }
@@ -225,6 +239,7 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   // Children. Widgets lent to containers are declared before the containers, so they outlive
   // them.
   views::FileView view_;
+  views::RemoteFolderView remote_view_{commands_};
   places::PlacesSidebar sidebar_;
   toolbar::FileToolbar toolbar_{commands_};
   vask_ui::Button retry_button_;
@@ -235,6 +250,8 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   vask_ui::NavShell nav_shell_;
   Panel shown_panel_ = Panel::None;
   Panel laid_out_panel_ = Panel::None;
+  bool laid_out_remote_ = false;
+  std::optional<std::uint64_t> shown_remote_revision_;
 
   // Controllers, one per domain.
   NavigationController navigation_;
@@ -251,6 +268,7 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   HistoryController history_;
   MergeReviewController merge_review_;
   SharingController sharing_;
+  RemoteController remote_;
   ActionController actions_;
   ThumbnailController thumbnails_;
 

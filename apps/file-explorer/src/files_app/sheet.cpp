@@ -15,6 +15,7 @@ std::string_view action_label_id(const SheetAction& action) {
           [](const NearbyAcceptAction&) { return "files-nearby-choose-destination"; },
           [](const NearbyRetryAction&) { return "files-nearby-retry"; },
           [](const ApplySafeMerge&) { return "files-merge-apply-safe"; },
+          [](const RemoteDeleteAction&) { return "files-remote-delete-confirm"; },
       },
       action);
 }
@@ -27,6 +28,7 @@ std::string_view action_description_id(const SheetAction& action) {
                         [](const NearbyAcceptAction&) { return "files-nearby-consent-detail"; },
                         [](const NearbyRetryAction&) { return "files-nearby-retry-detail"; },
                         [](const ApplySafeMerge&) { return "files-merge-apply-safe-detail"; },
+                        [](const RemoteDeleteAction&) { return "files-remote-delete-loss"; },
                     },
                     action);
 }
@@ -51,6 +53,9 @@ command::ExplorerCommand action_command(const SheetAction& action) {
             return command::ResolveConflict{a.conflict, collab_types::ConflictStrategy::Merge,
                                             a.version};
           },
+          [](const RemoteDeleteAction& a) -> command::ExplorerCommand {
+            return command::DeleteRemoteEntry{a.path};
+          },
       },
       action);
 }
@@ -65,6 +70,7 @@ bool action_destructive(const SheetAction& action) {
                         [](const NearbyAcceptAction&) { return false; },
                         [](const NearbyRetryAction&) { return false; },
                         [](const ApplySafeMerge&) { return false; },
+                        [](const RemoteDeleteAction&) { return true; },
                     },
                     action);
 }

@@ -32,11 +32,16 @@ struct ApplySafeMerge {
   collab_types::Uuid conflict;
   collab_types::Uuid version;
 };
+/// Deletes an entry of the remote folder on view (`path` relative to the account's root).
+struct RemoteDeleteAction {
+  std::string path;
+};
 
 /// What the confirm button of a sheet does. Each kind fixes its button label, its description
 /// for assistive technology and the command run on confirmation.
-using SheetAction = std::variant<EvictionAction, PermanentDeleteAction, EmptyTrashAction,
-                                 NearbyAcceptAction, NearbyRetryAction, ApplySafeMerge>;
+using SheetAction =
+    std::variant<EvictionAction, PermanentDeleteAction, EmptyTrashAction, NearbyAcceptAction,
+                 NearbyRetryAction, ApplySafeMerge, RemoteDeleteAction>;
 
 /// The message id of the confirm button's label.
 std::string_view action_label_id(const SheetAction& action);

@@ -45,7 +45,9 @@ AccessNode FileExplorerWidget::accessibility() const {
     if (part.role == AccessRole::Navigation) window.children.push_back(std::move(part));
   }
   window.children.push_back(toolbar_.accessibility());
-  if (shown_panel_ == Panel::Loading || shown_panel_ == Panel::Error) {
+  if (remote_.showing()) {
+    window.children.push_back(remote_view_.accessibility());
+  } else if (shown_panel_ == Panel::Loading || shown_panel_ == Panel::Error) {
     AccessNode panel{.role = AccessRole::Group,
                      .name = panel_.title(),
                      .description = panel_.detail(),
@@ -149,6 +151,7 @@ CatalogFacts FileExplorerWidget::catalog_facts() const {
   facts.sharing_available = [this](const std::filesystem::path& item) {
     return sharing_.share_control(item).has_value();
   };
+  facts.remote = remote_.facts();
   return facts;
 }
 

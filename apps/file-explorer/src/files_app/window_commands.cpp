@@ -32,8 +32,8 @@ Outcome FileExplorerWidget::dispatch(const Command& command) {
        int{handles<SheetController, Command>} + int{handles<MenuController, Command>} +
        int{handles<ChromeController, Command>} + int{handles<DesktopDropController, Command>} +
        int{handles<NearbyController, Command>} + int{handles<HistoryController, Command>} +
-       int{handles<MergeReviewController, Command>} + int{handles<SharingController, Command>}) <=
-          1,
+       int{handles<MergeReviewController, Command>} + int{handles<SharingController, Command>} +
+       int{handles<RemoteController, Command>}) <= 1,
       "a command has exactly one handler");
   if constexpr (command::refused_in_archive<Command>()) {
     // Archives are read-only until extracted: nothing inside one is changed or taken out.
@@ -67,6 +67,8 @@ Outcome FileExplorerWidget::dispatch(const Command& command) {
     return merge_review_.handle(command);
   } else if constexpr (handles<SharingController, Command>) {
     return sharing_.handle(command);
+  } else if constexpr (handles<RemoteController, Command>) {
+    return remote_.handle(command);
   } else {
     static_assert(kNoHandler<Command>, "every command needs a handler");
   }
@@ -109,6 +111,8 @@ void FileExplorerWidget::poll_background() {
   if (auto read = history_.poll()) apply(std::move(*read));
   if (auto preflight = merge_review_.poll()) apply(std::move(*preflight));
   if (auto shared = sharing_.poll()) apply(std::move(*shared));
+  if (auto done = remote_.poll()) apply(std::move(*done));
+  update_remote_view();
 }
 
 void FileExplorerWidget::settle_background() {
@@ -129,6 +133,10 @@ void FileExplorerWidget::settle_background() {
       took = true;
     }
   }
+  remote_.wait_idle();
+  while (auto done = remote_.poll())
+    apply(std::move(*done));
+  update_remote_view();
 }
 
 bool FileExplorerWidget::settle_thumbnails(std::chrono::milliseconds limit) {

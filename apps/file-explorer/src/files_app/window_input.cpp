@@ -67,6 +67,8 @@ EventResult FileExplorerWidget::route_content(const vask_ui::Event& event) {
   // opens there (unless the sidebar asked for a favourite's menu meanwhile).
   if (const auto* press = std::get_if<vask_ui::PointerPress>(&event);
       press != nullptr && press->button == vask_ui::PointerButton::Secondary) {
+    // The remote view's entries are not local files: no local context menu acts on them.
+    if (remote_.showing()) return to_shell(event);
     to_shell(event);
     drain_commands();
     if (!menus_.is_open()) apply(execute(command::OpenContextMenu{press->position}));
@@ -83,13 +85,16 @@ EventResult FileExplorerWidget::route_content(const vask_ui::Event& event) {
   // 9. Everything else goes to the navigation shell: the sidebar, the toolbar or, through the
   // scroll view, the file view.
   if (to_shell(event) == EventResult::Handled) return EventResult::Handled;
-  // 10. Keys nobody took go through the window's keyboard table.
-  if (const auto* key = std::get_if<vask_ui::KeyPress>(&event)) return route_keys(*key);
+  // 10. Keys nobody took go through the window's keyboard table; not while the remote view
+  // stands in for the file view, where they would act on the hidden local selection.
+  if (const auto* key = std::get_if<vask_ui::KeyPress>(&event); key && !remote_.showing()) {
+    return route_keys(*key);
+  }
   return EventResult::Ignored;
 }
 
 std::optional<EventResult> FileExplorerWidget::route_error_panel(const vask_ui::Event& event) {
-  if (shown_panel_ != Panel::Error) return std::nullopt;
+  if (shown_panel_ != Panel::Error || remote_.showing()) return std::nullopt;
   const EventResult r = panel_.handle_event(event);
   if (retry_button_.take_activated()) {
     commands_->push(command::Refresh{});

@@ -21,6 +21,15 @@ bool usable(const char* value) {
   return value != nullptr && value[0] != '\0' && sys::is_valid_utf8(value);
 }
 
+/// The window's configuration with what the command line adds to it.
+app::WindowConfig launch_window_config(const vask_ui::LaunchArgs& args) {
+  app::WindowConfig config = window_config();
+  // Remote accounts on a server with a certificate of a private authority; verification stays
+  // on, against that authority instead of the system's.
+  if (auto ca = args.value("--ca-file")) config.remote.ca_file = *ca;
+  return config;
+}
+
 std::expected<std::unique_ptr<vask_ui::Widget>, vask_ui::LaunchError> build_root(
     const vask_ui::LaunchArgs& args) {
   // With "--open-share-stdin" the shared link is admitted before the window exists (both steps
@@ -32,13 +41,13 @@ std::expected<std::unique_ptr<vask_ui::Widget>, vask_ui::LaunchError> build_root
   if (received_share_mode) {
     // The share is admitted before the window exists; whatever happens, the window opens.
     const auto outcome = received_shares::receive_share_from_stdin();
-    auto window = std::make_unique<app::FileExplorerWidget>(window_config());
+    auto window = std::make_unique<app::FileExplorerWidget>(launch_window_config(args));
     apply_received_share(*window, outcome);
     return window;
   }
   auto target = positional_target(args);
   if (!target) return std::unexpected(vask_ui::LaunchError{target.error()});
-  auto window = std::make_unique<app::FileExplorerWidget>(window_config());
+  auto window = std::make_unique<app::FileExplorerWidget>(launch_window_config(args));
   // The folder asked for is opened like any other, from the start folder: a missing one shows
   // its load error, an archive its read-only notice, and Back returns to the start folder.
   if (*target) open_target(*window, **target);
@@ -141,9 +150,11 @@ const vask_ui::LaunchConfig& launch_config() {
             "and the folders of a collaborative workspace.",
         .options = {{"--open-share-stdin", "",
                      "open the shared file whose link is on standard input"},
-                    {"--path", "FOLDER", "the folder a screenshot scenario shows"}},
+                    {"--path", "FOLDER", "the folder a screenshot scenario shows"},
+                    {"--ca-file", "FILE",
+                     "trust the certificate authorities in FILE for remote accounts"}},
     };
-    c.value_options = {"--size", "--path"};
+    c.value_options = {"--size", "--path", "--ca-file"};
     c.switches = {"--open-share-stdin"};
     c.scenarios = {"archive", "archive-menu",   "context-menu", "dropmove",      "error",
                    "grid",    "history",        "loading",      "menu",          "pindrag",

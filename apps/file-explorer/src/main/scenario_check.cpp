@@ -147,8 +147,11 @@ Result places(const Frame& f) {
 }
 
 Result remote_account(const Frame& f) {
-  return need(find_role(f, AccessRole::Dialog, "Personal cloud") != nullptr,
-              "the remote account details sheet is not open");
+  // The sheet is titled as every account's is; the account is the one it names.
+  const AccessNode* sheet = find_role(f, AccessRole::Dialog, "Remote account details");
+  return need(sheet != nullptr &&
+                  find_node(*sheet, [](const AccessNode& n) { return n.name == "Personal cloud"; }),
+              "the details sheet of \"Personal cloud\" is not open");
 }
 
 Result rename(const Frame& f) {

@@ -21,6 +21,7 @@ using app::FileExplorerWidget;
 constexpr std::string_view kShotTrashEntry = "/shot-only-trash-entry";
 /// How long the thumbnail scenarios wait for their previews at most.
 constexpr std::chrono::seconds kThumbnailPatience{20};
+constexpr std::string_view kShotRemoteAccount = "shot-remote-account";
 
 bool lies_in(const fs::path& path, const fs::path& folder) {
   auto [end, _] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
@@ -55,8 +56,15 @@ void set_up_before_frame(FileExplorerWidget& view, std::string_view scenario) {
   } else if (scenario == "places") {
     view.set_sidebar_snapped(true);
   } else if (scenario == "remote-account") {
-    // The details sheet of the demonstration account "shot-remote-account" ("Personal cloud")
-    // opens here once remote accounts exist.
+    // A demonstration account in place of the desktop's store; its host is a placeholder that
+    // is never contacted.
+    view.use_remote_accounts({remote::RemoteAccount{.id = std::string(kShotRemoteAccount),
+                                                    .label = "Personal cloud",
+                                                    .provider = remote::Provider::Nextcloud,
+                                                    .state = remote::AccountState::Ready,
+                                                    .server_url = "https://cloud.example.invalid",
+                                                    .username = "alex"}});
+    (void)view.perform(command::ShowRemoteAccount{std::string(kShotRemoteAccount)});
   } else if (scenario == "loading") {
     view.state().force_loading(true);
   } else if (scenario == "error") {

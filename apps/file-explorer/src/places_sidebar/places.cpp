@@ -43,11 +43,19 @@ Icon favourite_icon(favorites::FavouriteKind kind) {
 }
 
 SidebarGeometry::SidebarGeometry(vask_ui::Rect bounds, std::size_t favourites, std::size_t system,
-                                 float scale)
-    : bounds_(bounds), favourites_(favourites), system_(system), scale_(scale) {}
+                                 float scale, std::size_t remote)
+    : bounds_(bounds), favourites_(favourites), system_(system), scale_(scale), remote_(remote) {}
 
 std::size_t SidebarGeometry::count(Section section) const {
-  return section == Section::Favourites ? favourites_ : system_;
+  switch (section) {
+    case Section::Favourites:
+      return favourites_;
+    case Section::System:
+      return system_;
+    case Section::Remote:
+      return remote_;
+  }
+  return 0;
 }
 
 std::optional<float> SidebarGeometry::header_top(Section section) const {
@@ -55,6 +63,11 @@ std::optional<float> SidebarGeometry::header_top(Section section) const {
   if (section == Section::Favourites) {
     if (favourites_ == 0) return std::nullopt;
     return top;
+  }
+  if (section == Section::Remote) {
+    if (remote_ == 0) return std::nullopt;
+    return first_row_top(Section::System) + static_cast<float>(system_) * row_height() +
+           kSectionGap;
   }
   if (favourites_ == 0) return top;
   return top + kHeaderHeight * scale_ + static_cast<float>(favourites_) * row_height() +
@@ -72,7 +85,7 @@ vask_ui::Rect SidebarGeometry::row_rect(RowRef row) const {
 
 std::optional<RowRef> SidebarGeometry::row_at(vask_ui::Point p) const {
   if (p.x < bounds_.x0 + kInset || p.x > bounds_.x1 - kInset) return std::nullopt;
-  for (Section section : {Section::Favourites, Section::System}) {
+  for (Section section : {Section::Favourites, Section::System, Section::Remote}) {
     if (count(section) == 0) continue;
     const float top = first_row_top(section);
     if (p.y < top) continue;

@@ -24,6 +24,13 @@ struct Place {
   friend bool operator==(const Place&, const Place&) = default;
 };
 
+/// A remote account listed under its own heading; choosing it browses the account.
+struct RemotePlace {
+  std::string account_id;
+  std::string label;
+  friend bool operator==(const RemotePlace&, const RemotePlace&) = default;
+};
+
 /// A favourite being moved by the pointer. It stays pending until the pointer has travelled
 /// `threshold` from the press, so that a plain click still opens the favourite.
 struct FavouriteDrag {
@@ -54,6 +61,10 @@ struct PlacesState {
   /// A single folder dragged from the file view is over the sidebar, where dropping it adds a
   /// favourite: the sidebar shows that it takes the drop.
   bool takes_folder_drop = false;
+  /// The remote accounts, after the system places; the heading shows only when there is one.
+  std::vector<RemotePlace> remote_accounts;
+  /// The account whose folder is on view instead of a local folder.
+  std::optional<std::string> current_remote;
 };
 using PlacesStateHandle = std::shared_ptr<PlacesState>;
 
@@ -64,7 +75,7 @@ std::vector<Place> system_places(const std::vector<std::filesystem::path>& works
 
 vask_ui::icons::Icon favourite_icon(favorites::FavouriteKind kind);
 
-enum class Section { Favourites, System };
+enum class Section { Favourites, System, Remote };
 
 struct RowRef {
   Section section = Section::Favourites;
@@ -73,8 +84,8 @@ struct RowRef {
 };
 
 /// Where the sections and rows lie in the sidebar's rectangle. Rows are inset by 12 on both
-/// sides and 34·s high; each section has a 26·s header; the Favourites section is left out
-/// when there are no favourites.
+/// sides and 34·s high; each section has a 26·s header; the Favourites and Remote accounts
+/// sections are left out when they have no rows.
 class SidebarGeometry {
  public:
   static constexpr float kInset = 12;
@@ -82,11 +93,11 @@ class SidebarGeometry {
   static constexpr float kHeaderHeight = 26;
   static constexpr float kSectionGap = 12;
 
-  SidebarGeometry(vask_ui::Rect bounds, std::size_t favourites, std::size_t system,
-                  float scale = 1);
+  SidebarGeometry(vask_ui::Rect bounds, std::size_t favourites, std::size_t system, float scale = 1,
+                  std::size_t remote = 0);
 
   std::size_t count(Section section) const;
-  /// The top of the section's header text; nullopt for an empty Favourites section.
+  /// The top of the section's header text; nullopt for an empty Favourites or Remote section.
   std::optional<float> header_top(Section section) const;
   float first_row_top(Section section) const;
   float row_height() const { return kRowHeight * scale_; }
@@ -98,6 +109,7 @@ class SidebarGeometry {
   std::size_t favourites_;
   std::size_t system_;
   float scale_;
+  std::size_t remote_;
 };
 
 }  // namespace files::places

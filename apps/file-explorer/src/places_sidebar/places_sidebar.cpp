@@ -53,6 +53,22 @@ void PlacesSidebar::set_current_folder(std::filesystem::path folder) {
   mark_dirty();
 }
 
+void PlacesSidebar::set_remote_accounts(std::vector<RemotePlace> accounts) {
+  if (accounts == state_->remote_accounts) return;
+  state_->remote_accounts = std::move(accounts);
+  mark_dirty();
+}
+
+void PlacesSidebar::set_current_remote(std::optional<std::string> account_id) {
+  if (account_id == state_->current_remote) return;
+  state_->current_remote = std::move(account_id);
+  mark_dirty();
+}
+
+bool PlacesSidebar::is_current(const Place& place) const {
+  return !state_->current_remote && favorites::same_folder(place.path, current_);
+}
+
 void PlacesSidebar::show_drag_preview(std::size_t from, std::size_t to) {
   const std::size_t count = state_->favourites.size();
   if (from >= count || to >= count || rect_.is_empty()) return;
@@ -78,16 +94,27 @@ std::size_t PlacesSidebar::row_count() const {
 }
 
 SidebarGeometry PlacesSidebar::geometry() const {
-  return SidebarGeometry(rect_, state_->favourites.size(), system_.size(), row_scale_);
+  return SidebarGeometry(rect_, state_->favourites.size(), system_.size(), row_scale_,
+                         state_->remote_accounts.size());
 }
 
 std::size_t PlacesSidebar::row_number(RowRef row) const {
-  return row.section == Section::Favourites ? row.index : state_->favourites.size() + row.index;
+  switch (row.section) {
+    case Section::Favourites:
+      return row.index;
+    case Section::System:
+      return state_->favourites.size() + row.index;
+    case Section::Remote:
+      return row_count() + row.index;
+  }
+  return row.index;
 }
 
 RowRef PlacesSidebar::row_ref(std::size_t row) const {
   const std::size_t f = state_->favourites.size();
-  return row < f ? RowRef{Section::Favourites, row} : RowRef{Section::System, row - f};
+  if (row < f) return RowRef{Section::Favourites, row};
+  if (row < row_count()) return RowRef{Section::System, row - f};
+  return RowRef{Section::Remote, row - row_count()};
 }
 
 std::optional<Place> PlacesSidebar::place_at_row(std::size_t row) const {
@@ -108,8 +135,12 @@ std::optional<PlacesSidebar::PlaceHit> PlacesSidebar::place_at(vask_ui::Point p)
 }
 
 std::optional<std::size_t> PlacesSidebar::active_row() const {
+  const auto& remote = state_->remote_accounts;
+  for (std::size_t i = 0; state_->current_remote && i < remote.size(); ++i) {
+    if (remote[i].account_id == *state_->current_remote) return row_count() + i;
+  }
   for (std::size_t row = 0; row < row_count(); ++row) {
-    if (favorites::same_folder(place_at_row(row)->path, current_)) return row;
+    if (is_current(*place_at_row(row))) return row;
   }
   return std::nullopt;
 }
@@ -150,6 +181,7 @@ void PlacesSidebar::draw(vask_ui::Canvas& canvas) {
   };
   draw_header(Section::Favourites, "files-place-favourites");
   draw_header(Section::System, "files-place-system");
+  draw_header(Section::Remote, "files-place-remote-accounts");
 
   const auto& favourites = state_->favourites;
   const auto& drag = state_->drag;
@@ -158,21 +190,28 @@ void PlacesSidebar::draw(vask_ui::Canvas& canvas) {
   for (std::size_t i = 0; i < favourites.size(); ++i) {
     if (dragging && i == drag->pressed) continue;
     vask_ui::Rect row = g.row_rect({Section::Favourites, dragging ? shown_slot(i) : i});
-    draw_row(canvas, row, favourite_place(favourites[i]), i);
+    const Place place = favourite_place(favourites[i]);
+    draw_row(canvas, row, place, i, is_current(place));
   }
   for (std::size_t i = 0; i < system_.size(); ++i) {
-    draw_row(canvas, g.row_rect({Section::System, i}), system_[i], favourites.size() + i);
+    draw_row(canvas, g.row_rect({Section::System, i}), system_[i], favourites.size() + i,
+             is_current(system_[i]));
+  }
+  const auto& remote = state_->remote_accounts;
+  for (std::size_t i = 0; i < remote.size(); ++i) {
+    draw_row(canvas, g.row_rect({Section::Remote, i}),
+             Place{remote[i].label, vask_ui::icons::Icon::Workspace, {}}, row_count() + i,
+             state_->current_remote == remote[i].account_id);
   }
   if (dragging) draw_lifted_row(canvas);
   mark_drawn();
 }
 
 void PlacesSidebar::draw_row(vask_ui::Canvas& canvas, vask_ui::Rect row, const Place& place,
-                             std::size_t number) const {
+                             std::size_t number, bool active) const {
   using vask_ui::chrome::shell::selection_tier;
   using vask_ui::chrome::shell::SelectionTier;
   const vask_ui::Theme& t = theme();
-  const bool active = favorites::same_folder(place.path, current_);
   const bool keyboard = !active && state_->focused && state_->keyboard_row == number;
   // A folder dropped on a row is added to the favourites like anywhere else on the sidebar, so
   // the row under it is not singled out.
@@ -262,7 +301,7 @@ EventResult PlacesSidebar::handle_press(const vask_ui::PointerPress& press) {
     return EventResult::Handled;
   }
   if (press.button != vask_ui::PointerButton::Primary) return EventResult::Ignored;
-  if (row->section == Section::System) {
+  if (row->section != Section::Favourites) {
     open_row(number);
     return EventResult::Handled;
   }
@@ -294,7 +333,12 @@ EventResult PlacesSidebar::handle_release() {
 }
 
 void PlacesSidebar::open_row(std::size_t row) {
-  if (auto place = place_at_row(row)) commands_->push(command::GoToFolder{place->path});
+  if (auto place = place_at_row(row)) {
+    commands_->push(command::GoToFolder{place->path});
+  } else if (row - row_count() < state_->remote_accounts.size()) {
+    commands_->push(
+        command::BrowseRemote{state_->remote_accounts[row - row_count()].account_id, ""});
+  }
 }
 
 void PlacesSidebar::ask_for_menu(std::size_t row, vask_ui::Point position) {
@@ -304,7 +348,7 @@ void PlacesSidebar::ask_for_menu(std::size_t row, vask_ui::Point position) {
 
 EventResult PlacesSidebar::handle_key(const vask_ui::KeyPress& key) {
   using vask_ui::Key;
-  const std::size_t n = row_count();
+  const std::size_t n = all_rows();
   std::optional<std::size_t> cur = state_->keyboard_row;
   if (!cur || *cur >= n) cur = active_row();
   std::optional<std::size_t> next;
@@ -382,20 +426,26 @@ vask_ui::AccessNode PlacesSidebar::accessibility() const {
   list.bounds = rect_;
   list.states.focused = state_->focused;
   const SidebarGeometry g = geometry();
-  const std::size_t n = row_count();
+  const std::size_t n = all_rows();
   const std::size_t f = state_->favourites.size();
   for (std::size_t row = 0; row < n; ++row) {
-    const Place place = *place_at_row(row);
     vask_ui::AccessNode item;
     item.role = vask_ui::AccessRole::ListItem;
-    item.name = place.label;
-    item.description = i18n::t_args(
-        "files-a11y-place-description",
-        {{"section", i18n::t(row < f ? "files-a11y-favourite" : "files-a11y-system-location")},
-         {"path", favorites::display_text(place.path)}});
+    if (auto place = place_at_row(row)) {
+      item.name = place->label;
+      item.description = i18n::t_args(
+          "files-a11y-place-description",
+          {{"section", i18n::t(row < f ? "files-a11y-favourite" : "files-a11y-system-location")},
+           {"path", favorites::display_text(place->path)}});
+      item.states.current = is_current(*place);
+    } else {
+      const RemotePlace& remote = state_->remote_accounts[row - row_count()];
+      item.name = remote.label;
+      item.description = i18n::t("files-a11y-remote-account");
+      item.states.current = state_->current_remote == remote.account_id;
+    }
     item.bounds = g.row_rect(row_ref(row));
     item.states.focused = state_->focused && state_->keyboard_row == row;
-    item.states.current = favorites::same_folder(place.path, current_);
     item.position_in_set = static_cast<int>(row) + 1;
     item.set_size = static_cast<int>(n);
     item.default_action = std::string(kOpenActionPrefix) + std::to_string(row);
@@ -408,7 +458,7 @@ vask_ui::AccessNode PlacesSidebar::accessibility() const {
 bool PlacesSidebar::perform_semantic_action(const vask_ui::SemanticAction& action) {
   if (action.action == vask_ui::access_action::press) {
     auto row = parse_row(action.target, kOpenActionPrefix);
-    if (!row || *row >= row_count()) return false;
+    if (!row || *row >= all_rows()) return false;
     state_->keyboard_row = *row;
     open_row(*row);
     mark_dirty();

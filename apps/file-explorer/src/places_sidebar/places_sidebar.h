@@ -24,12 +24,19 @@ class PlacesSidebar final : public vask_ui::WidgetBase {
   void set_workspace_roots(const std::vector<std::filesystem::path>& roots);
   /// The folder on view, whose row is highlighted.
   void set_current_folder(std::filesystem::path folder);
+  /// The remote accounts listed under their own heading (none: no heading at all).
+  void set_remote_accounts(std::vector<RemotePlace> accounts);
+  /// The account on view instead of a local folder; its row is highlighted then.
+  void set_current_remote(std::optional<std::string> account_id);
   /// Shows favourite `from` lifted and carried towards slot `to`, as a drag in progress would
   /// (screenshots). Needs a laid-out sidebar; indices outside the favourites do nothing.
   void show_drag_preview(std::size_t from, std::size_t to);
 
   const std::vector<Place>& system() const { return system_; }
+  /// The places' rows: favourites and system places.
   std::size_t row_count() const;
+  /// Every row: the places, then the remote accounts.
+  std::size_t all_rows() const { return row_count() + state_->remote_accounts.size(); }
   SidebarGeometry geometry() const;
   /// The place in row `row` (favourites first), as a Place.
   std::optional<Place> place_at_row(std::size_t row) const;
@@ -68,8 +75,10 @@ class PlacesSidebar final : public vask_ui::WidgetBase {
   std::size_t drag_target(float y) const;
   /// Where favourite `index` is drawn while another one is dragged.
   std::size_t shown_slot(std::size_t index) const;
-  void draw_row(vask_ui::Canvas& canvas, vask_ui::Rect row, const Place& place,
-                std::size_t number) const;
+  void draw_row(vask_ui::Canvas& canvas, vask_ui::Rect row, const Place& place, std::size_t number,
+                bool active) const;
+  /// Whether a place's row is the one on view.
+  bool is_current(const Place& place) const;
   void draw_lifted_row(vask_ui::Canvas& canvas) const;
 
   PlacesStateHandle state_;

@@ -46,11 +46,19 @@ std::string describe(const Decision& decision) {
             return "nearby cancel " + c.transfer.to_string().substr(0, 8);
           },
           [](const ShareLinkFor& c) { return "share link " + std::to_string(c.entry); },
+          [](const RemoteDav& c) {
+            const remote::RemoteDavRequest& r = c.request;
+            return "dav " + std::string(remote::operation_word(r.operation)) + " " + r.account_id +
+                   " [" + r.path + "] [" + r.name + "]" + (r.is_folder ? " folder" : "");
+          },
+          [](const RemoteAccountPanel& c) {
+            return "account " + c.account_id + (c.sign_in ? " sign-in" : "");
+          },
       },
       decision);
 }
 
-enum class Given { Plain, Trash, ClipboardFull, NoTemplatesFolder, NotAFolder };
+enum class Given { Plain, Trash, ClipboardFull, NoTemplatesFolder, NotAFolder, RemoteBusy };
 
 class Dispatch : public ::testing::Test {
  protected:
@@ -69,6 +77,12 @@ class Dispatch : public ::testing::Test {
     base.templates_folder = "/home/u/Templates";
     base.templates_folder_exists = true;
     base.templates = {"/home/u/Templates/Letter.odt"};
+    base.remote.accounts = {{.id = "acc", .label = "Personal cloud"},
+                            {.id = "off", .label = "Old server", .enabled = false}};
+    base.remote.listing = RemoteLocation{"acc",
+                                         "docs",
+                                         {{.name = "a.txt", .path = "docs/a.txt"},
+                                          {.name = "b", .path = "docs/b", .is_folder = true}}};
   }
 
   CatalogFacts facts(Given given) const {
@@ -81,6 +95,7 @@ class Dispatch : public ::testing::Test {
       f.templates_folder_exists = false;
       f.templates.clear();
     }
+    f.remote.busy = given == Given::RemoteBusy;
     return f;
   }
 
@@ -119,6 +134,8 @@ const std::string kTrashInTrash =
     "refused: Use the separately confirmed permanent-delete action for items already in Trash";
 const std::string kInvalid = "refused: file command has an invalid operation kind";
 const std::string kNotVisible = "refused: file entry is no longer visible";
+const std::string kAccountGone = "refused: remote account is no longer available";
+const std::string kRemoteGone = "refused: remote file is no longer available";
 /// Every action id with the kinds and payloads that matter, and what the dispatcher decides.
 const Row kAcceptanceRows[] = {
     // Refresh ignores its payload and takes only Effect.
@@ -190,11 +207,32 @@ const Row kAcceptanceRows[] = {
     {"files.reveal-record", kEffect, "\"nope\"", "not handled"},
     {"files.remote-account", kNavigate, "[]", "refused: missing remote account operation"},
     {"files.remote-account", kNavigate, "[\"details\"]", "refused: missing remote account id"},
-    {"files.remote-account", kNavigate, "[\"details\",\"acc\"]",
-     "refused: remote account is no longer available"},
+    {"files.remote-account", kNavigate, "[\"details\",\"gone\"]", kAccountGone},
+    {"files.remote-account", kNavigate, "[\"details\",\"acc\"]", "account acc"},
+    {"files.remote-account", kNavigate, "[\"reauthenticate\",\"acc\"]", "account acc sign-in"},
+    {"files.remote-account", kNavigate, "[\"frobnicate\",\"acc\"]", "not handled"},
+    {"files.remote-account", kEffect, "[\"details\",\"acc\"]", "not handled"},
+    // The remote guard: busy, kind, account id, account, enabled, operation, entry.
+    {"files.remote-dav", kEffect, "[\"browse\",\"acc\"]",
+     "refused: a remote operation is already running", Given::RemoteBusy},
     {"files.remote-dav", kNavigate, "[\"browse\",\"acc\"]",
      "refused: remote file operations must be effect actions"},
     {"files.remote-dav", kEffect, "[\"browse\"]", "refused: missing remote account id"},
+    {"files.remote-dav", kEffect, "[\"browse\",\"gone\"]", kAccountGone},
+    {"files.remote-dav", kEffect, "[\"browse\",\"off\"]", "refused: remote account is disabled"},
+    {"files.remote-dav", kEffect, "[\"\",\"acc\"]", "refused: missing remote DAV operation"},
+    {"files.remote-dav", kEffect, "[\"upload\",\"acc\"]", "refused: invalid remote file operation"},
+    {"files.remote-dav", kEffect, "[\"browse\",\"acc\"]", "dav browse acc [docs] []"},
+    {"files.remote-dav", kEffect, "[\"browse\",\"acc\",\"\"]", "dav browse acc [] []"},
+    {"files.remote-dav", kEffect, "[\"create-folder\",\"acc\",\"New\"]",
+     "dav create-folder acc [docs] [New]"},
+    {"files.remote-dav", kEffect, "[\"download\",\"acc\",\"docs/a.txt\"]",
+     "dav download acc [docs/a.txt] []"},
+    {"files.remote-dav", kEffect, "[\"rename\",\"acc\",\"docs/b\",\"c\"]",
+     "dav rename acc [docs/b] [c] folder"},
+    {"files.remote-dav", kEffect, "[\"delete\",\"acc\",\"docs/gone.txt\"]", kRemoteGone},
+    {"files.remote-dav", kEffect, "[\"delete\",\"acc\"]", kRemoteGone},
+    {"files.remote-dav", kEffect, "[\"delete\",\"acc\",\"../etc\"]", kRemoteGone},
     {"files.share-link", kEffect, kGone, kNotVisible},
     {"files.share-link", kNavigate, kA, "not handled"},
     // Controls take any kind.

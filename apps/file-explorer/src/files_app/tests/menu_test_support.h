@@ -43,7 +43,7 @@ inline std::string describe(const command::ExplorerCommand& c) {
       [&](const auto& v) {
         using T = std::decay_t<decltype(v)>;
         if constexpr (requires { v.path; }) {
-          out += "(" + v.path.string() + ")";
+          out += "(" + std::filesystem::path(v.path).string() + ")";
         } else if constexpr (requires { v.archive; }) {
           out += "(" + v.archive.string() + ")";
         } else if constexpr (requires { v.template_path; }) {

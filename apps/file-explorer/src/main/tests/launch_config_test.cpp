@@ -34,7 +34,7 @@ TEST(Actor, RulesFallThroughOnEmptyAndInvalidValues) {
 TEST(LaunchConfig, DeclaresTheProgramsOptionsAndScenarios) {
   const auto& config = launch_config();
   EXPECT_EQ(config.application_id, "so.vask.file-explorer");
-  EXPECT_EQ(config.value_options, (std::vector<std::string>{"--size", "--path"}));
+  EXPECT_EQ(config.value_options, (std::vector<std::string>{"--size", "--path", "--ca-file"}));
   EXPECT_EQ(config.switches, (std::vector<std::string>{"--open-share-stdin"}));
   ASSERT_EQ(config.scenarios.size(), 20u);
   EXPECT_EQ(config.scenarios.front(), "archive");

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command/explorer_command.h"
+#include "files_app/explorer_state.h"
+#include "files_app/outcome.h"
+#include "files_app/remote_guard.h"
+#include "remote/operations.h"
+#include "vask_actions/completion_slot.h"
+#include "vask_ui/background.h"
+#include "views/remote_view/remote_folder_view.h"
+
+/// Remote accounts in the window: the account view, the remote folder view's state, the guard
+/// and the one remote worker. Every remote operation runs there, one at a time; its result comes
+/// back on the background poll.
+namespace files::app {
+
+using views::RemoteView;
+
+class RemoteController {
+ public:
+  RemoteController(ExplorerState& state, vask_actions::CompletionSlot& completions,
+                   remote::RemoteContext context);
+
+  Outcome handle(const command::BrowseRemote& c);
+  Outcome handle(const command::CreateRemoteFolder& c);
+  Outcome handle(const command::RenameRemoteEntry& c);
+  Outcome handle(const command::ConfirmRemoteDelete& c);
+  Outcome handle(const command::DeleteRemoteEntry& c);
+  Outcome handle(const command::DownloadRemoteEntry& c);
+  Outcome handle(const command::ShowRemoteAccount& c);
+
+  /// Starts an operation the guard let through; with `action`, the operation belongs to that
+  /// action request and completes it when the worker reports.
+  Outcome start(remote::RemoteDavRequest request,
+                std::optional<vask_actions::RequestHandle> action = std::nullopt);
+  /// The worker's result, once, as an outcome for the window to show.
+  std::optional<Outcome> poll();
+  /// Waits for the worker (tests and screenshots only).
+  void wait_idle() const { jobs_.wait_idle(); }
+
+  /// Reads the account view from the desktop's store again.
+  void reload_accounts();
+  /// Replaces the account view for good: the store is not read again (screenshot scenarios).
+  void use_accounts(std::vector<remote::RemoteAccount> accounts);
+  /// What the guard and the catalog read.
+  RemoteFacts facts() const;
+  const std::vector<remote::RemoteAccount>& accounts() const { return accounts_; }
+
+  /// Whether the window shows the remote folder view instead of the local folder.
+  bool showing() const { return showing_; }
+  const std::string& shown_account() const { return shown_account_; }
+  /// Back to the local folder (the window opened one).
+  void leave();
+  RemoteView view() const;
+  /// Changes whenever what view() returns may have changed.
+  std::uint64_t revision() const { return revision_; }
+
+ private:
+  /// Runs a click's request through the same guard as an action's.
+  Outcome guarded(const std::vector<std::string>& words);
+  Outcome finished(remote::RemoteResult result);
+  void show_listing(const remote::RemoteDavRequest& request,
+                    std::vector<remote::RemoteEntry> entries);
+
+  ExplorerState& state_;
+  vask_actions::CompletionSlot& completions_;
+  remote::RemoteContext context_;
+  vask_ui::background::BackgroundJobs<remote::RemoteResult> jobs_;
+  std::optional<vask_actions::RequestHandle> action_;
+
+  std::vector<remote::RemoteAccount> accounts_;
+  bool accounts_given_ = false;
+  std::optional<RemoteLocation> listing_;
+  bool showing_ = false;
+  std::string shown_account_;
+  std::string shown_folder_;
+  RemoteView::Phase phase_ = RemoteView::Phase::Loading;
+  std::string view_error_;
+  std::uint64_t revision_ = 0;
+};
+
+/// The account details sheet: "Remote account details" with the account's name, provider,
+/// server, user name and status, and how to sign in again when it needs that (or `sign_in`).
+Sheet remote_account_sheet(const remote::RemoteAccount& account, bool sign_in);
+
+}  // namespace files::app

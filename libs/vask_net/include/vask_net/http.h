@@ -1,0 +1,111 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vask_net/secret_text.h"
+#include "vask_net/url.h"
+
+/// A blocking HTTPS client. Every request is verified TLS (never plain HTTP, never an
+/// unverified peer), carries the client's user agent and credentials, follows redirects only
+/// within the origin it was sent to (credentials never reach another origin, which is not even
+/// contacted), reads at most the request's body limit while the body streams in, and ends after
+/// the connect timeout or when nothing arrives for the stall timeout. Run it on a worker thread:
+/// a call can take as long as those bounds allow.
+namespace vask_net::http {
+
+enum class ErrorKind {
+  /// The URL cannot be parsed or is not https.
+  InvalidUrl,
+  /// No connection, or it broke: the network or the server is unreachable.
+  Network,
+  /// The connect timeout or the stall timeout ran out.
+  Timeout,
+  /// The server's certificate could not be verified, or TLS failed.
+  Tls,
+  /// The server redirected to another origin; nothing was sent there.
+  CrossOriginRedirect,
+  /// More redirects than the client follows, or a redirect without a usable Location.
+  BadRedirect,
+  /// The response body is longer than the request's limit.
+  TooLarge,
+  /// The body's sink refused a piece (a download could not be written).
+  Sink,
+};
+
+struct Error {
+  ErrorKind kind = ErrorKind::Network;
+  /// libcurl's description, for logs; never shown as is to people.
+  std::string detail;
+};
+
+struct Header {
+  std::string name;
+  std::string value;
+};
+
+/// Receives the body piece by piece as it arrives; returns false to stop the transfer.
+using BodySink = std::function<bool(std::string_view piece)>;
+
+struct Request {
+  std::string method = "GET";
+  std::string url;
+  std::vector<Header> headers;
+  std::string body;
+  /// At most this many body bytes are read; one more ends the transfer as TooLarge.
+  std::uint64_t body_limit = 1 << 20;
+  /// Where the body goes; collected into the response when empty.
+  BodySink sink;
+};
+
+struct Response {
+  long status = 0;
+  /// The URL that answered, after same-origin redirects.
+  std::string url;
+  /// Empty when the request had a sink.
+  std::string body;
+};
+
+struct Credentials {
+  std::string username;
+  SecretText password;
+};
+
+struct ClientOptions {
+  std::string user_agent;
+  /// Certificate authorities to trust instead of the system's: the file named here, else the
+  /// file named by $SSL_CERT_FILE (OpenSSL's own variable), else the system's bundle.
+  std::optional<std::filesystem::path> ca_file;
+  std::chrono::milliseconds connect_timeout{10'000};
+  /// Rounded up to whole seconds (libcurl's resolution).
+  std::chrono::milliseconds stall_timeout{30'000};
+  int max_redirects = 5;
+  std::optional<Credentials> credentials;
+};
+
+class BlockingClient {
+ public:
+  explicit BlockingClient(ClientOptions options);
+  BlockingClient(BlockingClient&&) noexcept = default;
+  BlockingClient& operator=(BlockingClient&&) noexcept = default;
+
+  std::expected<Response, Error> send(const Request& request) const;
+  const ClientOptions& options() const { return options_; }
+
+ private:
+  std::expected<Response, Error> send_once(const Request& request, const url::Url& target,
+                                           std::string* location) const;
+
+  ClientOptions options_;
+};
+
+BlockingClient blocking_client(ClientOptions options);
+
+}  // namespace vask_net::http

@@ -1,0 +1,202 @@
+#include "vask_net/http.h"
+
+#include <curl/curl.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+namespace vask_net::http {
+namespace {
+
+using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
+void global_init() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::unexpected<Error> fail(ErrorKind kind, std::string detail) {
+  return std::unexpected(Error{kind, std::move(detail)});
+}
+
+/// What one transfer has read so far.
+struct Transfer {
+  CURL* easy = nullptr;
+  const Request* request = nullptr;
+  std::string body;
+  std::uint64_t received = 0;
+  bool too_large = false;
+  bool sink_refused = false;
+  /// Decided at the first piece, once the status is known: only a success's body goes to the
+  /// sink, so a redirect's or an error's text never lands in a download.
+  std::optional<bool> to_sink;
+};
+
+std::size_t write_piece(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const std::size_t bytes = size * count;
+  t->received += bytes;
+  if (t->received > t->request->body_limit) {
+    t->too_large = true;
+    return 0;
+  }
+  if (!t->to_sink) {
+    long status = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    t->to_sink = t->request->sink && status >= 200 && status < 300;
+  }
+  if (*t->to_sink) {
+    if (!t->request->sink(std::string_view(data, bytes))) {
+      t->sink_refused = true;
+      return 0;
+    }
+  } else {
+    t->body.append(data, bytes);
+  }
+  return bytes;
+}
+
+bool is_redirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+ErrorKind kind_of(CURLcode code, const Transfer& t) {
+  switch (code) {
+    case CURLE_WRITE_ERROR:
+      if (t.too_large) return ErrorKind::TooLarge;
+      return t.sink_refused ? ErrorKind::Sink : ErrorKind::Network;
+    case CURLE_FILESIZE_EXCEEDED:
+      return ErrorKind::TooLarge;
+    case CURLE_OPERATION_TIMEDOUT:
+      return ErrorKind::Timeout;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return ErrorKind::Tls;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+      return ErrorKind::InvalidUrl;
+    default:
+      return ErrorKind::Network;
+  }
+}
+
+std::optional<std::filesystem::path> ca_file_of(const ClientOptions& options) {
+  if (options.ca_file) return options.ca_file;
+  if (const char* env = std::getenv("SSL_CERT_FILE"); env != nullptr && *env != '\0') return env;
+  return std::nullopt;
+}
+
+HeaderList header_list(const Request& request) {
+  curl_slist* list = nullptr;
+  // No "Expect: 100-continue" round trip before a body.
+  list = curl_slist_append(list, "Expect:");
+  for (const Header& header : request.headers)
+    list = curl_slist_append(list, (header.name + ": " + header.value).c_str());
+  return HeaderList(list, curl_slist_free_all);
+}
+
+void set_security(CURL* easy, const ClientOptions& options) {
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (auto ca = ca_file_of(options)) curl_easy_setopt(easy, CURLOPT_CAINFO, ca->c_str());
+  // Loopback never goes through a proxy.
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(options.connect_timeout.count()));
+  // A transfer that moves less than one byte a second for the whole stall time ends.
+  const long stall_seconds = static_cast<long>((options.stall_timeout.count() + 999) / 1000);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, stall_seconds));
+}
+
+}  // namespace
+
+BlockingClient::BlockingClient(ClientOptions options) : options_(std::move(options)) {}
+
+BlockingClient blocking_client(ClientOptions options) {
+  return BlockingClient(std::move(options));
+}
+
+std::expected<Response, Error> BlockingClient::send_once(const Request& request,
+                                                         const url::Url& target,
+                                                         std::string* location) const {
+  global_init();
+  Easy easy(curl_easy_init(), curl_easy_cleanup);
+  if (!easy) return fail(ErrorKind::Network, "curl_easy_init failed");
+  CURL* e = easy.get();
+  const std::string address = target.text();
+  curl_easy_setopt(e, CURLOPT_URL, address.c_str());
+  set_security(e, options_);
+  curl_easy_setopt(e, CURLOPT_USERAGENT, options_.user_agent.c_str());
+  if (request.method != "GET") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  if (!request.body.empty()) {
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, request.body.data());
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+  }
+  HeaderList headers = header_list(request);
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+  std::string password;
+  if (options_.credentials) {
+    password = options_.credentials->password.reveal();
+    curl_easy_setopt(e, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    curl_easy_setopt(e, CURLOPT_USERNAME, options_.credentials->username.c_str());
+    curl_easy_setopt(e, CURLOPT_PASSWORD, password.c_str());
+  }
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.body_limit));
+  Transfer transfer{.easy = e, .request = &request};
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, write_piece);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
+  const CURLcode code = curl_easy_perform(e);
+  wipe(password);
+  if (code != CURLE_OK) return fail(kind_of(code, transfer), curl_easy_strerror(code));
+  Response response;
+  curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &response.status);
+  response.url = address;
+  response.body = std::move(transfer.body);
+  char* redirect = nullptr;
+  if (curl_easy_getinfo(e, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect != nullptr) {
+    *location = redirect;
+  }
+  return response;
+}
+
+std::expected<Response, Error> BlockingClient::send(const Request& request) const {
+  auto target = url::parse(request.url);
+  if (!target) return fail(ErrorKind::InvalidUrl, target.error());
+  if (target->scheme != "https" || target->user || target->password) {
+    return fail(ErrorKind::InvalidUrl, "only https URLs without credentials are sent");
+  }
+  Request current = request;
+  for (int hop = 0; hop <= options_.max_redirects; ++hop) {
+    std::string location;
+    auto response = send_once(current, *target, &location);
+    if (!response || !is_redirect(response->status)) return response;
+    if (location.empty()) return fail(ErrorKind::BadRedirect, "redirect without a Location");
+    auto next = url::resolve(*target, location);
+    if (!next) return fail(ErrorKind::BadRedirect, next.error());
+    // Another origin is never contacted: the credentials would go with the request.
+    if (!url::same_origin(*next, *target) || next->user || next->password) {
+      return fail(ErrorKind::CrossOriginRedirect, next->origin());
+    }
+    if (response->status == 303) {
+      current.method = "GET";
+      current.body.clear();
+    }
+    target = std::move(next);
+  }
+  return fail(ErrorKind::BadRedirect, "too many redirects");
+}
+
+}  // namespace vask_net::http
