@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "collab_types/uuid.h"
 #include "model/file_entry.h"
 #include "vask_ui/geometry.h"
 
@@ -284,17 +285,26 @@ struct ShowAvailability {
   static constexpr std::string_view kName = "ShowAvailability";
 };
 
-using ExplorerCommand = std::variant<
-    Refresh, GoToFolder, GoToTypedPath, GoUp, GoBack, GoForward, OpenEntry, OpenPrimary,
-    SetViewMode, SetSortKey, SetSortDirection, SortByColumn, ToggleHidden, SetZoom, ZoomBy,
-    OpenTerminal, EditLocation, ItemClick, ItemContext, MoveFocus, StepFocus, SelectAll,
-    ClearSelection, ArmDrag, BeginDrag, DropItems, ShowShortcuts, OpenContextMenu,
-    OpenKeyboardContextMenu, OpenSortMenu, OpenViewMenu, OpenTemplateMenu, AddFavourite,
-    RemoveFavourite, OpenFavouriteMenu, MoveFavourite, CopySelection, CutSelection, Paste,
-    NewFolder, NewFromTemplate, BeginRename, RenameCreated, CommitRename, CancelRename,
-    DeleteSelection, UndoTrash, RestoreSelection, ConfirmEmptyTrash, PurgePaths, EmptyTrash,
-    ExtractArchive, ExtractSelectedArchive, CompressSelection, KeepOffline, UseAutomaticStorage,
-    FreeLocalSpace, ConfirmDestructiveEviction, RetryDownload, ShowProperties, ShowAvailability>;
+// Search.
+/// Opens the folder of an indexed collaborative record with the record selected.
+struct RevealRecord {
+  static constexpr std::string_view kName = "RevealRecord";
+  collab_types::Uuid record_id;
+};
+
+using ExplorerCommand =
+    std::variant<Refresh, GoToFolder, GoToTypedPath, GoUp, GoBack, GoForward, OpenEntry,
+                 OpenPrimary, SetViewMode, SetSortKey, SetSortDirection, SortByColumn, ToggleHidden,
+                 SetZoom, ZoomBy, OpenTerminal, EditLocation, ItemClick, ItemContext, MoveFocus,
+                 StepFocus, SelectAll, ClearSelection, ArmDrag, BeginDrag, DropItems, ShowShortcuts,
+                 OpenContextMenu, OpenKeyboardContextMenu, OpenSortMenu, OpenViewMenu,
+                 OpenTemplateMenu, AddFavourite, RemoveFavourite, OpenFavouriteMenu, MoveFavourite,
+                 CopySelection, CutSelection, Paste, NewFolder, NewFromTemplate, BeginRename,
+                 RenameCreated, CommitRename, CancelRename, DeleteSelection, UndoTrash,
+                 RestoreSelection, ConfirmEmptyTrash, PurgePaths, EmptyTrash, ExtractArchive,
+                 ExtractSelectedArchive, CompressSelection, KeepOffline, UseAutomaticStorage,
+                 FreeLocalSpace, ConfirmDestructiveEviction, RetryDownload, ShowProperties,
+                 ShowAvailability, RevealRecord>;
 
 /// Whether a command is refused in a read-only archive view.
 template <class Command>

@@ -12,6 +12,7 @@
 #include "fileops/templates.h"
 #include "files_app/action_table.h"
 #include "files_app/availability.h"
+#include "files_app/search_items.h"
 #include "i18n/i18n.h"
 #include "model/archive_reader.h"
 #include "text/utf8.h"
@@ -306,12 +307,22 @@ const std::filesystem::path* find_template(const std::vector<std::filesystem::pa
   return nullptr;
 }
 
+const model::IndexedRecord* find_record(const CatalogFacts& facts, std::string_view id) {
+  constexpr std::string_view kPrefix = "files.record:";
+  if (facts.records == nullptr || !id.starts_with(kPrefix)) return nullptr;
+  auto record_id = collab_types::Uuid::parse(id.substr(kPrefix.size()));
+  if (!record_id) return nullptr;
+  auto found = facts.records->find(*record_id);
+  return found == facts.records->end() ? nullptr : &found->second;
+}
+
 std::optional<va::Resource> lookup_resource(const CatalogFacts& facts, std::string_view id) {
   if (id == folder_resource_id(facts.folder)) return folder_resource(facts);
   if (auto index = find_entry(facts.entries, id)) {
     return entry_resource(facts.entries[*index], facts.in_trash, EntryShape::Lookup);
   }
   if (const places::Place* place = find_place(facts.places, id)) return place_resource(*place);
+  if (auto record = find_record(facts, id)) return record_resource(*record);
   for (va::Resource& control : retry_resources(facts)) {
     if (control.id == id) return std::move(control);
   }

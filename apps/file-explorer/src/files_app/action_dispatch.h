@@ -63,9 +63,14 @@ struct RenameEntry {
   friend bool operator==(const RenameEntry&, const RenameEntry&) = default;
 };
 
-using Decision =
-    std::variant<NotHandled, Refused, RefreshFolder, InvokeControl, FolderCommand, EntryCommand,
-                 OpenLocation, CreateFolder, CreateFromTemplate, PasteClipboard, RenameEntry>;
+struct RevealRecord {
+  collab_types::Uuid record_id;
+  friend bool operator==(const RevealRecord&, const RevealRecord&) = default;
+};
+
+using Decision = std::variant<NotHandled, Refused, RefreshFolder, InvokeControl, FolderCommand,
+                              EntryCommand, OpenLocation, CreateFolder, CreateFromTemplate,
+                              PasteClipboard, RenameEntry, RevealRecord>;
 
 /// Decides what to do with one action, reading only `facts`.
 Decision accept(const vask_actions::ActionRequest& request, const CatalogFacts& facts);

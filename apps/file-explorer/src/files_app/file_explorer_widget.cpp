@@ -43,7 +43,9 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
       menus_(
           state_, commands_, [this] { return menu_facts(); }, [this] { return root_; }),
       chrome_(state_, places_, chrome_config(config_), toolbar_, content_column_, nav_shell_),
-      actions_(*this, state_, navigation_, file_ops_, completions_) {
+      actions_(*this, state_, navigation_, file_ops_, completions_),
+      search_(config_.record_index_roots,
+              [this](const std::filesystem::path& path) { reveal(path); }) {
   retry_button_.set_control_id("files.retry");
   retry_button_.set_action_id("files-retry-folder");
   spinner_.set_accessible_name(i18n::t("files-loading"));
@@ -55,6 +57,7 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
   sidebar_.set_workspace_roots(config_.workspace_roots);
   state_.open_initial(config_.start_folder.value_or("/"), vask_ui::ui_clock::now());
   shown_generation_ = state_.load_generation();
+  search_.refresh();
   // The file view holds the keyboard when the window first gets it; the places take it only
   // when the user clicks or tabs into them.
   update_panels();
@@ -130,12 +133,16 @@ void FileExplorerWidget::sync(const vask_ui::FrameContext& frame) {
   window_size_ = frame.window_size;
   if (state_.recheck_due(frame.now)) {
     state_.recheck(frame.now, rename_.active(), selection_.dragging());
+    search_.refresh();
   }
   if (state_.load_generation() != shown_generation_) {
     // A newly opened folder starts at the top; a silent re-check keeps the offset.
     shown_generation_ = state_.load_generation();
     vask_ui::ScrollMemory::shared().reset(kScrollKey);
+    search_.refresh();
   }
+  search_.publish_places(sidebar_places());
+  if (auto stale = search_.take_stale_notice()) state_.set_notice(*stale);
   update_panels();
   rename_.sync(frame);
   sidebar_.set_current_folder(state_.current_folder());

@@ -30,7 +30,7 @@ Outcome FileExplorerWidget::dispatch(const Command& command) {
        int{handles<FileOpsController, Command>} + int{handles<RenameController, Command>} +
        int{handles<ArchiveController, Command>} + int{handles<AvailabilityController, Command>} +
        int{handles<SheetController, Command>} + int{handles<MenuController, Command>} +
-       int{handles<ChromeController, Command>}) <= 1,
+       int{handles<ChromeController, Command>} + int{handles<SearchController, Command>}) <= 1,
       "a command has exactly one handler");
   if constexpr (command::refused_in_archive<Command>()) {
     // Archives are read-only until extracted: nothing inside one is changed or taken out.
@@ -54,6 +54,8 @@ Outcome FileExplorerWidget::dispatch(const Command& command) {
     return menus_.handle(command);
   } else if constexpr (handles<ChromeController, Command>) {
     return chrome_.handle(command);
+  } else if constexpr (handles<SearchController, Command>) {
+    return search_.handle(command);
   } else {
     static_assert(kNoHandler<Command>, "every command needs a handler");
   }
@@ -91,12 +93,19 @@ void FileExplorerWidget::drain_commands() {
 void FileExplorerWidget::poll_background() {
   // One result per kind of work and poll; a kind with more waiting wakes the window again.
   if (auto opened = navigation_.poll()) apply(std::move(*opened));
+  if (search_.poll()) {
+    if (auto stale = search_.take_stale_notice()) apply(Outcome::said(std::move(*stale)));
+  }
 }
 
 void FileExplorerWidget::settle_background() {
   navigation_.wait_idle();
   while (navigation_.opening())
     poll_background();
+  while (search_.reading()) {
+    search_.wait_idle();
+    poll_background();
+  }
 }
 
 }  // namespace files::app

@@ -73,6 +73,7 @@ app::WindowConfig window_config() {
   config.start_folder = start_folder();
   config.in_workspace = [](const std::filesystem::path& path) { return is_in_workspace(path); };
   config.workspace_roots = workspace_roots();
+  config.record_index_roots = record_index_roots();
   return config;
 }
 

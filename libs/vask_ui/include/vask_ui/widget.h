@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "vask_ui/canvas.h"
 #include "vask_ui/event.h"
 #include "vask_ui/layout.h"
+#include "vask_ui/search.h"
 #include "vask_ui/theme.h"
 
 /// The contract between the toolkit's frame loop and every widget.
@@ -123,6 +125,14 @@ class Widget {
       if (take_control_invocation(*invocation)) return vask_actions::ActionCompleted{};
     }
     return vask_actions::ActionNotHandled{};
+  }
+  /// The search provider: one page of the widget's search results for a query and a cursor
+  /// (empty for the first page); the error is the text the client is told.
+  virtual std::expected<search::SearchPage, std::string> search_page(std::string_view query,
+                                                                     std::string_view cursor) {
+    (void)query;
+    (void)cursor;
+    return std::unexpected(std::string("this window offers no search"));
   }
   /// The completion call: the stored result of a pending action, handed out once.
   virtual std::optional<vask_actions::Completion> take_action_completion(

@@ -44,7 +44,7 @@ TEST(SearchText, TokensAndGrams) {
 }
 
 SearchItem item(std::string id, std::string title) {
-  return {std::move(id), std::move(title), "", "", "", "", {"open", ""}};
+  return {std::move(id), std::move(title), "", "", "", "", {"", "open", ""}};
 }
 
 std::vector<std::string> titles(const SearchPage& page) {

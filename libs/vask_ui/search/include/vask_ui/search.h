@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <map>
 #include <optional>
@@ -21,10 +22,11 @@
 namespace vask_ui::search {
 
 /// Where choosing a result leads: an action of the application's semantic catalog.
-struct ActionAddress {
-  std::string action;   ///< e.g. "files.reveal-record"
+struct ResultAction {
+  std::string address;  ///< the encoded resource and action a client invokes
+  std::string action;   ///< the action id behind it, e.g. "files.reveal-record"
   std::string payload;  ///< the action's argument text
-  friend bool operator==(const ActionAddress&, const ActionAddress&) = default;
+  friend bool operator==(const ResultAction&, const ResultAction&) = default;
 };
 
 struct SearchItem {
@@ -34,7 +36,7 @@ struct SearchItem {
   std::string icon;
   std::string category;
   std::string text;  ///< what is searched; the title when empty
-  ActionAddress action;
+  ResultAction action;
   friend bool operator==(const SearchItem&, const SearchItem&) = default;
 };
 
@@ -97,7 +99,7 @@ class SearchCatalog {
   int score(const Entry& entry, const std::vector<std::string>& words) const;
 
   mutable std::shared_mutex lock_;
-  std::vector<Entry> entries_;
+  std::deque<Entry> entries_;  /// a deque: growing it never moves the items
   std::vector<Slot> free_;
   std::unordered_map<std::string, Slot> by_id_;
   std::unordered_map<std::string, std::vector<Slot>> grams_;
