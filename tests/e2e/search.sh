@@ -15,8 +15,12 @@ mount="$E2E_DIR/Workspace"
 socket="$E2E_DIR/automation.sock"
 mkdir -p "$backing" "$mount"
 
-e2e_start "$sim" serve --backing "$backing" --mount "$mount" --scenario demo \
-  -- "$program" --automation-socket "$socket"
+# The simulator runs the program as its child, so the window is found by its title.
+"$sim" serve --backing "$backing" --mount "$mount" --scenario demo \
+  -- "$program" --automation-socket "$socket" >"$E2E_DIR/app.log" 2>&1 &
+E2E_APP=$!
+E2E_PIDS+=("$E2E_APP")
+e2e_wait_window --name '^Files$'
 e2e_connect "$ctl" "$socket"
 e2e_expect "the window opens on the workspace" '.directory' "$mount"
 
