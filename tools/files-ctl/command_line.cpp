@@ -63,6 +63,16 @@ std::string dump(const json& value) {
   return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+/// "search QUERY [--cursor CURSOR]": one page of the window's search results.
+std::expected<json, std::string> search_request(const Args& words) {
+  if (words.size() != 2 && !(words.size() == 4 && words[2] == "--cursor")) {
+    return fail("\"search\" needs a query and, for a later page, --cursor CURSOR");
+  }
+  json request = {{"request", "search"}, {"query", words[1]}};
+  if (words.size() == 4) request["cursor"] = words[3];
+  return request;
+}
+
 std::expected<json, std::string> build_request(const Args& words, bool& judges_outcome) {
   const std::string& command = words[0];
   auto need = [&](std::size_t at_least, std::size_t at_most) -> std::expected<void, std::string> {
@@ -77,6 +87,7 @@ std::expected<json, std::string> build_request(const Args& words, bool& judges_o
     if (auto ok = need(0, 0); !ok) return std::unexpected(ok.error());
     return request;
   }
+  if (command == "search") return search_request(words);
   if (command == "lookup") {
     if (auto ok = need(1, 1); !ok) return std::unexpected(ok.error());
     request["resource"] = words[1];
@@ -181,6 +192,7 @@ environment variable VASK_AUTOMATION_SOCKET) and prints the reply.
 Commands:
   ping | snapshot | accessibility | resources
   lookup RESOURCE-ID
+  search QUERY [--cursor CURSOR]        (a page of results; invoke an item's address to open it)
   action ACTION-ID KIND [PAYLOAD-JSON | --payload-text TEXT] [--arg NAME=TEXT] [--int NAME=N]
   invoke ADDRESS KIND [--arg NAME=TEXT] [--int NAME=N]      (ADDRESS as "resources" lists it)
   complete HANDLE

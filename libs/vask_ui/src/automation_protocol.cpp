@@ -193,6 +193,36 @@ Body lookup(const json& request, Host& host) {
   return json{{"resource", resource_or_null(host.settled_root().lookup_action_resource(*id))}};
 }
 
+json search_item_json(const search::SearchItem& item) {
+  return json{{"id", item.id},
+              {"title", item.title},
+              {"subtitle", item.subtitle},
+              {"icon", item.icon},
+              {"category", item.category},
+              {"address", item.action.address},
+              {"action", item.action.action},
+              {"payload", item.action.payload}};
+}
+
+Body search_request(const json& request, Host& host) {
+  auto query = text_member(request, "query");
+  if (!query) return std::unexpected(query.error());
+  std::string cursor;
+  if (request.contains("cursor") && !request["cursor"].is_null()) {
+    auto text = text_member(request, "cursor");
+    if (!text) return std::unexpected(text.error());
+    cursor = std::move(*text);
+  }
+  auto page = host.settled_root().search_page(*query, cursor);
+  if (!page) return std::unexpected(RequestError{"search_failed", page.error()});
+  json items = json::array();
+  for (const auto& item : page->items)
+    items.push_back(search_item_json(item));
+  return json{{"items", std::move(items)},
+              {"next_cursor", page->next_cursor ? json(*page->next_cursor) : json(nullptr)},
+              {"total", page->total}};
+}
+
 Body complete(const json& request, Host& host) {
   auto it = request.find("handle");
   if (it == request.end() || !it->is_number_unsigned() || it->get<std::uint64_t>() == 0) {
@@ -354,6 +384,8 @@ std::string Protocol::handle(std::string_view line, Host& host) {
         body = complete(request, host);
       } else if (*kind == "input") {
         body = input(request, host);
+      } else if (*kind == "search") {
+        body = search_request(request, host);
       } else {
         body =
             std::unexpected(RequestError{"unknown_request", "unknown request \"" + *kind + "\""});

@@ -303,6 +303,44 @@ Icon icon_for_path(const std::filesystem::path& path, bool is_dir) {
   return icon_for_name(path.filename().native(), is_dir);
 }
 
+std::string_view icon_name(Icon icon) {
+  // In the order of the enumeration.
+  static constexpr std::string_view kNames[] = {"folder",
+                                                "file",
+                                                "file-text",
+                                                "file-image",
+                                                "file-audio",
+                                                "file-video",
+                                                "file-archive",
+                                                "file-code",
+                                                "file-pdf",
+                                                "file-spreadsheet",
+                                                "file-presentation",
+                                                "file-font",
+                                                "home",
+                                                "documents",
+                                                "downloads",
+                                                "pictures",
+                                                "music",
+                                                "videos",
+                                                "workspace",
+                                                "root",
+                                                "trash",
+                                                "back",
+                                                "forward",
+                                                "up",
+                                                "view-options",
+                                                "sort",
+                                                "extract",
+                                                "close",
+                                                "view-list",
+                                                "view-grid",
+                                                "chevron-right",
+                                                "star"};
+  static_assert(std::size(kNames) == static_cast<std::size_t>(Icon::Star) + 1);
+  return kNames[static_cast<std::size_t>(icon)];
+}
+
 Icon icon_for_name(std::string_view file_name, bool is_dir) {
   if (is_dir) return Icon::Folder;
   std::string ext(name_extension(file_name));

@@ -453,6 +453,13 @@ struct ShowRemoteAccount {
   bool sign_in = false;
 };
 
+// Search.
+/// Opens the folder of an indexed collaborative record with the record selected.
+struct RevealRecord {
+  static constexpr std::string_view kName = "RevealRecord";
+  collab_types::Uuid record_id;
+};
+
 using ExplorerCommand = std::variant<
     Refresh, GoToFolder, GoToTypedPath, GoUp, GoBack, GoForward, OpenEntry, OpenPrimary,
     SetViewMode, SetSortKey, SetSortDirection, SortByColumn, ToggleHidden, SetZoom, ZoomBy,
@@ -469,7 +476,7 @@ using ExplorerCommand = std::variant<
     RestorePreviousVersion, CloseVersionHistory, RunHistoryRestore, ResolveConflict, ReviewMerge,
     ShareWith, CopyShareLink, ShowSharing, RevokeGrant, BrowseRemote, CreateRemoteFolder,
     RenameRemoteEntry, ConfirmRemoteDelete, DeleteRemoteEntry, DownloadRemoteEntry,
-    ShowRemoteAccount>;
+    ShowRemoteAccount, RevealRecord>;
 
 /// Whether a command is refused in a read-only archive view.
 template <class Command>

@@ -13,6 +13,7 @@
 #include "files_app/action_table.h"
 #include "files_app/availability.h"
 #include "files_app/nearby_catalog.h"
+#include "files_app/search_items.h"
 #include "i18n/i18n.h"
 #include "model/archive_reader.h"
 #include "sys/utf8.h"
@@ -399,6 +400,15 @@ const std::filesystem::path* find_template(const std::vector<std::filesystem::pa
   return nullptr;
 }
 
+const model::IndexedRecord* find_record(const CatalogFacts& facts, std::string_view id) {
+  constexpr std::string_view kPrefix = "files.record:";
+  if (facts.records == nullptr || !id.starts_with(kPrefix)) return nullptr;
+  auto record_id = collab_types::Uuid::parse(id.substr(kPrefix.size()));
+  if (!record_id) return nullptr;
+  auto found = facts.records->find(*record_id);
+  return found == facts.records->end() ? nullptr : &found->second;
+}
+
 std::optional<va::Resource> lookup_resource(const CatalogFacts& facts, std::string_view id) {
   if (id == folder_resource_id(facts.folder)) {
     va::Resource folder = folder_resource(facts);
@@ -416,6 +426,7 @@ std::optional<va::Resource> lookup_resource(const CatalogFacts& facts, std::stri
       return remote_account_resource(account, facts.remote, EntryShape::Lookup);
     }
   }
+  if (auto record = find_record(facts, id)) return record_resource(*record);
   for (va::Resource& control : retry_resources(facts)) {
     if (control.id == id) return std::move(control);
   }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "files_app/remote_guard.h"
 #include "model/file_entry.h"
+#include "model/record_index_reader.h"
 #include "places_sidebar/places.h"
 #include "runtime_collab/nearby.h"
 #include "vask_actions/resource.h"
@@ -79,6 +81,8 @@ struct CatalogFacts {
   std::vector<std::filesystem::path> templates;
   /// In sidebar order.
   std::vector<places::Place> places;
+  /// The collaborative records the search knows, by id; none when absent.
+  const std::map<collab_types::Uuid, model::IndexedRecord>* records = nullptr;
   /// The retry button's controls while the error panel shows, else empty.
   std::vector<vask_ui::ControlResource> retry_controls;
   /// The nearby runtime's last status: its devices and transfers.
@@ -118,6 +122,8 @@ std::optional<std::size_t> find_entry(std::span<const model::FileEntry> entries,
                                       std::string_view id);
 /// The place whose resource id is `id`, or nullptr.
 const places::Place* find_place(const std::vector<places::Place>& places, std::string_view id);
+/// The indexed record whose resource id ("files.record:" + id) is `id`, or nullptr.
+const model::IndexedRecord* find_record(const CatalogFacts& facts, std::string_view id);
 /// The template whose resource id is `id`, or nullptr.
 const std::filesystem::path* find_template(const std::vector<std::filesystem::path>& templates,
                                            std::string_view id);

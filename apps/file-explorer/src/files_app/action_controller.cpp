@@ -54,6 +54,9 @@ va::ActionOutcome ActionController::run_accepted(const dispatch::Decision& decis
             auto ok = writable();
             return answer(ok ? file_ops_.paste_for_action() : ok);
           },
+          [&](const dispatch::RevealRecord& c) {
+            return answer(run(command::RevealRecord{c.record_id}));
+          },
           [&](const dispatch::RenameEntry& c) {
             auto ok = writable();
             return answer(ok ? file_ops_.rename(state_.entries().at(c.entry).path, c.new_name)

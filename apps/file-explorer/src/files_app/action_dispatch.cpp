@@ -104,9 +104,9 @@ Decision share_link(const ActionRequest& request, const CatalogFacts& facts) {
 Decision reveal_record(const ActionRequest& request) {
   auto text = read_payload<std::string>(request.payload);
   if (!text) return Refused{text.error()};
-  if (!collab_types::Uuid::parse(*text)) return refuse("invalid collaborative record id");
-  // The window keeps no record index yet, so no record can be found.
-  return refuse("collaborative record is not indexed yet");
+  auto id = collab_types::Uuid::parse(*text);
+  if (!id) return refuse("invalid collaborative record id");
+  return RevealRecord{*id};
 }
 
 Decision remote_account(const ActionRequest& request, const CatalogFacts& facts) {

@@ -103,11 +103,16 @@ struct RemoteAccountPanel {
   bool sign_in = false;
   friend bool operator==(const RemoteAccountPanel&, const RemoteAccountPanel&) = default;
 };
+struct RevealRecord {
+  collab_types::Uuid record_id;
+  friend bool operator==(const RevealRecord&, const RevealRecord&) = default;
+};
 
-using Decision = std::variant<NotHandled, Refused, RefreshFolder, InvokeControl, FolderCommand,
-                              EntryCommand, OpenLocation, CreateFolder, CreateFromTemplate,
-                              PasteClipboard, RenameEntry, NearbySend, NearbyDecide, NearbyRetry,
-                              NearbyCancel, ShareLinkFor, RemoteDav, RemoteAccountPanel>;
+using Decision =
+    std::variant<NotHandled, Refused, RefreshFolder, InvokeControl, FolderCommand, EntryCommand,
+                 OpenLocation, CreateFolder, CreateFromTemplate, PasteClipboard, RenameEntry,
+                 NearbySend, NearbyDecide, NearbyRetry, NearbyCancel, ShareLinkFor, RemoteDav,
+                 RemoteAccountPanel, RevealRecord>;
 
 /// Decides what to do with one action, reading only `facts`.
 Decision accept(const vask_actions::ActionRequest& request, const CatalogFacts& facts);

@@ -70,7 +70,9 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
                config_.share_time_limit),
       remote_(state_, completions_, remote_context_of(config_)),
       actions_(*this, state_, navigation_, file_ops_, nearby_, remote_, completions_),
-      thumbnails_(config_.thumbnail_folders) {
+      thumbnails_(config_.thumbnail_folders),
+      search_(config_.record_index_roots,
+              [this](const std::filesystem::path& path) { reveal(path); }) {
   retry_button_.set_control_id("files.retry");
   retry_button_.set_action_id("files-retry-folder");
   spinner_.set_accessible_name(i18n::t("files-loading"));
@@ -83,6 +85,7 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
   sync_remote_places();
   state_.open_initial(config_.start_folder.value_or("/"), vask_ui::ui_clock::now());
   shown_generation_ = state_.load_generation();
+  search_.refresh();
   // The file view holds the keyboard when the window first gets it; the places take it only
   // when the user clicks or tabs into them.
   update_panels();
@@ -159,6 +162,7 @@ void FileExplorerWidget::sync(const vask_ui::FrameContext& frame) {
   if (state_.recheck_due(frame.now)) {
     state_.recheck(frame.now, rename_.active(), selection_.dragging());
     if (identities_.reload()) state_.request_redraw();
+    search_.refresh();
   }
   if (state_.load_generation() != shown_generation_) {
     // A newly opened folder starts at the top; a silent re-check keeps the offset.
@@ -168,8 +172,11 @@ void FileExplorerWidget::sync(const vask_ui::FrameContext& frame) {
     remote_.leave();
     remote_.reload_accounts();
     sync_remote_places();
+    search_.refresh();
   }
   thumbnails_.sync(state_);
+  search_.publish_places(sidebar_places());
+  if (auto stale = search_.take_stale_notice()) state_.set_notice(*stale);
   update_panels();
   sidebar_.set_current_remote(remote_.showing() ? std::optional(remote_.shown_account())
                                                 : std::nullopt);

@@ -24,6 +24,7 @@
 #include "files_app/outcome.h"
 #include "files_app/remote_controller.h"
 #include "files_app/rename_controller.h"
+#include "files_app/search_controller.h"
 #include "files_app/selection_controller.h"
 #include "files_app/sharing_controller.h"
 #include "files_app/sheet_controller.h"
@@ -56,6 +57,8 @@ struct WindowConfig {
   ExplorerState::InWorkspace in_workspace;
   /// The workspace roots, for the path bar's trail and the sidebar's places.
   std::vector<std::filesystem::path> workspace_roots;
+  /// The roots whose record indexes feed the collaborative search.
+  std::vector<std::filesystem::path> record_index_roots;
   /// Where availability controls are written; the items' own attributes when absent.
   std::shared_ptr<ControlWriter> control_writer;
   /// The nearby runtime's descriptor (the window talks on a duplicate); none: no nearby devices.
@@ -124,6 +127,7 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   /// The rectangle of the file view's visible area in window units (empty before layout).
   vask_ui::Rect viewport_rect() const { return scroll_.viewport(); }
   vask_ui::Rect content_rect() const { return scroll_.content_rect(); }
+  const SearchController& search() const { return search_; }
   /// The scroll memory key of the file view.
   static constexpr std::string_view kScrollKey = "file_view";
 
@@ -182,6 +186,8 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
       vask_actions::RequestHandle handle) override;
   bool take_control_invocation(const vask_ui::ControlInvocation& invocation) override;
   std::vector<vask_ui::ControlResource> resources() const override;
+  std::expected<vask_ui::search::SearchPage, std::string> search_page(
+      std::string_view query, std::string_view cursor) override;
 
  private:
   friend class FileExplorerWidgetTestApi;
@@ -189,6 +195,8 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
 
   // ActionHost
   CatalogFacts catalog_facts() const override;
+  /// The sidebar's places, in row order.
+  std::vector<places::Place> sidebar_places() const;
   Outcome run(const command::ExplorerCommand& command) override { return perform(command); }
   bool invoke_control(const vask_ui::ControlInvocation& invocation) override;
 
@@ -271,6 +279,7 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   RemoteController remote_;
   ActionController actions_;
   ThumbnailController thumbnails_;
+  SearchController search_;
 
   std::set<vask_ui::PointerButton> shell_held_buttons_;
   bool focus_visible_ = false;

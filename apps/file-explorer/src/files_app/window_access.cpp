@@ -133,6 +133,19 @@ MenuFacts FileExplorerWidget::menu_facts() const {
   return facts;
 }
 
+std::vector<places::Place> FileExplorerWidget::sidebar_places() const {
+  std::vector<places::Place> out;
+  for (std::size_t row = 0; row < sidebar_.row_count(); ++row) {
+    if (auto place = sidebar_.place_at_row(row)) out.push_back(std::move(*place));
+  }
+  return out;
+}
+
+std::expected<vask_ui::search::SearchPage, std::string> FileExplorerWidget::search_page(
+    std::string_view query, std::string_view cursor) {
+  return search_.query(query, cursor);
+}
+
 CatalogFacts FileExplorerWidget::catalog_facts() const {
   CatalogFacts facts;
   facts.folder = state_.current_folder();
@@ -143,9 +156,8 @@ CatalogFacts FileExplorerWidget::catalog_facts() const {
   facts.clipboard_empty = file_ops_.clipboard().empty();
   facts.trash_undo_available = file_ops_.trash_undo().has_value();
   read_templates(facts);
-  for (std::size_t row = 0; row < sidebar_.row_count(); ++row) {
-    if (auto place = sidebar_.place_at_row(row)) facts.places.push_back(std::move(*place));
-  }
+  facts.places = sidebar_places();
+  facts.records = &search_.records();
   if (panel() == Panel::Error) facts.retry_controls = retry_button_.resources();
   facts.nearby = nearby_.status();
   facts.sharing_available = [this](const std::filesystem::path& item) {

@@ -33,7 +33,7 @@ Outcome FileExplorerWidget::dispatch(const Command& command) {
        int{handles<ChromeController, Command>} + int{handles<DesktopDropController, Command>} +
        int{handles<NearbyController, Command>} + int{handles<HistoryController, Command>} +
        int{handles<MergeReviewController, Command>} + int{handles<SharingController, Command>} +
-       int{handles<RemoteController, Command>}) <= 1,
+       int{handles<RemoteController, Command>} + int{handles<SearchController, Command>}) <= 1,
       "a command has exactly one handler");
   if constexpr (command::refused_in_archive<Command>()) {
     // Archives are read-only until extracted: nothing inside one is changed or taken out.
@@ -69,6 +69,8 @@ Outcome FileExplorerWidget::dispatch(const Command& command) {
     return sharing_.handle(command);
   } else if constexpr (handles<RemoteController, Command>) {
     return remote_.handle(command);
+  } else if constexpr (handles<SearchController, Command>) {
+    return search_.handle(command);
   } else {
     static_assert(kNoHandler<Command>, "every command needs a handler");
   }
@@ -113,6 +115,9 @@ void FileExplorerWidget::poll_background() {
   if (auto shared = sharing_.poll()) apply(std::move(*shared));
   if (auto done = remote_.poll()) apply(std::move(*done));
   update_remote_view();
+  if (search_.poll()) {
+    if (auto stale = search_.take_stale_notice()) apply(Outcome::said(std::move(*stale)));
+  }
 }
 
 void FileExplorerWidget::settle_background() {
@@ -137,6 +142,10 @@ void FileExplorerWidget::settle_background() {
   while (auto done = remote_.poll())
     apply(std::move(*done));
   update_remote_view();
+  while (search_.reading()) {
+    search_.wait_idle();
+    poll_background();
+  }
 }
 
 bool FileExplorerWidget::settle_thumbnails(std::chrono::milliseconds limit) {

@@ -90,6 +90,7 @@ app::WindowConfig window_config() {
   if (ec) temp = "/tmp";
   config.thumbnail_folders =
       app::ThumbnailFolders{dirs ? std::optional(dirs->cache()) : std::nullopt, std::move(temp)};
+  config.record_index_roots = record_index_roots();
   return config;
 }
 

@@ -1,8 +1,7 @@
 #include "model/collab_state.h"
 
+#include "model/xattr_read.h"
 #include "sys/utf8.h"
-
-#include <sys/xattr.h>
 
 #include <algorithm>
 #include <array>
@@ -17,25 +16,6 @@ using collab_types::AvailabilityProjection;
 using collab_types::HistoryProjection;
 using collab_types::MetadataProjection;
 using collab_types::ShareProjection;
-
-// The largest value Linux stores in one extended attribute.
-constexpr std::size_t kMaxAttributeBytes = 65536;
-
-// Reads one attribute of `path` in one call into a per-thread buffer of `max_bytes + 1`
-// bytes, so a value above the bound is recognised (by its length or by ERANGE) without ever
-// being read whole. The view stays valid until the next read on this thread.
-std::optional<std::string_view> read_attribute(const std::filesystem::path& path, const char* name,
-                                               std::size_t max_bytes) {
-  thread_local std::unique_ptr<char[]> buffer;
-  if (!buffer) buffer = std::make_unique<char[]>(kMaxAttributeBytes + 1);
-  const std::size_t capacity = std::min(max_bytes + 1, kMaxAttributeBytes + 1);
-  ssize_t n = 0;
-  do {
-    n = ::lgetxattr(path.c_str(), name, buffer.get(), capacity);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0 || static_cast<std::size_t>(n) > max_bytes) return std::nullopt;
-  return std::string_view(buffer.get(), static_cast<std::size_t>(n));
-}
 
 template <class T>
 std::optional<T> read_and_decode(const std::filesystem::path& path, const char* name,

@@ -36,6 +36,9 @@
 ///   {"request":"invoke","address":A,"kind":K,"args":{…}}
 ///                                               -> as "action", for the action at address A
 ///   {"request":"complete","handle":N}           -> {"completion":{…}|null}
+///   {"request":"search","query":Q,"cursor":C}   -> {"items":[…],"next_cursor":C|null,"total":N}
+///       one page of the window's search results ("cursor" absent for the first page); each
+///       item has id, title, subtitle, icon, category, address, action and payload
 ///   {"request":"input","events":[{…},…]}        -> {"handled":[bool,…]}
 /// Input events are in window units: pointer_move, pointer_press, pointer_release (x, y,
 /// button), pointer_leave, wheel (x, y, dx, dy, unit), key_press, key_release (key, text,

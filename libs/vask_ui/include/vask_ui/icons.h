@@ -48,6 +48,8 @@ enum class Icon {
 Icon icon_for_path(const std::filesystem::path& path, bool is_dir);
 /// The same from the item's name alone, for views that hold names and draw many items a frame.
 Icon icon_for_name(std::string_view file_name, bool is_dir);
+/// A stable kebab-case name of the icon ("folder", "file-pdf"), for clients that draw their own.
+std::string_view icon_name(Icon icon);
 
 /// A file name's extension with its dot, as std::filesystem::path::extension() reads it: empty
 /// for "", ".", "..", a name without a dot and a name whose only dot is its first character.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "vask_ui/dnd.h"
 #include "vask_ui/event.h"
 #include "vask_ui/layout.h"
+#include "vask_ui/search.h"
 #include "vask_ui/theme.h"
 
 /// The contract between the toolkit's frame loop and every widget.
@@ -153,6 +155,14 @@ class Widget {
       if (take_control_invocation(*invocation)) return vask_actions::ActionCompleted{};
     }
     return vask_actions::ActionNotHandled{};
+  }
+  /// The search provider: one page of the widget's search results for a query and a cursor
+  /// (empty for the first page); the error is the text the client is told.
+  virtual std::expected<search::SearchPage, std::string> search_page(std::string_view query,
+                                                                     std::string_view cursor) {
+    (void)query;
+    (void)cursor;
+    return std::unexpected(std::string("this window offers no search"));
   }
   /// The completion call: the stored result of a pending action, handed out once.
   virtual std::optional<vask_actions::Completion> take_action_completion(

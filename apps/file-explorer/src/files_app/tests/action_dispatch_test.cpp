@@ -54,6 +54,7 @@ std::string describe(const Decision& decision) {
           [](const RemoteAccountPanel& c) {
             return "account " + c.account_id + (c.sign_in ? " sign-in" : "");
           },
+          [](const RevealRecord& c) { return "reveal " + c.record_id.to_string(); },
       },
       decision);
 }
@@ -205,6 +206,8 @@ const Row kAcceptanceRows[] = {
     // Records, remote accounts and background actions.
     {"files.reveal-record", kNavigate, "\"nope\"", "refused: invalid collaborative record id"},
     {"files.reveal-record", kEffect, "\"nope\"", "not handled"},
+    {"files.reveal-record", kNavigate, "\"123E4567-E89B-12D3-A456-426614174000\"",
+     "reveal 123e4567-e89b-12d3-a456-426614174000"},
     {"files.remote-account", kNavigate, "[]", "refused: missing remote account operation"},
     {"files.remote-account", kNavigate, "[\"details\"]", "refused: missing remote account id"},
     {"files.remote-account", kNavigate, "[\"details\",\"gone\"]", kAccountGone},

@@ -1,0 +1,91 @@
+#include "files_app/search_controller.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "files_app/search_items.h"
+
+namespace files::app {
+
+namespace search = vask_ui::search;
+
+SearchController::SearchController(std::vector<std::filesystem::path> record_index_roots,
+                                   std::function<void(const std::filesystem::path&)> reveal)
+    : reader_(std::make_shared<model::RecordIndexReader>(std::move(record_index_roots))),
+      reveal_(std::move(reveal)) {}
+
+Outcome SearchController::handle(const command::RevealRecord& c) {
+  auto found = records_.find(c.record_id);
+  if (found == records_.end()) return Outcome::failed("collaborative record is not indexed yet");
+  struct stat st {};
+  if (::lstat(found->second.path.c_str(), &st) != 0)
+    return Outcome::failed("collaborative record is no longer available");
+  reveal_(found->second.path);
+  return Outcome::done();
+}
+
+void SearchController::refresh() {
+  if (steps_.busy() || reader_->roots().empty()) return;
+  // The worker owns the reader while it runs; the UI thread touches it only between steps.
+  steps_.start([reader = reader_, watch = complete_] {
+    if (watch) reader->poll_generations();
+    return reader->poll();
+  });
+}
+
+bool SearchController::poll() {
+  auto batch = steps_.take();
+  if (!batch) return false;
+  const bool changed = batch->reset || !batch->records.empty();
+  apply(std::move(*batch));
+  if (!complete_) refresh();
+  return changed;
+}
+
+void SearchController::apply(model::RecordIndexBatch batch) {
+  if (batch.reset) {
+    records_.clear();
+    catalog_->remove_others(kRecordItemPrefix, {});
+  }
+  std::vector<search::SearchItem> items;
+  items.reserve(batch.records.size());
+  for (auto& record : batch.records) {
+    items.push_back(record_item(record));
+    records_.insert_or_assign(record.record_id, std::move(record));
+  }
+  catalog_->publish(items);
+  complete_ = batch.complete;
+}
+
+void SearchController::publish_places(const std::vector<places::Place>& places) {
+  std::vector<search::SearchItem> items;
+  std::vector<std::string> ids;
+  for (const auto& place : places) {
+    items.push_back(place_item(place));
+    ids.push_back(items.back().id);
+  }
+  std::sort(ids.begin(), ids.end());
+  catalog_->publish(items);
+  catalog_->remove_others(kPlaceItemPrefix, ids);
+}
+
+std::expected<search::SearchPage, std::string> SearchController::query(std::string_view text,
+                                                                       std::string_view cursor) {
+  auto page = catalog_->query_page(text, cursor);
+  if (!page) {
+    if (page.error() == search::QueryError::StaleCursor)
+      return std::unexpected(std::string(kSearchNeedsRefresh));
+    return std::unexpected(std::string("invalid search cursor"));
+  }
+  open_cursor_ = page->next_cursor;
+  return std::move(*page);
+}
+
+std::optional<std::string> SearchController::take_stale_notice() {
+  if (!open_cursor_ || catalog_->cursor_is_current(*open_cursor_)) return std::nullopt;
+  open_cursor_.reset();
+  return std::string(kSearchNeedsRefresh);
+}
+
+}  // namespace files::app

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Collaborative search end to end on the workspace simulator: the window reads the demo
+# workspace's record index (published by the simulator on the mount's root), `files-ctl search`
+# finds a record by a folded query, and invoking the result's address opens the record's folder
+# with the record selected.
+source "$(dirname "$0")/lib.sh"
+program="$1"
+ctl="$2"
+sim="$3"
+[ -r /dev/fuse ] || { echo "no /dev/fuse here"; exit 77; }
+e2e_setup
+
+backing="$E2E_DIR/backing"
+mount="$E2E_DIR/Workspace"
+socket="$E2E_DIR/automation.sock"
+mkdir -p "$backing" "$mount"
+
+# The simulator runs the program as its child, so the window is found by its title.
+"$sim" serve --backing "$backing" --mount "$mount" --scenario demo \
+  -- "$program" --automation-socket "$socket" >"$E2E_DIR/app.log" 2>&1 &
+E2E_APP=$!
+E2E_PIDS+=("$E2E_APP")
+e2e_wait_window --name '^Files$'
+e2e_connect "$ctl" "$socket"
+e2e_expect "the window opens on the workspace" '.directory' "$mount"
+
+# The index loads a page at a time in the background; the query is asked until it answers.
+found() { e2e_ctl search "DESIGN brïef" | jq -e '.items[0].title == "Design brief.txt"' >/dev/null; }
+e2e_expect_true "the search finds the record, case and accents folded" found
+item=$(e2e_ctl search "design brief" | jq -c '.items[0]')
+echo "the result: $item"
+[ "$(jq -r .action <<<"$item")" = "files.reveal-record" ] || { echo "FAIL: not a record" >&2; exit 1; }
+address=$(jq -r .address <<<"$item")
+
+e2e_ctl invoke "$address" navigate >/dev/null
+e2e_expect "revealing opens the record's folder" '.directory' "$mount/Documents"
+e2e_expect "the record is selected" '.selected_names | join(",")' "Design brief.txt"
