@@ -5,29 +5,13 @@
 # undone (the content is back). Read back through the accessibility tree, the file itself and its
 # history attribute, with a screenshot of each screen.
 source "$(dirname "$0")/lib.sh"
-program="$1"
-ctl="$2"
-sim="$3"
-[ -r /dev/fuse ] || { echo "no /dev/fuse here"; exit 77; }
-e2e_setup
-
-backing="$E2E_DIR/backing"
-mount="$E2E_DIR/Workspace"
-socket="$E2E_DIR/automation.sock"
+e2e_workspace_setup "$@"
 file="$mount/Brief.txt"
-mkdir -p "$backing" "$mount"
 shots="${E2E_KEEP:-}"
 
 fail() {
   echo "FAIL: $*" >&2
   exit 1
-}
-wait_mounted() {
-  for _ in $(seq 100); do
-    getfattr --absolute-names -n user.vask.record-id "$mount" >/dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  fail "the workspace was not mounted"
 }
 revision() { printf '# Brief\n\nRevision %d\nThe plan stays the same.\n' "$1"; }
 total_versions() {
@@ -44,7 +28,7 @@ shot() {
 "$sim" serve --backing "$backing" --mount "$mount" >"$E2E_DIR/sim.log" 2>&1 &
 sim_pid=$!
 E2E_PIDS+=("$sim_pid")
-wait_mounted
+e2e_wait_mounted
 revision 1 >"$file"
 for n in $(seq 2 40); do
   revision "$n" >"$E2E_DIR/next.txt"

@@ -34,6 +34,31 @@ e2e_setup() {
   return 1
 }
 
+# A script on the workspace simulator, called as SCRIPT PROGRAM FILES-CTL WORKSPACE-SIM: skipped
+# without /dev/fuse; otherwise the display and scratch folder of e2e_setup, and the simulator's
+# backing folder, mount point and the window's automation socket in it.
+e2e_workspace_setup() {
+  program="$1"
+  ctl="$2"
+  sim="$3"
+  [ -r /dev/fuse ] || { echo "no /dev/fuse here"; exit 77; }
+  e2e_setup
+  backing="$E2E_DIR/backing"
+  mount="$E2E_DIR/Workspace"
+  socket="$E2E_DIR/automation.sock"
+  mkdir -p "$backing" "$mount"
+}
+
+# Waits until the simulator's filesystem answers at $mount.
+e2e_wait_mounted() {
+  for _ in $(seq 100); do
+    getfattr --absolute-names -n user.vask.record-id "$mount" >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  echo "the workspace was not mounted" >&2
+  exit 1
+}
+
 e2e_teardown() {
   local pid
   for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done

@@ -8,16 +8,8 @@
 # back through the accessibility tree, the automation resources, the mount and screenshots
 # (kept in the folder E2E_KEEP when it is set).
 source "$(dirname "$0")/lib.sh"
-program="$1"
-ctl="$2"
-sim="$3"
-[ -r /dev/fuse ] || { echo "no /dev/fuse here"; exit 77; }
-e2e_setup
-
-backing="$E2E_DIR/backing"
-mount="$E2E_DIR/Workspace"
-socket="$E2E_DIR/automation.sock"
-mkdir -p "$backing/Documents" "$mount"
+e2e_workspace_setup "$@"
+mkdir -p "$backing/Documents"
 echo "Tide tables and the ferry times for Thursday." >"$backing/Field notes.txt"
 # Twelve MiB: at the runtime's MiB a second it is in progress long enough to be cancelled.
 truncate -s 12M "$backing/Survey.bin"

@@ -6,32 +6,15 @@
 # folder inside the mount with "Received shared file". Read back through the automation
 # snapshot, the accessibility tree and a screenshot.
 source "$(dirname "$0")/lib.sh"
-program="$1"
-ctl="$2"
-sim="$3"
-[ -r /dev/fuse ] || { echo "no /dev/fuse here"; exit 77; }
-e2e_setup
+e2e_workspace_setup "$@"
 
-backing="$E2E_DIR/backing"
-mount="$E2E_DIR/Workspace"
-socket="$E2E_DIR/automation.sock"
-mkdir -p "$backing" "$mount"
-
-wait_mounted() {
-  for _ in $(seq 100); do
-    getfattr --absolute-names -n user.vask.record-id "$mount" >/dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  echo "the workspace was not mounted" >&2
-  exit 1
-}
 
 # A first run writes the demo content; the link someone was sent is the active link grant of
 # the design brief, as its share projection lists it. The grants outlive the run.
 "$sim" serve --backing "$backing" --mount "$mount" --scenario demo >"$E2E_DIR/sim.log" 2>&1 &
 sim_pid=$!
 E2E_PIDS+=("$sim_pid")
-wait_mounted
+e2e_wait_mounted
 grant=$(getfattr --absolute-names --only-values -n user.vask.share "$mount/Documents/Design brief.txt" |
   jq -r '[.grants[] | select(.subject.kind == "bearer_link" and .status == "active")][0].grant_id')
 link="vask://shared-file/$grant"

@@ -4,16 +4,7 @@
 # finds a record by a folded query, and invoking the result's address opens the record's folder
 # with the record selected.
 source "$(dirname "$0")/lib.sh"
-program="$1"
-ctl="$2"
-sim="$3"
-[ -r /dev/fuse ] || { echo "no /dev/fuse here"; exit 77; }
-e2e_setup
-
-backing="$E2E_DIR/backing"
-mount="$E2E_DIR/Workspace"
-socket="$E2E_DIR/automation.sock"
-mkdir -p "$backing" "$mount"
+e2e_workspace_setup "$@"
 
 # The simulator runs the program as its child, so the window is found by its title.
 "$sim" serve --backing "$backing" --mount "$mount" --scenario demo \

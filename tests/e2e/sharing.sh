@@ -5,16 +5,7 @@
 # clipboard (read back with xclip) and revoked from the menu; and a second sharing change while
 # a first one is still waiting for a silent share service.
 source "$(dirname "$0")/lib.sh"
-program="$1"
-ctl="$2"
-sim="$3"
-[ -r /dev/fuse ] || { echo "no /dev/fuse here"; exit 77; }
-e2e_setup
-
-backing="$E2E_DIR/backing"
-mount="$E2E_DIR/Workspace"
-socket="$E2E_DIR/automation.sock"
-mkdir -p "$backing" "$mount"
+e2e_workspace_setup "$@"
 # Items in the backing folder get their records when the simulator starts.
 printf 'The plan for the launch.\n' >"$backing/Launch plan.txt"
 
