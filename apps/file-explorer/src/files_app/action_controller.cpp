@@ -50,9 +50,12 @@ va::ActionOutcome ActionController::run_accepted(const dispatch::Decision& decis
             auto ok = writable();
             return answer(ok ? file_ops_.create_from_template(c.template_path) : ok);
           },
-          [&](const dispatch::PasteClipboard&) {
+          [&](const dispatch::PasteClipboard&) -> va::ActionOutcome {
             auto ok = writable();
-            return answer(ok ? file_ops_.paste_for_action() : ok);
+            if (!ok) return answer(ok);
+            auto pasted = file_ops_.paste_for_action(handle);
+            if (!pasted) return va::ActionPending{};
+            return answer(std::move(*pasted));
           },
           [&](const dispatch::RevealRecord& c) {
             return answer(run(command::RevealRecord{c.record_id}));

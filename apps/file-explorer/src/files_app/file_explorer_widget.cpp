@@ -48,7 +48,7 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
       navigation_(state_, completions_),
       selection_(state_, commands_, drop_targets_, places_,
                  [this](std::size_t index) { scroll_into_view(index); }),
-      file_ops_(state_, commands_),
+      file_ops_(state_, commands_, completions_),
       rename_(state_, commands_,
               [this](std::size_t index) {
                 rebuild_view();

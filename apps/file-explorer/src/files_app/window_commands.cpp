@@ -114,6 +114,7 @@ void FileExplorerWidget::poll_background() {
   if (auto preflight = merge_review_.poll()) apply(std::move(*preflight));
   if (auto shared = sharing_.poll()) apply(std::move(*shared));
   if (auto done = remote_.poll()) apply(std::move(*done));
+  if (auto pasted = file_ops_.poll()) apply(std::move(*pasted));
   update_remote_view();
   if (search_.poll()) {
     if (auto stale = search_.take_stale_notice()) apply(Outcome::said(std::move(*stale)));
@@ -141,6 +142,9 @@ void FileExplorerWidget::settle_background() {
   remote_.wait_idle();
   while (auto done = remote_.poll())
     apply(std::move(*done));
+  file_ops_.wait_idle();
+  while (auto pasted = file_ops_.poll())
+    apply(std::move(*pasted));
   update_remote_view();
   while (search_.reading()) {
     search_.wait_idle();

@@ -613,3 +613,5 @@ files-copied-to-folder = { $count ->
     [one] 1 Objekt nach „{ $destination }“ kopiert
    *[other] { $count } Objekte nach „{ $destination }“ kopiert
 }
+files-clipboard-reading = Zwischenablage wird gelesen …
+files-clipboard-no-answer = Nichts eingefügt: Das Programm mit der Zwischenablage hat nicht geantwortet

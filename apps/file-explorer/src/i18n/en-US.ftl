@@ -615,3 +615,5 @@ files-copied-to-folder = { $count ->
     [one] Copied 1 item to “{ $destination }”
    *[other] Copied { $count } items to “{ $destination }”
 }
+files-clipboard-reading = Reading the clipboard…
+files-clipboard-no-answer = Nothing pasted: the application holding the clipboard did not answer

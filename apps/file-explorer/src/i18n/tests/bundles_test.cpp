@@ -85,7 +85,7 @@ TEST(Bundles, DefineTheSameIdsInTheSameSections) {
       {"Context, view and sort menus", 31},
       {"Archives", 12},
       {"File-operation validation", 58},
-      {"Exchanging files with other applications", 4},
+      {"Exchanging files with other applications", 6},
   };
   std::vector<std::pair<std::string, std::size_t>> actual;
   for (const Message& message : english().messages) {
