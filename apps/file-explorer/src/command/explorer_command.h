@@ -369,6 +369,8 @@ struct ResolveConflict {
   collab_types::Uuid conflict;
   collab_types::ConflictStrategy strategy = collab_types::ConflictStrategy::KeepCurrent;
   collab_types::Uuid version;
+  /// The automation request ("files.resolve-conflict") completed by the result, if any.
+  std::optional<std::uint64_t> action_handle;
 };
 
 // Sharing.

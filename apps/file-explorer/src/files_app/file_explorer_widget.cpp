@@ -64,7 +64,8 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
       nearby_(
           state_, menus_, sheets_, completions_, [this] { return selection_.pointer(); },
           config_.nearby_runtime),
-      history_(state_, commands_, config_.history_transports, [this] { sheets_.close(); }),
+      history_(
+          state_, commands_, config_.history_transports, [this] { sheets_.close(); }, completions_),
       merge_review_(state_, sheets_),
       sharing_(state_, identities_, config_.workspace_roots, completions_,
                config_.share_time_limit),
