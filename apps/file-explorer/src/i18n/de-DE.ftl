@@ -129,6 +129,7 @@ files-transfer-verifying = wird geprüft
 
 files-search-collaborative-records = Gemeinsame Dateien
 files-search-record-provenance = { $path } · Datensatz { $record }
+files-search-field = Gemeinsame Dateien, Orte und Konten finden
 files-copy-one-time-link = Einmal-Link kopieren
 files-share-composer-named = Mit { $person } teilen · { $permission } · { $expiry }
 files-share-composer-link = Link teilen · { $permission } · { $expiry } · { $uses }

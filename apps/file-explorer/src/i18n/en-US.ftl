@@ -131,6 +131,7 @@ files-transfer-verifying = verifying
 
 files-search-collaborative-records = Collaborative files
 files-search-record-provenance = { $path } · record { $record }
+files-search-field = Find collaborative files, places and accounts
 files-copy-one-time-link = Copy One-Time Link
 files-share-composer-named = Share with { $person } · { $permission } · { $expiry }
 files-share-composer-link = Share Link · { $permission } · { $expiry } · { $uses }

@@ -74,7 +74,7 @@ TEST(Bundles, DefineTheSameIdsInTheSameSections) {
       {"Keyboard shortcuts", 13},
       {"Availability actions and status", 37},
       {"Properties and availability sheet", 25},
-      {"Sharing", 56},
+      {"Sharing", 57},
       {"History and conflict resolution", 92},
       {"Accessible collaborative state", 15},
       {"Service and received-share errors/status", 40},
