@@ -1,5 +1,7 @@
 #include "thumbnail/service.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -23,8 +25,8 @@ namespace {
 constexpr std::size_t kMaxEmbedded = 64u << 10;
 // How long closing waits for workers to finish what they are making.
 constexpr auto kStopPatience = std::chrono::seconds(1);
-// How much lower than the window the workers run (nice steps).
-constexpr int kWorkerNiceness = 10;
+// How much lower than the window the workers run (nice steps) where the idle policy is refused.
+constexpr int kWorkerNiceness = 19;
 
 }  // namespace
 
@@ -135,10 +137,15 @@ bool ThumbnailService::block_until_idle(std::chrono::milliseconds limit) {
 }
 
 void ThumbnailService::Shared::work() {
-  // Thumbnails are made with what the window leaves over: on a machine with few cores, workers
-  // at the window's priority take its turn and the frames drawn while a folder of photos loads
-  // come late. Failing to lower it (it cannot fail for a thread lowering itself) changes nothing.
-  (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWorkerNiceness);
+  // Thumbnails are made with what the window leaves over. The window's painting hands large
+  // fills to the toolkit's helper threads and waits for them; on a machine with few cores a
+  // worker that is merely niced still finishes its time slice before a woken helper runs, and
+  // the frames drawn while a folder of photos loads come late. A worker under the idle policy
+  // gives way at once. Failing to lower it changes nothing but the frames.
+  const sched_param lowest{};
+  if (::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &lowest) != 0) {
+    (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWorkerNiceness);
+  }
   for (;;) {
     std::optional<Job> job;
     {

@@ -290,6 +290,7 @@ void FileExplorerWidget::draw(vask_ui::Canvas& canvas) {
   vask_ui::regions::current().begin_frame();
   state_.clear_redraw_request();
   drop_targets_->clear();
+  view_.begin_frame();
   canvas.fill_rect(root_, theme().content_background);
   nav_shell_.draw(canvas);
   rename_.draw(canvas, rename_geometry());
@@ -316,6 +317,8 @@ bool FileExplorerWidget::needs_redraw() const {
 
 bool FileExplorerWidget::needs_animation_frame() const {
   if (state_.loading() && !spinner_.is_static()) return true;
+  // Ready previews the last frame had no time to paint are painted in the next ones.
+  if (view_.previews_put_off() > 0) return true;
   return nav_shell_.needs_animation_frame() || sheets_.needs_frame(now_);
 }
 

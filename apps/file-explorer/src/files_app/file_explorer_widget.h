@@ -152,6 +152,10 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   std::size_t thumbnail_pending() const { return thumbnails_.pending(); }
   /// How many previews the file view painted in the last frame.
   std::size_t previews_drawn() const { return view_.previews_drawn(); }
+  /// Ready previews the last frame left for the next ones (see FileView::previews_put_off).
+  std::size_t previews_put_off() const { return view_.previews_put_off(); }
+  /// How many previews the last frame painted anew rather than copied.
+  std::size_t previews_painted() const { return view_.previews_painted(); }
   /// Replaces the remote accounts read from the desktop's store.
   void use_remote_accounts(std::vector<remote::RemoteAccount> accounts);
   /// Whether the remote folder view stands in for the file view.

@@ -117,6 +117,37 @@ TEST_F(ThumbnailWindow, FilesWithoutAPreviewLeaveTheWindowAsleepOnceAsked) {
   EXPECT_EQ(window->previews_drawn(), 1u);
 }
 
+// A screenful of previews ready at once is painted a few per frame, and the window asks for
+// frames until every one is painted, then rests.
+TEST_F(ThumbnailWindow, ReadyPreviewsArePaintedAFewPerFrameUntilAllAreShown) {
+  constexpr std::size_t kPhotos = 2 * views::FileView::kNewPreviewsPerFrame + 1;
+  for (std::size_t i = 0; i < kPhotos; ++i)
+    write_photo("photo-" + std::to_string(i) + ".jpg", i % 2 ? tt::kBlue : tt::kGreen);
+  open(usable_folders());
+  ASSERT_TRUE(window->settle_thumbnails(kPatience));
+  window->poll_background();
+  std::size_t painted = 0;
+  int frames = 0;
+  do {
+    render();
+    ++frames;
+    EXPECT_LE(window->previews_painted(), views::FileView::kNewPreviewsPerFrame)
+        << "frame " << frames;
+    painted += window->previews_painted();
+    ASSERT_LT(frames, 10) << "the window never stops asking for frames";
+  } while (window->needs_animation_frame());
+  EXPECT_GT(frames, 1) << "all were painted in one frame";
+  EXPECT_EQ(painted, kPhotos);
+  EXPECT_EQ(window->previews_drawn(), kPhotos);
+  EXPECT_EQ(window->previews_put_off(), 0u);
+  EXPECT_FALSE(window->needs_redraw());
+
+  // Painted once: the next frame copies them all.
+  render();
+  EXPECT_EQ(window->previews_painted(), 0u);
+  EXPECT_EQ(window->previews_drawn(), kPhotos);
+}
+
 TEST_F(ThumbnailWindow, WithoutAWritableCacheOrTemporaryFolderTheViewsShowTypeTiles) {
   write_photo("beach.jpg", tt::kBlue);
   folder.file("notes.txt", "text");

@@ -130,7 +130,8 @@ void FileView::draw(vask_ui::Canvas& canvas) {
   if (state_.drop_targets) state_.drop_targets->clear();
   rename_rect_.reset();
   previews_drawn_ = 0;
-  images_.begin_frame();
+  previews_put_off_ = 0;
+  images_.begin_frame(kNewPreviewsPerFrame);
   if (bounds_.is_empty()) return;
   if (is_grid()) {
     draw_grid(canvas);
@@ -164,7 +165,10 @@ bool FileView::draw_preview(vask_ui::Canvas& canvas, const model::FileEntry& ent
   if (state_.previews == nullptr || entry.is_dir) return false;
   std::optional<Preview> preview = state_.previews->preview(entry);
   if (!preview || preview->image.is_null()) return false;
-  images_.draw_preview(canvas, *preview, rect, radius, edge);
+  if (!images_.draw_preview(canvas, *preview, rect, radius, edge)) {
+    ++previews_put_off_;
+    return false;
+  }
   ++previews_drawn_;
   return true;
 }

@@ -67,6 +67,19 @@ class FileView final : public vask_ui::Widget {
   const vask_ui::Rect& bounds() const { return bounds_; }
   /// How many previews the last draw painted.
   std::size_t previews_drawn() const { return previews_drawn_; }
+  /// How many of them were painted anew (scaled into their tile) rather than copied.
+  std::size_t previews_painted() const { return images_.previews_painted(); }
+  /// Ready previews the last draw showed as type tiles because it had painted enough new ones;
+  /// while there are any, the view wants another frame.
+  std::size_t previews_put_off() const { return previews_put_off_; }
+  /// Starts a window frame: the view may not be drawn in it (a panel or another screen covers
+  /// it), and then nothing is put off.
+  void begin_frame() { previews_put_off_ = 0; }
+
+  /// Painting a new preview costs far more than copying one painted before. When a screenful
+  /// of previews becomes ready at once, each frame paints this many and shows the others'
+  /// type tiles a frame or two longer, so that scrolling stays smooth.
+  static constexpr std::size_t kNewPreviewsPerFrame = 6;
 
   vask_ui::LayoutNode build_layout(vask_ui::Size available) override;
   void apply_layout(const vask_ui::LayoutResult& layout) override;
@@ -113,6 +126,7 @@ class FileView final : public vask_ui::Widget {
   std::optional<vask_ui::Rect> rename_rect_;
   bool has_focus_ = false;
   std::size_t previews_drawn_ = 0;
+  std::size_t previews_put_off_ = 0;
   ItemImages images_;
 };
 

@@ -132,15 +132,19 @@ void ItemImages::draw_file_tile(vask_ui::Canvas& canvas, std::string_view name, 
   copy_painted(canvas, found->second, rect);
 }
 
-void ItemImages::draw_preview(vask_ui::Canvas& canvas, const Preview& preview, Rect rect,
+bool ItemImages::draw_preview(vask_ui::Canvas& canvas, const Preview& preview, Rect rect,
                               float radius, Color edge) {
   const float scale = canvas.scale_factor();
   PreviewKey key{preview.id, rect.width(), rect.height(), radius, scale, packed(edge)};
   auto found = previews_.find(key);
   if (found == previews_.end()) {
+    if (new_previews_left_ == 0) return false;
+    --new_previews_left_;
+    ++previews_painted_;
     if (previews_.size() >= kPreviewLimit) {
+      // Those the last frame drew are kept: most are drawn again further on in this one.
       std::erase_if(previews_,
-                    [&](const auto& item) { return item.second.drawn_in_frame != frame_; });
+                    [&](const auto& item) { return item.second.drawn_in_frame + 1 < frame_; });
       if (previews_.size() >= kPreviewLimit) previews_.clear();
     }
     auto image = paint_once(scale, rect, [&](vask_ui::Canvas& c, Rect inner) {
@@ -149,9 +153,12 @@ void ItemImages::draw_preview(vask_ui::Canvas& canvas, const Preview& preview, R
     found = previews_.emplace(std::move(key), Painted{std::move(image), frame_}).first;
   }
   found->second.drawn_in_frame = frame_;
-  if (found->second.image.is_null())
-    return paint_preview(canvas, preview.image, rect, radius, edge);
-  copy_painted(canvas, found->second.image, rect);
+  if (found->second.image.is_null()) {
+    paint_preview(canvas, preview.image, rect, radius, edge);
+  } else {
+    copy_painted(canvas, found->second.image, rect);
+  }
+  return true;
 }
 
 }  // namespace files::views

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -25,16 +26,24 @@ std::string extension_label(std::string_view file_name);
 /// a frame if it were done for every tile of every frame.
 class ItemImages {
  public:
-  /// Starts a frame: previews that the last frame did not draw may be let go.
-  void begin_frame() { ++frame_; }
+  /// Starts a frame in which at most `new_previews` previews not painted before are painted;
+  /// previews that the last frame did not draw may be let go.
+  void begin_frame(std::size_t new_previews) {
+    ++frame_;
+    new_previews_left_ = new_previews;
+    previews_painted_ = 0;
+  }
 
   /// The file-type tile of a file called `name`, with corners of 8 × `zoom`.
   void draw_file_tile(vask_ui::Canvas& canvas, std::string_view name, vask_ui::Rect rect,
                       float zoom);
   /// The preview cover-fitted into `rect` with corners of `radius`, and a 1-unit edge of
-  /// `edge` unless that is transparent.
-  void draw_preview(vask_ui::Canvas& canvas, const Preview& preview, vask_ui::Rect rect,
+  /// `edge` unless that is transparent. False, drawing nothing, when it is not painted at this
+  /// size yet and this frame has painted as many new previews as it may.
+  bool draw_preview(vask_ui::Canvas& canvas, const Preview& preview, vask_ui::Rect rect,
                     float radius, vask_ui::Color edge);
+  /// Previews painted anew in this frame.
+  std::size_t previews_painted() const { return previews_painted_; }
 
  private:
   using TileKey = std::tuple<int, std::string, float, float, float, float>;
@@ -47,6 +56,8 @@ class ItemImages {
   std::map<TileKey, vask_ui::Image> tiles_;
   std::map<PreviewKey, Painted> previews_;
   std::uint64_t frame_ = 0;
+  std::size_t new_previews_left_ = 0;
+  std::size_t previews_painted_ = 0;
 };
 
 }  // namespace files::views
