@@ -460,6 +460,18 @@ struct RevealRecord {
   collab_types::Uuid record_id;
 };
 
+// Uploads into the remote view.
+/// Primary+V in the remote view: the files on the clipboard (this window's or the desktop's) go
+/// up into the remote folder on view.
+struct PasteIntoRemote {
+  static constexpr std::string_view kName = "PasteIntoRemote";
+};
+/// Sends local files into the remote folder on view (pasted or dropped there).
+struct UploadToRemote {
+  static constexpr std::string_view kName = "UploadToRemote";
+  std::vector<std::filesystem::path> paths;
+};
+
 using ExplorerCommand = std::variant<
     Refresh, GoToFolder, GoToTypedPath, GoUp, GoBack, GoForward, OpenEntry, OpenPrimary,
     SetViewMode, SetSortKey, SetSortDirection, SortByColumn, ToggleHidden, SetZoom, ZoomBy,
@@ -476,7 +488,7 @@ using ExplorerCommand = std::variant<
     RestorePreviousVersion, CloseVersionHistory, RunHistoryRestore, ResolveConflict, ReviewMerge,
     ShareWith, CopyShareLink, ShowSharing, RevokeGrant, BrowseRemote, CreateRemoteFolder,
     RenameRemoteEntry, ConfirmRemoteDelete, DeleteRemoteEntry, DownloadRemoteEntry,
-    ShowRemoteAccount, RevealRecord>;
+    ShowRemoteAccount, RevealRecord, PasteIntoRemote, UploadToRemote>;
 
 /// Whether a command is refused in a read-only archive view.
 template <class Command>

@@ -49,6 +49,15 @@ Outcome FileOpsController::handle(const cmd::Paste&) {
   return Outcome::said(fileops::with_skipped(fileops::paste_status(*report), skipped));
 }
 
+Outcome FileOpsController::handle(const cmd::PasteIntoRemote&) {
+  const std::size_t skipped = take_desktop_files();
+  if (clipboard_.empty()) {
+    return skipped > 0 ? Outcome::said(fileops::with_skipped("", skipped)) : Outcome::none();
+  }
+  commands_->push(cmd::UploadToRemote{clipboard_.paths});
+  return Outcome::none();
+}
+
 Outcome FileOpsController::handle(const cmd::DropItems& c) {
   auto report = fileops::drop_move(c.paths, c.destination);
   if (report.refresh()) state_.refresh();

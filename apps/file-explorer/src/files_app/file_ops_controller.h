@@ -27,6 +27,9 @@ class FileOpsController {
   Outcome handle(const command::CopySelection&);
   Outcome handle(const command::CutSelection&);
   Outcome handle(const command::Paste&);
+  /// Hands the clipboard's files to the remote view as an upload; the clipboard stays as it is
+  /// (uploading copies, even what was cut).
+  Outcome handle(const command::PasteIntoRemote&);
   Outcome handle(const command::DropItems& c);
   Outcome handle(const command::NewFolder&);
   Outcome handle(const command::NewFromTemplate& c);
