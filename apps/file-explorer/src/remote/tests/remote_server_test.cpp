@@ -243,7 +243,6 @@ TEST_P(RemoteServerTest, UploadsFilesAndNeverReplacesOneOnTheServer) {
   write_file(local / "big.bin", big);
   write_file(local / "new.txt", "new");
   write_file(local / "taken.txt", "local copy");
-  fs::create_directories(local / "sub");
   server->put_file("up/taken.txt", "server copy");
   const std::string id = id_of(GetParam(), "dav");
   auto upload = [&](std::vector<fs::path> files, UploadProgress* progress = nullptr) {
@@ -283,7 +282,20 @@ TEST_P(RemoteServerTest, UploadsFilesAndNeverReplacesOneOnTheServer) {
   for (const auto& item : fs::directory_iterator(server->root() / "up"))
     EXPECT_FALSE(item.path().filename().string().starts_with("."))
         << "left behind: " << item.path();
+}
 
+TEST_P(RemoteServerTest, AnUploadOfAFolderOrAnUnreadableFileSendsNothing) {
+  TempFolder local;
+  write_file(local / "new.txt", "new");
+  fs::create_directories(local / "sub");
+  server->put_folder("up");
+  auto upload = [&](std::vector<fs::path> files) {
+    return run_remote_operation({.account_id = id_of(GetParam(), "dav"),
+                                 .operation = RemoteOperation::Upload,
+                                 .path = "up",
+                                 .local_files = std::move(files)},
+                                world().context);
+  };
   // A folder or a file that cannot be read stops the upload before any request.
   const std::string before = server->settled_access_log();
   struct Refused {
