@@ -192,6 +192,15 @@ void bench_index_load(const fs::path& base) {
   }
   fs::remove_all(root);
   const double worst = *std::max_element(steps.begin(), steps.end());
+  // Where the longest steps fall tells a one-time cost (the first steps) from growth (the
+  // catalog's tables doubling) and from chance (anywhere).
+  std::vector<std::size_t> order(steps.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::partial_sort(order.begin(), order.begin() + std::min<std::size_t>(5, order.size()),
+                    order.end(), [&](auto a, auto b) { return steps[a] > steps[b]; });
+  for (std::size_t i = 0; i < std::min<std::size_t>(5, order.size()); ++i)
+    std::fprintf(stderr, "slow step %zu: %.3f ms\n", order[i], steps[order[i]]);
   const double bare = median(floor);
   print_result("search: longest step loading 100,000 records (" + std::to_string(steps.size()) +
                    " polls, " + fixed(total, 0, " ms") + " in all, " +

@@ -49,6 +49,25 @@ e2e_workspace_setup() {
   mkdir -p "$backing" "$mount"
 }
 
+# Starts the simulator with Files on FOLDER of its mount and connects to the window: called as
+# e2e_start_on_workspace FOLDER [SIMULATOR OPTIONS...] after e2e_workspace_setup.
+e2e_start_on_workspace() {
+  local folder="$1"
+  shift
+  "$sim" serve --backing "$backing" --mount "$mount" "$@" \
+    -- "$program" --automation-socket "$socket" "$folder" >"$E2E_DIR/app.log" 2>&1 &
+  E2E_APP=$!
+  E2E_PIDS+=("$E2E_APP")
+  e2e_wait_window --name '^Files$'
+  e2e_connect "$ctl" "$socket"
+  e2e_expect "the window opens on $folder" '.directory' "$folder"
+}
+# Closes the window started by e2e_start_on_workspace; the simulator then stops and unmounts.
+e2e_stop_workspace() {
+  kill "$(pgrep -P "$E2E_APP" -x file-explorer)"
+  wait "$E2E_APP" || true
+}
+
 # Waits until the simulator's filesystem answers at $mount.
 e2e_wait_mounted() {
   for _ in $(seq 100); do
@@ -188,4 +207,45 @@ e2e_click() {
 e2e_notice_shows() {
   e2e_ctl accessibility | jq -r '[.. | objects | select(.role? == "window") | .value][0]' |
     grep -qF "$1"
+}
+
+# Opens the context menu of the listed item with this name with a right click on it.
+e2e_open_menu_on() {
+  local x y
+  read -r x y < <(e2e_centre "$1" list_item)
+  xdotool mousemove --window "$E2E_WINDOW" "$x" "$y" click 3
+  e2e_expect "a right click selects $1" '.selected_names | join(",")' "$1"
+}
+# Scrolls the open menu with the wheel until the entry with this label shows inside it, and
+# prints the entry's centre "x y".
+e2e_menu_reveal() {
+  local label="$1" tree bounds mx0 my0 mx1 my1 ix iy
+  for _ in $(seq 1 60); do
+    tree=$(e2e_ctl accessibility)
+    bounds=$(jq -r --arg n "$label" '
+      ([.. | objects | select(.role? == "menu")][0].bounds) as $m
+      | ([.. | objects | select(.role? == "menu_item" and .name? == $n)][0].bounds) as $i
+      | if $m == null or $i == null then ""
+        else "\($m[0]) \($m[1]) \($m[2]) \($m[3]) \((($i[0] + $i[2]) / 2) | floor) \((($i[1] + $i[3]) / 2) | floor)"
+        end' <<<"$tree")
+    if [ -n "$bounds" ]; then
+      read -r mx0 my0 mx1 my1 ix iy <<<"$bounds"
+      if [ "$iy" -gt "$my0" ] && [ "$iy" -lt "$my1" ]; then
+        echo "$ix $iy"
+        return 0
+      fi
+      xdotool mousemove --window "$E2E_WINDOW" $(((mx0 + mx1) / 2)) $(((my0 + my1) / 2)) click 5
+    fi
+    sleep 0.1
+  done
+  echo "FAIL: no menu entry '$label' could be reached; the menu has:" >&2
+  e2e_ctl accessibility | jq -c '[.. | objects | select(.role? == "menu_item") | .name]' >&2
+  exit 1
+}
+# Clicks the menu entry with this label, scrolling the long menu until it shows.
+e2e_menu_click() {
+  local x y
+  read -r x y < <(e2e_menu_reveal "$1")
+  [ -n "$y" ] || exit 1
+  xdotool mousemove --window "$E2E_WINDOW" "$x" "$y" click 1
 }

@@ -2,9 +2,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <cstdlib>
 
 #include "qt_support.h"
 #include "vask_ui/clipboard.h"
+#include "x11_selection.h"
 
 namespace vask_ui::text_selection {
 namespace {
@@ -15,6 +17,20 @@ constexpr const char* kOwnerType = "application/x-so.vask.clipboard-owner";
 
 QByteArray owner_mark() {
   return QByteArray::number(static_cast<qlonglong>(::getpid()));
+}
+
+bool on_x11() {
+  return QGuiApplication::platformName() == "xcb";
+}
+
+/// Reads the clipboard through Qt: at once where it lives in this process.
+ClipboardReading read_here(const std::vector<std::string>& mime_types) {
+  for (const std::string& type : mime_types) {
+    if (auto bytes = clipboard_bytes(type)) {
+      return {ClipboardReading::Status::Read, {type, std::move(*bytes)}};
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -58,6 +74,9 @@ bool clipboard_holds_own_offer() {
   qt::ensure_application();
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (clipboard == nullptr) return false;
+  // Looking into another application's offer would ask that application and wait for it;
+  // the X11 backend knows without asking whether this process holds the clipboard.
+  if (on_x11() && !clipboard->ownsClipboard()) return false;
   const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard);
   return data != nullptr && data->hasFormat(kOwnerType) && data->data(kOwnerType) == owner_mark();
 }
@@ -71,6 +90,17 @@ std::optional<std::string> clipboard_bytes(std::string_view mime_type) {
   if (data == nullptr || !data->hasFormat(type)) return std::nullopt;
   const QByteArray bytes = data->data(type);
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+ClipboardRead clipboard_read(std::vector<std::string> mime_types,
+                             std::chrono::milliseconds deadline) {
+  qt::ensure_application();
+  if (!on_x11()) return read_here(mime_types);
+  const char* display = std::getenv("DISPLAY");
+  return std::function<ClipboardReading()>([display = std::string(display ? display : ""),
+                                            mime_types = std::move(mime_types), deadline] {
+    return qt::read_x11_clipboard(display, mime_types, std::chrono::steady_clock::now() + deadline);
+  });
 }
 
 }  // namespace vask_ui::text_selection

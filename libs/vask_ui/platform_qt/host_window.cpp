@@ -281,11 +281,14 @@ void HostWindow::start_system_drag(std::vector<MimePart> parts) {
       data->setData(QString::fromStdString(part.mime_type),
                     QByteArray(part.bytes.data(), static_cast<qsizetype>(part.bytes.size())));
     }
+    // The drag is Qt's from here on. Another application asks for the items only after the
+    // drop, when exec has long returned: the X11 backend keeps the drag (and its data) for
+    // that request and deletes it once the target has finished. Deleting it here would leave
+    // the target an empty list.
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     // Copying is what a drop does unless the user holds Shift.
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
-    drag->deleteLater();
     // The drag took the button's release; whatever saw the press still waits for it.
     deliver(PointerRelease{{-1, -1}, PointerButton::Primary, {}});
   });

@@ -286,6 +286,10 @@ Path build(Icon icon, const Grid& g) {
           .line_to(g(7.8f, 13.8f));
       p.line_to(g(3.5f, 9.7f)).line_to(g(9.4f, 8.9f)).close();
       break;
+    case Icon::Search:
+      p.ellipse(g.rect(4, 4, 16, 16));
+      p.move_to(g(14.5f, 14.5f)).line_to(g(20, 20));
+      break;
   }
   return p;
 }
@@ -336,9 +340,17 @@ std::string_view icon_name(Icon icon) {
                                                 "view-list",
                                                 "view-grid",
                                                 "chevron-right",
-                                                "star"};
-  static_assert(std::size(kNames) == static_cast<std::size_t>(Icon::Star) + 1);
+                                                "star",
+                                                "search"};
+  static_assert(std::size(kNames) == static_cast<std::size_t>(kLastIcon) + 1);
   return kNames[static_cast<std::size_t>(icon)];
+}
+
+std::optional<Icon> icon_named(std::string_view name) {
+  for (int i = 0; i <= static_cast<int>(kLastIcon); ++i) {
+    if (icon_name(static_cast<Icon>(i)) == name) return static_cast<Icon>(i);
+  }
+  return std::nullopt;
 }
 
 Icon icon_for_name(std::string_view file_name, bool is_dir) {

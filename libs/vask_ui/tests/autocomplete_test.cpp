@@ -197,3 +197,45 @@ TEST_F(AutocompleteTest, AccessibilityListsTheSuggestions) {
 
 }  // namespace
 }  // namespace vask_ui
+
+namespace vask_ui {
+namespace {
+
+// A source that answers later: the field shows what arrives, tells which row was chosen, and
+// drops an answer that comes after the edit ended.
+TEST(AutocompleteLateSource, ShowsLateSuggestionsAndTellsTheChosenRow) {
+  Autocomplete field;
+  std::vector<std::string> asked;
+  field.set_source([&](std::string_view text) {
+    asked.emplace_back(text);
+    return std::vector<Suggestion>{};
+  });
+  testing::lay_out_in(field, {400, 400}, Rect{0, 0, 400, 32});
+  field.open("");
+  testing::type(field, "re");
+  EXPECT_EQ(asked.back(), "re");
+  EXPECT_FALSE(field.is_popup_open());
+
+  field.show_suggestions(
+      {{"report.pdf", "report.pdf", {}, "/Docs"}, {"review.txt", "review.txt", {}, "/Notes"}});
+  ASSERT_TRUE(field.is_popup_open());
+  EXPECT_EQ(field.accessibility().children.at(0).children.at(1).description, "/Notes");
+  field.handle_event(testing::key(Key::Down));
+  field.handle_event(testing::key(Key::Down));
+  field.handle_event(testing::key(Key::Enter));
+  EXPECT_EQ(field.take_outcome(),
+            (AutocompleteOutcome{AutocompleteOutcome::Kind::Submitted, "review.txt"}));
+  EXPECT_EQ(field.chosen(), 1u);
+
+  // Enter without a highlighted row submits the text: no row was chosen.
+  field.open("x");
+  field.handle_event(testing::key(Key::Enter));
+  EXPECT_FALSE(field.chosen().has_value());
+
+  field.focus_changed(false);
+  field.show_suggestions({{"late", "late", {}, ""}});
+  EXPECT_FALSE(field.is_popup_open());
+}
+
+}  // namespace
+}  // namespace vask_ui

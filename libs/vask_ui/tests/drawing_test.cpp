@@ -47,7 +47,7 @@ class RecordingCanvas final : public Canvas {
 
 TEST(Icons, EveryIconStaysInsideItsBox) {
   const Rect box{100, 50, 132, 82};
-  for (int i = 0; i <= static_cast<int>(icons::Icon::Star); ++i) {
+  for (int i = 0; i <= static_cast<int>(icons::kLastIcon); ++i) {
     RecordingCanvas canvas;
     icons::draw_icon(canvas, static_cast<icons::Icon>(i), box, Color::rgb(0));
     ASSERT_EQ(canvas.path_bounds.size(), 1u) << "icon " << i;
@@ -59,6 +59,15 @@ TEST(Icons, EveryIconStaysInsideItsBox) {
     // Something of substance: at least half the box along its longer side.
     EXPECT_GE(std::max(b.width(), b.height()), box.width() / 2) << "icon " << i;
   }
+}
+
+TEST(Icons, NamesReadBackAsTheirIcons) {
+  for (int i = 0; i <= static_cast<int>(icons::kLastIcon); ++i) {
+    const auto icon = static_cast<icons::Icon>(i);
+    EXPECT_EQ(icons::icon_named(icons::icon_name(icon)), icon) << icons::icon_name(icon);
+  }
+  EXPECT_FALSE(icons::icon_named("").has_value());
+  EXPECT_FALSE(icons::icon_named("Folder").has_value());
 }
 
 TEST(Icons, ChosenByExtensionCaseInsensitively) {

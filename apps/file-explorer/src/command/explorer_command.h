@@ -369,6 +369,8 @@ struct ResolveConflict {
   collab_types::Uuid conflict;
   collab_types::ConflictStrategy strategy = collab_types::ConflictStrategy::KeepCurrent;
   collab_types::Uuid version;
+  /// The automation request ("files.resolve-conflict") completed by the result, if any.
+  std::optional<std::uint64_t> action_handle;
 };
 
 // Sharing.
@@ -472,6 +474,25 @@ struct UploadToRemote {
   std::vector<std::filesystem::path> paths;
 };
 
+// The search field and type-ahead select.
+struct OpenSearch {
+  static constexpr std::string_view kName = "OpenSearch";
+};
+struct CloseSearch {
+  static constexpr std::string_view kName = "CloseSearch";
+};
+/// Invokes a search result's action address, as choosing it in the desktop's search would.
+struct ChooseSearchResult {
+  static constexpr std::string_view kName = "ChooseSearchResult";
+  std::string address;
+};
+/// Typed text without the Primary modifier: selects the first entry whose name begins with
+/// what was typed lately.
+struct TypeAhead {
+  static constexpr std::string_view kName = "TypeAhead";
+  std::string text;
+};
+
 using ExplorerCommand = std::variant<
     Refresh, GoToFolder, GoToTypedPath, GoUp, GoBack, GoForward, OpenEntry, OpenPrimary,
     SetViewMode, SetSortKey, SetSortDirection, SortByColumn, ToggleHidden, SetZoom, ZoomBy,
@@ -488,7 +509,8 @@ using ExplorerCommand = std::variant<
     RestorePreviousVersion, CloseVersionHistory, RunHistoryRestore, ResolveConflict, ReviewMerge,
     ShareWith, CopyShareLink, ShowSharing, RevokeGrant, BrowseRemote, CreateRemoteFolder,
     RenameRemoteEntry, ConfirmRemoteDelete, DeleteRemoteEntry, DownloadRemoteEntry,
-    ShowRemoteAccount, RevealRecord, PasteIntoRemote, UploadToRemote>;
+    ShowRemoteAccount, RevealRecord, PasteIntoRemote, UploadToRemote, OpenSearch, CloseSearch,
+    ChooseSearchResult, TypeAhead>;
 
 /// Whether a command is refused in a read-only archive view.
 template <class Command>

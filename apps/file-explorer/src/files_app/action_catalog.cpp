@@ -12,6 +12,7 @@
 #include "fileops/templates.h"
 #include "files_app/action_table.h"
 #include "files_app/availability.h"
+#include "files_app/conflict_choices.h"
 #include "files_app/nearby_catalog.h"
 #include "files_app/search_items.h"
 #include "i18n/i18n.h"
@@ -351,6 +352,10 @@ va::Resource entry_resource(const model::FileEntry& entry, bool in_trash, EntryS
   }
   for (const ActionRow* row : listed_actions(Scope::Entry)) {
     if (entry_offers(*row, entry, in_trash, shape)) resource.with_action(entry_command(*row, id));
+  }
+  if (!in_trash) {
+    for (va::ActionSpec& resolve : conflict_actions(entry, id))
+      resource.with_action(std::move(resolve));
   }
   return resource;
 }

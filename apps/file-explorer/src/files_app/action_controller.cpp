@@ -50,9 +50,12 @@ va::ActionOutcome ActionController::run_accepted(const dispatch::Decision& decis
             auto ok = writable();
             return answer(ok ? file_ops_.create_from_template(c.template_path) : ok);
           },
-          [&](const dispatch::PasteClipboard&) {
+          [&](const dispatch::PasteClipboard&) -> va::ActionOutcome {
             auto ok = writable();
-            return answer(ok ? file_ops_.paste_for_action() : ok);
+            if (!ok) return answer(ok);
+            auto pasted = file_ops_.paste_for_action(handle);
+            if (!pasted) return va::ActionPending{};
+            return answer(std::move(*pasted));
           },
           [&](const dispatch::RevealRecord& c) {
             return answer(run(command::RevealRecord{c.record_id}));
@@ -79,6 +82,7 @@ va::ActionOutcome ActionController::run_accepted(const dispatch::Decision& decis
           [&](const dispatch::RemoteAccountPanel& c) {
             return answer(run(command::ShowRemoteAccount{c.account_id, c.sign_in}));
           },
+          [&](const dispatch::ResolveConflictOf& c) { return resolve_conflict(c, handle); },
       },
       decision);
 }
@@ -119,6 +123,16 @@ va::ActionOutcome ActionController::remote_dav(const dispatch::RemoteDav& c,
   (void)completions_.begin(handle);
   Outcome started = remote_.start(c.request, handle);
   if (started.notice) state_.set_notice(*started.notice);
+  return va::ActionPending{};
+}
+
+va::ActionOutcome ActionController::resolve_conflict(const dispatch::ResolveConflictOf& c,
+                                                     va::RequestHandle handle) {
+  // The resolution acts on the primary entry, as the menu's does: the named entry alone.
+  state_.selection().select_only(c.entry);
+  Outcome outcome =
+      host_.run(command::ResolveConflict{c.conflict, c.strategy, c.version, handle.value});
+  if (outcome.error) return va::ActionFailed{*outcome.error, ""};
   return va::ActionPending{};
 }
 

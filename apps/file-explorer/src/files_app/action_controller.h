@@ -63,6 +63,9 @@ class ActionController {
   /// Sends an entry to a nearby device; pending until the runtime answers.
   vask_actions::ActionOutcome nearby_send(const dispatch::NearbySend& c,
                                           vask_actions::RequestHandle handle);
+  /// Resolves a conflict of an entry; pending until the filesystem answers.
+  vask_actions::ActionOutcome resolve_conflict(const dispatch::ResolveConflictOf& c,
+                                               vask_actions::RequestHandle handle);
   /// The archive view is read-only for the actions' own forms too.
   std::expected<void, std::string> writable();
 

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "files_app/conflict_choices.h"
+
 namespace files::app::dispatch {
 
 namespace {
@@ -101,6 +103,23 @@ Decision share_link(const ActionRequest& request, const CatalogFacts& facts) {
   return ShareLinkFor{*entry};
 }
 
+Decision resolve_conflict(const ActionRequest& request, const CatalogFacts& facts) {
+  auto words = read_payload<std::vector<std::string>>(request.payload);
+  if (!words) return Refused{words.error()};
+  if (words->empty()) return refuse("missing file resource");
+  if (words->size() < 4) return refuse("missing conflict resolution");
+  auto entry = find_entry(facts.entries, (*words)[0]);
+  if (!entry) return refuse(kEntryNotVisible);
+  auto conflict = collab_types::Uuid::parse((*words)[1]);
+  auto version = collab_types::Uuid::parse((*words)[3]);
+  // Only what the file offers right now: its conflict may have been resolved meanwhile.
+  auto choice = conflict && version ? find_resolution(facts.entries[*entry], conflict->to_string(),
+                                                      (*words)[2], version->to_string())
+                                    : std::nullopt;
+  if (!choice) return refuse("conflict resolution is no longer offered");
+  return ResolveConflictOf{*entry, *conflict, *strategy_of(choice->action), *version};
+}
+
 Decision reveal_record(const ActionRequest& request) {
   auto text = read_payload<std::string>(request.payload);
   if (!text) return Refused{text.error()};
@@ -169,6 +188,7 @@ Decision accept(const ActionRequest& request, const CatalogFacts& facts) {
     }
     if (id == "files.rename") return rename_entry(request, facts);
     if (id == "files.share-link") return share_link(request, facts);
+    if (id == "files.resolve-conflict") return resolve_conflict(request, facts);
     if (id.starts_with("files.nearby-")) return accept_nearby(request, facts);
   }
   return NotHandled{};

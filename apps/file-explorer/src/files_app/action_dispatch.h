@@ -6,6 +6,7 @@
 #include <string_view>
 #include <variant>
 
+#include "collab_types/file_conflict.h"
 #include "files_app/action_catalog.h"
 #include "vask_actions/outcome.h"
 #include "vask_ui/widget.h"
@@ -103,6 +104,14 @@ struct RemoteAccountPanel {
   bool sign_in = false;
   friend bool operator==(const RemoteAccountPanel&, const RemoteAccountPanel&) = default;
 };
+/// A conflict resolution the entry offers; it runs on the history worker.
+struct ResolveConflictOf {
+  std::size_t entry = 0;
+  collab_types::Uuid conflict;
+  collab_types::ConflictStrategy strategy = collab_types::ConflictStrategy::KeepCurrent;
+  collab_types::Uuid version;
+  friend bool operator==(const ResolveConflictOf&, const ResolveConflictOf&) = default;
+};
 struct RevealRecord {
   collab_types::Uuid record_id;
   friend bool operator==(const RevealRecord&, const RevealRecord&) = default;
@@ -112,7 +121,7 @@ using Decision =
     std::variant<NotHandled, Refused, RefreshFolder, InvokeControl, FolderCommand, EntryCommand,
                  OpenLocation, CreateFolder, CreateFromTemplate, PasteClipboard, RenameEntry,
                  NearbySend, NearbyDecide, NearbyRetry, NearbyCancel, ShareLinkFor, RemoteDav,
-                 RemoteAccountPanel, RevealRecord>;
+                 RemoteAccountPanel, RevealRecord, ResolveConflictOf>;
 
 /// Decides what to do with one action, reading only `facts`.
 Decision accept(const vask_actions::ActionRequest& request, const CatalogFacts& facts);

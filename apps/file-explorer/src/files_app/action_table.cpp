@@ -258,6 +258,16 @@ constexpr ActionRow kRows[] =
          .make = make<cmd::ClearSelection>(),
          .keys = {key(Key::Escape)},
          .help = kClose},
+        // Finding: keys the table above leaves free. Type-ahead comes last, so every character
+        // key of a row above keeps its own meaning.
+        {.action = A::Find,
+         .scope = Scope::Window,
+         .make = make<cmd::OpenSearch>(),
+         .keys = {primary("fF")}},
+        {.action = A::TypeAhead,
+         .scope = Scope::Window,
+         .make = [](const ActionTarget& t) -> Command { return cmd::TypeAhead{t.typed}; },
+         .keys = {KeyBinding{.key = Key::Character, .typed_text = true}}},
         // Without keys: the folder's commands.
         {.action = A::GoBack,
          .scope = Scope::Folder,
@@ -298,9 +308,8 @@ constexpr ActionRow kRows[] =
          .listing_rank = 5},
         {.action = A::ListView,
          .scope = Scope::Folder,
-         .make = [](const ActionTarget&) -> Command {
-           return cmd::SetViewMode{model::ViewMode::List};
-         },
+         .make = [](const ActionTarget&)
+             -> Command { return cmd::SetViewMode{model::ViewMode::List}; },
          .menu_label = "files-view-list",
          .name = "list",
          .title = "Use list view",
@@ -309,9 +318,8 @@ constexpr ActionRow kRows[] =
          .listing_rank = 7},
         {.action = A::GridView,
          .scope = Scope::Folder,
-         .make = [](const ActionTarget&) -> Command {
-           return cmd::SetViewMode{model::ViewMode::Grid};
-         },
+         .make = [](const ActionTarget&)
+             -> Command { return cmd::SetViewMode{model::ViewMode::Grid}; },
          .menu_label = "files-view-grid",
          .name = "grid",
          .title = "Use grid view",
@@ -576,18 +584,32 @@ constexpr ActionRow kRows[] =
            return cmd::RestorePreviousVersion{t.version};
          },
          .menu_label = "files-restore-previous"},
+        // Conflict resolutions. The catalog lists them with each conflict the file offers
+        // (conflict_choices.cpp); the names are completed there with the conflict and version.
         {.action = A::ResolveKeepCurrent,
          .scope = Scope::Entry,
          .make = resolve<collab_types::ConflictStrategy::KeepCurrent>(),
-         .menu_label = "files-resolve-keep-current"},
+         .menu_label = "files-resolve-keep-current",
+         .name = "resolve-keep-current-",
+         .kind = K::Effect,
+         .target = "files.resolve-conflict",
+         .background = true},
         {.action = A::ResolveUseOther,
          .scope = Scope::Entry,
          .make = resolve<collab_types::ConflictStrategy::UseOther>(),
-         .menu_label = "files-resolve-use-other"},
+         .menu_label = "files-resolve-use-other",
+         .name = "resolve-use-other-",
+         .kind = K::Effect,
+         .target = "files.resolve-conflict",
+         .background = true},
         {.action = A::ResolveKeepBoth,
          .scope = Scope::Entry,
          .make = resolve<collab_types::ConflictStrategy::KeepBoth>(),
-         .menu_label = "files-strategy-keep-both"},
+         .menu_label = "files-strategy-keep-both",
+         .name = "resolve-keep-both-",
+         .kind = K::Effect,
+         .target = "files.resolve-conflict",
+         .background = true},
         {.action = A::ReviewMerge,
          .scope = Scope::Entry,
          .make = [](const ActionTarget& t) -> Command {
@@ -668,6 +690,10 @@ constexpr ActionRow kRows[] =
 
 bool matches(const KeyBinding& binding, const vask_ui::KeyPress& press) {
   if (binding.key == Key::Other || binding.key != press.key) return false;
+  if (binding.typed_text) {
+    const auto first = press.text.empty() ? 0 : static_cast<unsigned char>(press.text[0]);
+    return binding.key == press.key && !press.modifiers.primary && first >= 0x20 && first != 0x7f;
+  }
   if (binding.key == Key::Character) {
     if (press.text.size() != 1 || binding.texts.find(press.text[0]) == std::string_view::npos)
       return false;

@@ -96,6 +96,9 @@ enum class UserAction : std::uint8_t {
   ReviewMerge,
   Sharing,
   ShareLink,
+  // Finding things.
+  Find,
+  TypeAhead,
 };
 
 /// What an action acts on: the folder on view, one entry of it, or a nearby transfer.
@@ -113,6 +116,9 @@ struct KeyBinding {
   bool shift = false;
   /// Shift held extends the selection instead of being required.
   bool shift_extends = false;
+  /// Any printable text typed without the Primary modifier (type-ahead select); rows before
+  /// this one take their own characters first.
+  bool typed_text = false;
 };
 
 struct ActionTarget;
@@ -170,6 +176,8 @@ struct ActionTarget {
   std::filesystem::path destination;
   /// Shift was held with a key that extends the selection.
   bool extend = false;
+  /// The text of the key that ran the action.
+  std::string typed;
   /// The version an action of the version history names (a UUID text).
   std::string version;
   /// The conflict a resolution resolves (a UUID text).

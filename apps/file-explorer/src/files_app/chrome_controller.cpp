@@ -9,18 +9,6 @@ namespace files::app {
 
 namespace cmd = command;
 
-namespace {
-
-std::optional<vask_ui::Point> pointer_position(const vask_ui::Event& event) {
-  if (const auto* move = std::get_if<vask_ui::PointerMove>(&event)) return move->position;
-  if (const auto* press = std::get_if<vask_ui::PointerPress>(&event)) return press->position;
-  if (const auto* release = std::get_if<vask_ui::PointerRelease>(&event)) return release->position;
-  if (const auto* wheel = std::get_if<vask_ui::Wheel>(&event)) return wheel->position;
-  return std::nullopt;
-}
-
-}  // namespace
-
 ChromeController::ChromeController(ExplorerState& state, places::PlacesStateHandle places,
                                    ChromeConfig config, toolbar::FileToolbar& toolbar,
                                    vask_ui::Column& content, vask_ui::NavShell& shell)
@@ -65,7 +53,7 @@ std::optional<vask_ui::EventResult> ChromeController::route_location_edit(
     const vask_ui::Event& event) {
   path_bar::PathBar& bar = toolbar_.path_bar();
   if (!bar.is_editing()) return std::nullopt;
-  auto position = pointer_position(event);
+  auto position = vask_ui::pointer_position(event);
   if (!position) return std::nullopt;
   if (bar.popup_rect().contains(*position)) return bar.handle_event(event);
   if (std::holds_alternative<vask_ui::PointerPress>(event) && !bar.bounds().contains(*position)) {

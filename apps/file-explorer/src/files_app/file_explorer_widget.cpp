@@ -48,7 +48,7 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
       navigation_(state_, completions_),
       selection_(state_, commands_, drop_targets_, places_,
                  [this](std::size_t index) { scroll_into_view(index); }),
-      file_ops_(state_, commands_),
+      file_ops_(state_, commands_, completions_),
       rename_(state_, commands_,
               [this](std::size_t index) {
                 rebuild_view();
@@ -64,7 +64,8 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
       nearby_(
           state_, menus_, sheets_, completions_, [this] { return selection_.pointer(); },
           config_.nearby_runtime),
-      history_(state_, commands_, config_.history_transports, [this] { sheets_.close(); }),
+      history_(
+          state_, commands_, config_.history_transports, [this] { sheets_.close(); }, completions_),
       merge_review_(state_, sheets_),
       sharing_(state_, identities_, config_.workspace_roots, completions_,
                config_.share_time_limit),
@@ -72,7 +73,10 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
       actions_(*this, state_, navigation_, file_ops_, nearby_, remote_, completions_),
       thumbnails_(config_.thumbnail_folders),
       search_(config_.record_index_roots,
-              [this](const std::filesystem::path& path) { reveal(path); }) {
+              [this](const std::filesystem::path& path) { reveal(path); }),
+      search_field_(search_.shared_catalog(), commands_,
+                    [this](std::string_view address) { return invoke_address(address); }),
+      type_ahead_(state_, commands_) {
   retry_button_.set_control_id("files.retry");
   retry_button_.set_action_id("files-retry-folder");
   spinner_.set_accessible_name(i18n::t("files-loading"));
@@ -181,6 +185,7 @@ void FileExplorerWidget::sync(const vask_ui::FrameContext& frame) {
   sidebar_.set_current_remote(remote_.showing() ? std::optional(remote_.shown_account())
                                                 : std::nullopt);
   rename_.sync(frame);
+  search_field_.sync(frame);
   sidebar_.set_current_folder(state_.current_folder());
   // The sidebar sits beside the content only while there is room for both at this scale.
   nav_shell_.set_collapse_width(
@@ -226,6 +231,7 @@ void FileExplorerWidget::sync_remote_places() {
   for (const remote::RemoteAccount& account : remote_.accounts())
     accounts.push_back({account.id, account.label});
   sidebar_.set_remote_accounts(std::move(accounts));
+  search_.publish_accounts(remote_.accounts());
 }
 
 void FileExplorerWidget::use_remote_accounts(std::vector<remote::RemoteAccount> accounts) {
@@ -267,6 +273,7 @@ void FileExplorerWidget::apply_layout(const vask_ui::LayoutResult& layout) {
   vask_ui::layout_child(nav_shell_, root_);
   history_.layout(root_);
   view_.set_viewport(scroll_.viewport(), {0, 0});
+  search_field_.layout(toolbar_.path_bar().bounds());
   if (pending_reveal_) {
     // The folder opened with its scroll memory reset; the revealed entry is brought in now.
     if (auto index = state_.index_of(*pending_reveal_)) scroll_into_view(*index);
@@ -296,13 +303,15 @@ void FileExplorerWidget::draw_overlay(vask_ui::Canvas& canvas) {
   sheets_.draw_status(canvas, theme(), root_, selection_.pointer(), now_,
                       nav_shell_.sidebar_overlays_content());
   sheets_.draw(canvas, theme(), root_, selection_.pointer());
+  search_field_.draw_overlay(canvas, theme());
   menus_.widget().draw_overlay(canvas);
   selection_.draw_drag_feedback(canvas, theme());
   desktop_drops_.draw_feedback(canvas, theme());
 }
 
 bool FileExplorerWidget::needs_redraw() const {
-  return state_.redraw_requested() || nav_shell_.needs_redraw() || rename_.needs_redraw();
+  return state_.redraw_requested() || nav_shell_.needs_redraw() || rename_.needs_redraw() ||
+         search_field_.needs_redraw();
 }
 
 bool FileExplorerWidget::needs_animation_frame() const {
@@ -312,8 +321,9 @@ bool FileExplorerWidget::needs_animation_frame() const {
 
 std::optional<vask_ui::TimePoint> FileExplorerWidget::next_wake_deadline() const {
   TimePoint deadline = state_.next_recheck();
-  for (auto other : {sheets_.next_deadline(now_), nav_shell_.next_wake_deadline(),
-                     rename_.next_wake_deadline(), nearby_.next_deadline()}) {
+  for (auto other :
+       {sheets_.next_deadline(now_), nav_shell_.next_wake_deadline(), rename_.next_wake_deadline(),
+        nearby_.next_deadline(), search_field_.next_wake_deadline()}) {
     if (other) deadline = std::min(deadline, *other);
   }
   return deadline;
@@ -325,11 +335,13 @@ std::vector<vask_ui::WatchedDescriptor> FileExplorerWidget::watched_descriptors(
 
 vask_ui::CursorShape FileExplorerWidget::cursor_shape(vask_ui::Point position) const {
   if (selection_.dragging()) return vask_ui::CursorShape::Grabbing;
+  if (search_field_.covers(position)) return search_field_.cursor_shape(position);
   return nav_shell_.cursor_shape(position);
 }
 
 std::optional<vask_ui::Rect> FileExplorerWidget::input_caret_rect() const {
   if (rename_.active()) return rename_.caret();
+  if (search_field_.is_open()) return search_field_.caret();
   return nav_shell_.input_caret_rect();
 }
 

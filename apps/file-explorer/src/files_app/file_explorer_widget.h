@@ -25,10 +25,12 @@
 #include "files_app/remote_controller.h"
 #include "files_app/rename_controller.h"
 #include "files_app/search_controller.h"
+#include "files_app/search_field_controller.h"
 #include "files_app/selection_controller.h"
 #include "files_app/sharing_controller.h"
 #include "files_app/sheet_controller.h"
 #include "files_app/thumbnail_controller.h"
+#include "files_app/type_ahead_controller.h"
 #include "places_sidebar/places_sidebar.h"
 #include "toolbar/file_toolbar.h"
 #include "vask_actions/completion_slot.h"
@@ -128,6 +130,7 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   vask_ui::Rect viewport_rect() const { return scroll_.viewport(); }
   vask_ui::Rect content_rect() const { return scroll_.content_rect(); }
   const SearchController& search() const { return search_; }
+  const SearchFieldController& search_field() const { return search_field_; }
   /// The scroll memory key of the file view.
   static constexpr std::string_view kScrollKey = "file_view";
 
@@ -198,6 +201,8 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   /// The sidebar's places, in row order.
   std::vector<places::Place> sidebar_places() const;
   Outcome run(const command::ExplorerCommand& command) override { return perform(command); }
+  /// Invokes an action address of the window's own catalog, as a client's "invoke" would.
+  Outcome invoke_address(std::string_view address);
   bool invoke_control(const vask_ui::ControlInvocation& invocation) override;
 
   // Commands: each goes to the one controller that handles it; the compiler refuses a command
@@ -280,6 +285,8 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   ActionController actions_;
   ThumbnailController thumbnails_;
   SearchController search_;
+  SearchFieldController search_field_;
+  TypeAheadController type_ahead_;
 
   std::set<vask_ui::PointerButton> shell_held_buttons_;
   bool focus_visible_ = false;

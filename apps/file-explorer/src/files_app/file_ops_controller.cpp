@@ -2,11 +2,26 @@
 
 #include "fileops/templates.h"
 #include "fileops/trash.h"
+#include "files_app/action_dispatch.h"
 #include "i18n/i18n.h"
 
 namespace files::app {
 
 namespace cmd = command;
+namespace va = vask_actions;
+
+namespace {
+
+// The action's answer when the clipboard's owner never handed it over.
+constexpr std::string_view kNoAnswer = "the application holding the clipboard did not answer";
+
+Outcome paste_outcome(const std::optional<fileops::PasteReport>& report, std::size_t skipped) {
+  if (!report)
+    return skipped > 0 ? Outcome::said(fileops::with_skipped("", skipped)) : Outcome::none();
+  return Outcome::said(fileops::with_skipped(fileops::paste_status(*report), skipped));
+}
+
+}  // namespace
 
 Outcome FileOpsController::copy_or_cut(fileops::ClipboardMode mode) {
   // An empty selection empties the clipboard, so Paste is no longer offered for items the user
@@ -16,21 +31,56 @@ Outcome FileOpsController::copy_or_cut(fileops::ClipboardMode mode) {
   return Outcome::said(std::move(status));
 }
 
-std::size_t FileOpsController::take_desktop_files() {
-  // The window's own clipboard holds unless another application copied files since.
-  auto foreign = desktop_.foreign_files();
-  if (!foreign) return 0;
-  clipboard_ = fileops::FileClipboard{std::move(foreign->paths), foreign->cut};
-  return foreign->skipped;
-}
-
-std::optional<fileops::PasteReport> FileOpsController::paste_here() {
-  auto report = fileops::paste(clipboard_, state_.current_folder());
+std::optional<fileops::PasteReport> FileOpsController::paste_into(
+    const std::filesystem::path& folder) {
+  auto report = fileops::paste(clipboard_, folder);
   if (!report) return report;
   // What was cut and moved is gone: other applications must no longer be offered it either.
   if (clipboard_.cut) desktop_.publish(clipboard_);
   state_.refresh();
   return report;
+}
+
+std::optional<ForeignClipboard> FileOpsController::read_desktop(
+    std::optional<va::RequestHandle> action, bool into_remote) {
+  ForeignRead read = desktop_.read_foreign();
+  if (auto* now = std::get_if<ForeignClipboard>(&read)) return std::move(*now);
+  // The action answers once the read is done; meanwhile the action entry takes no other.
+  if (action) (void)completions_.begin(*action);
+  waiting_ = WaitingPaste{state_.current_folder(), action, into_remote};
+  reading_.start(std::get<1>(std::move(read)));
+  return std::nullopt;
+}
+
+std::size_t FileOpsController::adopt_files(ForeignClipboard& read) {
+  // The window's own clipboard holds unless another application copied files since.
+  if (!read.files) return 0;
+  clipboard_ = fileops::FileClipboard{std::move(read.files->paths), read.files->cut};
+  return read.files->skipped;
+}
+
+Outcome FileOpsController::upload_read(ForeignClipboard read) {
+  if (read.no_answer) return Outcome::failed(i18n::t("files-clipboard-no-answer"));
+  const std::size_t skipped = adopt_files(read);
+  if (clipboard_.empty()) {
+    return skipped > 0 ? Outcome::said(fileops::with_skipped("", skipped)) : Outcome::none();
+  }
+  commands_->push(cmd::UploadToRemote{clipboard_.paths});
+  return Outcome::none();
+}
+
+std::pair<Outcome, va::Completion> FileOpsController::paste_read(
+    ForeignClipboard read, const std::filesystem::path& folder) {
+  if (read.no_answer) {
+    return {Outcome::failed(i18n::t("files-clipboard-no-answer")),
+            va::ActionFailed{std::string(kNoAnswer), ""}};
+  }
+  const std::size_t skipped = adopt_files(read);
+  const auto report = paste_into(folder);
+  auto answer = fileops::paste_action_result(report);
+  return {paste_outcome(report, skipped),
+          answer ? va::Completion{va::ActionCompleted{}}
+                 : va::Completion{va::ActionFailed{std::move(answer.error()), ""}}};
 }
 
 Outcome FileOpsController::handle(const cmd::CopySelection&) {
@@ -42,20 +92,33 @@ Outcome FileOpsController::handle(const cmd::CutSelection&) {
 }
 
 Outcome FileOpsController::handle(const cmd::Paste&) {
-  const std::size_t skipped = take_desktop_files();
-  auto report = paste_here();
-  if (!report)
-    return skipped > 0 ? Outcome::said(fileops::with_skipped("", skipped)) : Outcome::none();
-  return Outcome::said(fileops::with_skipped(fileops::paste_status(*report), skipped));
+  // The application holding the clipboard is asked on a worker: the window goes on drawing
+  // while it answers, and a second Paste meanwhile only says what is going on.
+  if (reading_.busy()) return Outcome::said(i18n::t("files-clipboard-reading"));
+  auto read = read_desktop(std::nullopt);
+  if (!read) return Outcome::said(i18n::t("files-clipboard-reading"));
+  return paste_read(std::move(*read), state_.current_folder()).first;
+}
+
+std::optional<Outcome> FileOpsController::poll() {
+  std::optional<ForeignClipboard> read = reading_.take();
+  if (!read) return std::nullopt;
+  const WaitingPaste paste = std::move(*waiting_);
+  waiting_.reset();
+  if (paste.into_remote) return upload_read(std::move(*read));
+  auto [outcome, completion] = paste_read(std::move(*read), paste.folder);
+  if (!paste.action) return outcome;
+  // An action's paste answers its client, not on the status line.
+  (void)completions_.finish(std::move(completion));
+  return Outcome::done();
 }
 
 Outcome FileOpsController::handle(const cmd::PasteIntoRemote&) {
-  const std::size_t skipped = take_desktop_files();
-  if (clipboard_.empty()) {
-    return skipped > 0 ? Outcome::said(fileops::with_skipped("", skipped)) : Outcome::none();
-  }
-  commands_->push(cmd::UploadToRemote{clipboard_.paths});
-  return Outcome::none();
+  // Read like a Paste into a local folder, then sent up instead of copied.
+  if (reading_.busy()) return Outcome::said(i18n::t("files-clipboard-reading"));
+  auto read = read_desktop(std::nullopt, /*into_remote=*/true);
+  if (!read) return Outcome::said(i18n::t("files-clipboard-reading"));
+  return upload_read(std::move(*read));
 }
 
 Outcome FileOpsController::handle(const cmd::DropItems& c) {
@@ -165,9 +228,16 @@ std::expected<void, std::string> FileOpsController::rename(const std::filesystem
   return {};
 }
 
-std::expected<void, std::string> FileOpsController::paste_for_action() {
-  (void)take_desktop_files();
-  return fileops::paste_action_result(paste_here());
+std::optional<std::expected<void, std::string>> FileOpsController::paste_for_action(
+    va::RequestHandle handle) {
+  if (reading_.busy()) return std::unexpected(std::string(dispatch::kStillRunning));
+  auto read = read_desktop(handle);
+  if (!read) return std::nullopt;
+  va::Completion answer = paste_read(std::move(*read), state_.current_folder()).second;
+  if (auto* failed = std::get_if<va::ActionFailed>(&answer)) {
+    return std::unexpected(std::move(failed->text));
+  }
+  return std::expected<void, std::string>{};
 }
 
 }  // namespace files::app

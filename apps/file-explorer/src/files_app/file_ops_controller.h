@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "command/explorer_command.h"
 #include "fileops/file_clipboard.h"
@@ -12,6 +13,8 @@
 #include "files_app/desktop_clipboard.h"
 #include "files_app/explorer_state.h"
 #include "files_app/outcome.h"
+#include "vask_actions/completion_slot.h"
+#include "vask_ui/background.h"
 
 /// The window's file operations: the file clipboard, paste and drop, the Trash with its undo,
 /// and creating folders and files. The engines do the work; this only hands them the selection
@@ -21,8 +24,12 @@ namespace files::app {
 class FileOpsController {
  public:
   FileOpsController(ExplorerState& state, command::CommandQueueHandle commands,
+                    vask_actions::CompletionSlot& completions,
                     DesktopClipboard desktop = DesktopClipboard::system())
-      : state_(state), commands_(std::move(commands)), desktop_(std::move(desktop)) {}
+      : state_(state),
+        commands_(std::move(commands)),
+        completions_(completions),
+        desktop_(std::move(desktop)) {}
 
   Outcome handle(const command::CopySelection&);
   Outcome handle(const command::CutSelection&);
@@ -45,8 +52,15 @@ class FileOpsController {
   std::expected<void, std::string> create_from_template(const std::filesystem::path& path);
   std::expected<void, std::string> rename(const std::filesystem::path& path,
                                           const std::string& new_name);
-  /// Pastes and answers with every failure's reason; the status line stays quiet.
-  std::expected<void, std::string> paste_for_action();
+  /// Pastes and answers with every failure's reason; the status line stays quiet. Nullopt
+  /// while another application's clipboard is being read: the action completes afterwards.
+  std::optional<std::expected<void, std::string>> paste_for_action(
+      vask_actions::RequestHandle handle);
+
+  /// Finishes a Paste that waited for another application's clipboard, once it was read.
+  std::optional<Outcome> poll();
+  /// Blocks until the clipboard read is done (tests).
+  void wait_idle() const { reading_.wait_idle(); }
 
   const fileops::FileClipboard& clipboard() const { return clipboard_; }
   /// Uses another desktop clipboard from now on (tests).
@@ -57,11 +71,29 @@ class FileOpsController {
 
  private:
   Outcome copy_or_cut(fileops::ClipboardMode mode);
-  /// Takes over the files another application put on the desktop's clipboard, when it did;
-  /// returns how many of its items were left out.
-  std::size_t take_desktop_files();
-  /// Pastes the clipboard into the folder on view; a cut clipboard that shrank is offered again.
-  std::optional<fileops::PasteReport> paste_here();
+  /// A Paste that waits for another application's clipboard: the folder it pastes into, and
+  /// the action that asked for it.
+  struct WaitingPaste {
+    std::filesystem::path folder;
+    std::optional<vask_actions::RequestHandle> action;
+    /// Pasted into the remote view: the files are sent up, not copied here.
+    bool into_remote = false;
+  };
+  /// Reads another application's clipboard for a Paste into the folder on view: what was read
+  /// at once, or nullopt when the read went to a worker (`poll` finishes the Paste).
+  std::optional<ForeignClipboard> read_desktop(std::optional<vask_actions::RequestHandle> action,
+                                               bool into_remote = false);
+  /// Makes the files another application's clipboard named, if it named any, the window's own
+  /// clipboard: how many of them were skipped.
+  std::size_t adopt_files(ForeignClipboard& read);
+  /// Sends the clipboard read for a Paste in the remote view up into the remote folder.
+  Outcome upload_read(ForeignClipboard read);
+  /// Pastes into `folder` the files another application's clipboard held or, when it named
+  /// none, the window's own clipboard: what the status line says, and the action's answer.
+  std::pair<Outcome, vask_actions::Completion> paste_read(ForeignClipboard read,
+                                                          const std::filesystem::path& folder);
+  /// Pastes the clipboard into `folder`; a cut clipboard that shrank is offered again.
+  std::optional<fileops::PasteReport> paste_into(const std::filesystem::path& folder);
   Outcome run_trash(fileops::TrashOutcome outcome);
   /// A new folder or file: listed, selected, its name field open, the creation reported.
   Outcome show_created(const std::expected<fileops::Created, std::string>& created);
@@ -69,8 +101,11 @@ class FileOpsController {
 
   ExplorerState& state_;
   command::CommandQueueHandle commands_;
+  vask_actions::CompletionSlot& completions_;
   DesktopClipboard desktop_;
   fileops::FileClipboard clipboard_;
+  vask_ui::background::BackgroundJobs<ForeignClipboard> reading_;
+  std::optional<WaitingPaste> waiting_;
   std::optional<fileops::TrashUndo> trash_undo_;
 };
 

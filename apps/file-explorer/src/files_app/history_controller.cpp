@@ -11,11 +11,13 @@ using Kind = collab_types::RestoreOperationV1::Kind;
 
 HistoryController::HistoryController(ExplorerState& state, command::CommandQueueHandle commands,
                                      history::TransportFactory transports,
-                                     std::function<void()> close_sheet)
+                                     std::function<void()> close_sheet,
+                                     vask_actions::CompletionSlot& actions)
     : state_(state),
       commands_(std::move(commands)),
       close_sheet_(std::move(close_sheet)),
-      source_(transports ? std::move(transports) : history::xattr_transport_factory()) {}
+      source_(transports ? std::move(transports) : history::xattr_transport_factory()),
+      actions_(actions) {}
 
 void HistoryController::sync_target() {
   source_.follow(state_.primary_entry());
@@ -101,6 +103,10 @@ Outcome HistoryController::handle(const command::ResolveConflict& c) {
     return Outcome::failed(i18n::t("files-select-file-with-history"));
   pending_ = entry->path;
   success_ = i18n::t("files-conflict-resolved-signed");
+  if (c.action_handle) {
+    const vask_actions::RequestHandle handle{*c.action_handle};
+    if (actions_.begin(handle)) waiting_action_ = handle;
+  }
   resolutions_.start([path = entry->path,
                       control = collab_types::HistoryControlV1{c.conflict, c.strategy, c.version}] {
     return history::write_resolution(path, control);
@@ -108,9 +114,22 @@ Outcome HistoryController::handle(const command::ResolveConflict& c) {
   return Outcome::said(i18n::t(progress_id(c.strategy)));
 }
 
+void HistoryController::complete_action(const std::optional<std::string>& failure) {
+  // Only the request that started this resolution is answered: another pending operation
+  // (a one-time link, a nearby send) keeps waiting for its own result.
+  if (!waiting_action_) return;
+  waiting_action_.reset();
+  if (failure) {
+    actions_.finish(vask_actions::ActionFailed{*failure, "files.history_failed"});
+  } else {
+    actions_.finish(vask_actions::ActionCompleted{});
+  }
+}
+
 Outcome HistoryController::resolved(std::optional<std::string> failure) {
   pending_.reset();
   close_sheet_();
+  complete_action(failure);
   if (failure) {
     success_.reset();
     return Outcome::failed(std::move(*failure));

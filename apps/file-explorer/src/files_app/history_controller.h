@@ -11,6 +11,7 @@
 #include "history/history_session.h"
 #include "history/history_source.h"
 #include "history/history_view.h"
+#include "vask_actions/completion_slot.h"
 
 /// The window's side of version history: the target that follows the focused entry, the history
 /// screen over the window while it is open, its restores, and the pending history slot that
@@ -20,7 +21,8 @@ namespace files::app {
 class HistoryController {
  public:
   HistoryController(ExplorerState& state, command::CommandQueueHandle commands,
-                    history::TransportFactory transports, std::function<void()> close_sheet);
+                    history::TransportFactory transports, std::function<void()> close_sheet,
+                    vask_actions::CompletionSlot& actions);
 
   Outcome handle(const command::ShowVersionHistory&);
   Outcome handle(const command::RestorePreviousVersion& c);
@@ -57,6 +59,8 @@ class HistoryController {
   /// Lets go of a hidden session once nothing of it is in flight.
   void release_if_closed();
   Outcome resolved(std::optional<std::string> failure);
+  /// Hands the resolution's result to the automation request that started it, if one did.
+  void complete_action(const std::optional<std::string>& failure);
 
   ExplorerState& state_;
   command::CommandQueueHandle commands_;
@@ -71,6 +75,9 @@ class HistoryController {
   std::optional<std::string> success_;
   /// The conflict resolution in flight: its failure in words, or none.
   vask_ui::background::BackgroundJobs<std::optional<std::string>> resolutions_;
+  vask_actions::CompletionSlot& actions_;
+  /// The automation request waiting for the resolution in flight.
+  std::optional<vask_actions::RequestHandle> waiting_action_;
 };
 
 }  // namespace files::app

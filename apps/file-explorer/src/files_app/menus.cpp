@@ -7,6 +7,7 @@
 #include "fileops/templates.h"
 #include "files_app/action_table.h"
 #include "files_app/availability.h"
+#include "files_app/conflict_choices.h"
 #include "history/conflict_resolution.h"
 #include "history/history_source.h"
 #include "history/history_texts.h"
@@ -267,36 +268,10 @@ Menu folder_context_menu(const MenuFacts& facts) {
 }
 
 /// The resolutions of the file's open conflicts: keep the current version, then for each other
-/// version use it or keep both, each named by its author device.
+/// version use it, review a merge with it or keep both, each named by its author device.
 void append_conflict_entries(const model::FileEntry& entry, Menu& menu) {
-  if (!entry.history || !entry.content_hash) return;
-  // The filesystem merges plain text line by line.
-  std::string extension = entry.path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const bool mergeable = extension == ".txt" || extension == ".zarf";
-  for (const auto& offer : history::conflict_offers(*entry.history, *entry.content_hash)) {
-    const std::string conflict = history::short_conflict_id(offer.conflict);
-    ActionTarget target{.version = offer.current.to_string(),
-                        .conflict = offer.conflict.to_string()};
-    menu.push_back(
-        {i18n::t_args(row_of(A::ResolveKeepCurrent).menu_label, {{"conflict", conflict}}),
-         command_of(A::ResolveKeepCurrent, target)});
-    for (const history::OtherVersion& other : offer.others) {
-      const std::string device = history::device_fingerprint(other.device);
-      target.version = other.id.to_string();
-      menu.push_back({i18n::t_args(row_of(A::ResolveUseOther).menu_label,
-                                   {{"conflict", conflict}, {"device", device}}),
-                      command_of(A::ResolveUseOther, target)});
-      target.device = other.device;
-      if (mergeable) {
-        menu.push_back({i18n::t(row_of(A::ReviewMerge).menu_label) + " · " + device,
-                        command_of(A::ReviewMerge, target)});
-      }
-      menu.push_back({i18n::t(row_of(A::ResolveKeepBoth).menu_label) + " · " + device,
-                      command_of(A::ResolveKeepBoth, target)});
-    }
-  }
+  for (const ConflictChoice& choice : conflict_choices(entry))
+    menu.push_back({choice.label, command_of(choice.action, choice.target)});
 }
 
 }  // namespace

@@ -60,14 +60,26 @@ void SearchController::apply(model::RecordIndexBatch batch) {
 
 void SearchController::publish_places(const std::vector<places::Place>& places) {
   std::vector<search::SearchItem> items;
-  std::vector<std::string> ids;
-  for (const auto& place : places) {
+  for (const auto& place : places)
     items.push_back(place_item(place));
-    ids.push_back(items.back().id);
-  }
+  publish_source(std::move(items), kPlaceItemPrefix);
+}
+
+void SearchController::publish_accounts(const std::vector<remote::RemoteAccount>& accounts) {
+  std::vector<search::SearchItem> items;
+  for (const auto& account : accounts)
+    items.push_back(remote_account_item(account));
+  publish_source(std::move(items), kRemoteAccountItemPrefix);
+}
+
+void SearchController::publish_source(std::vector<search::SearchItem> items,
+                                      std::string_view prefix) {
+  std::vector<std::string> ids;
+  for (const auto& item : items)
+    ids.push_back(item.id);
   std::sort(ids.begin(), ids.end());
   catalog_->publish(items);
-  catalog_->remove_others(kPlaceItemPrefix, ids);
+  catalog_->remove_others(prefix, ids);
 }
 
 std::expected<search::SearchPage, std::string> SearchController::query(std::string_view text,

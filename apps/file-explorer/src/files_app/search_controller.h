@@ -14,6 +14,7 @@
 #include "files_app/outcome.h"
 #include "model/record_index_reader.h"
 #include "places_sidebar/places.h"
+#include "remote/account_view.h"
 #include "vask_ui/background.h"
 #include "vask_ui/search.h"
 
@@ -46,6 +47,8 @@ class SearchController {
   bool poll();
   /// Publishes the places (unchanged ones cost a comparison) and drops the places that went.
   void publish_places(const std::vector<places::Place>& places);
+  /// The same for the remote accounts.
+  void publish_accounts(const std::vector<remote::RemoteAccount>& accounts);
   /// One page for a client; a cursor from before a catalog change is refused with the
   /// refresh notice.
   std::expected<vask_ui::search::SearchPage, std::string> query(std::string_view text,
@@ -56,12 +59,16 @@ class SearchController {
 
   const RecordDirectory& records() const { return records_; }
   const vask_ui::search::SearchCatalog& catalog() const { return *catalog_; }
+  /// The catalog for readers on other threads (it takes its own read lock).
+  std::shared_ptr<const vask_ui::search::SearchCatalog> shared_catalog() const { return catalog_; }
   bool reading() const { return steps_.busy(); }
   /// Waits for the running step (tests and screenshot mode only).
   void wait_idle() const { steps_.wait_idle(); }
 
  private:
   void apply(model::RecordIndexBatch batch);
+  /// Publishes one source's items and drops that source's items that are not among them.
+  void publish_source(std::vector<vask_ui::search::SearchItem> items, std::string_view prefix);
 
   std::shared_ptr<model::RecordIndexReader> reader_;
   std::shared_ptr<vask_ui::search::SearchCatalog> catalog_ =

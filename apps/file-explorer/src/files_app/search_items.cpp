@@ -55,6 +55,21 @@ search::SearchItem place_item(const places::Place& place) {
   return item;
 }
 
+search::SearchItem remote_account_item(const remote::RemoteAccount& account) {
+  search::SearchItem item;
+  item.id = std::string(kRemoteAccountItemPrefix) + account.id;
+  item.title = account.label;
+  if (account.provider) item.subtitle = remote::provider_display_name(*account.provider);
+  item.text = item.subtitle.empty() ? item.title : item.title + " " + item.subtitle;
+  // The sidebar shows remote accounts with the workspace icon.
+  item.icon = vask_ui::icons::icon_name(vask_ui::icons::Icon::Workspace);
+  item.category = i18n::t("files-place-remote-accounts");
+  item.action = {
+      va::ActionAddress::encode(remote_account_resource_id(account.id), "open-remote-account"),
+      "files.remote-account", account.id};
+  return item;
+}
+
 va::Resource record_resource(const model::IndexedRecord& record) {
   std::string id = record_resource_id(record.record_id);
   va::ActionSpec reveal(std::string(kRevealAction), "Reveal in Files", OperationKind::Navigate,

@@ -4,6 +4,7 @@
 #include "i18n/i18n.h"
 #include "model/archive_reader.h"
 #include "native_observer/snapshot.h"
+#include "vask_actions/action_address.h"
 
 // How the window presents itself to assistive technology, automation and the menus: the
 // accessibility tree, the snapshot, the catalog of resources and actions, and the facts the
@@ -61,6 +62,7 @@ AccessNode FileExplorerWidget::accessibility() const {
     window.children.push_back(view_.accessibility());
     if (rename_.active() && view_.rename_rect()) window.children.push_back(rename_.accessibility());
   }
+  if (search_field_.is_open()) window.children.push_back(search_field_.accessibility());
   if (menus_.is_open()) window.children.push_back(menus_.menu().accessibility());
   return window;
 }
@@ -173,6 +175,19 @@ std::optional<va::Resource> FileExplorerWidget::action_resources() const {
 
 std::optional<va::Resource> FileExplorerWidget::lookup_action_resource(std::string_view id) const {
   return lookup_resource(catalog_facts(), id);
+}
+
+Outcome FileExplorerWidget::invoke_address(std::string_view address) {
+  auto decoded = va::ActionAddress::decode(address);
+  std::optional<va::Resource> resource;
+  if (decoded) resource = lookup_action_resource(decoded->resource_id);
+  const va::ActionSpec* spec = resource ? resource->find_action(decoded->action_name) : nullptr;
+  if (spec == nullptr) return Outcome::failed("search result is no longer available");
+  va::ActionRequest request{spec->target(), spec->kind(), spec->payload().text(), {}, {}};
+  va::ActionOutcome outcome = perform_action(request);
+  if (const auto* failed = std::get_if<va::ActionFailed>(&outcome))
+    return Outcome::failed(failed->text);
+  return Outcome::done();
 }
 
 va::ActionOutcome FileExplorerWidget::perform_action(const va::ActionRequest& request) {

@@ -33,7 +33,9 @@ Outcome FileExplorerWidget::dispatch(const Command& command) {
        int{handles<ChromeController, Command>} + int{handles<DesktopDropController, Command>} +
        int{handles<NearbyController, Command>} + int{handles<HistoryController, Command>} +
        int{handles<MergeReviewController, Command>} + int{handles<SharingController, Command>} +
-       int{handles<RemoteController, Command>} + int{handles<SearchController, Command>}) <= 1,
+       int{handles<RemoteController, Command>} + int{handles<SearchController, Command>} +
+       int{handles<SearchFieldController, Command>} + int{handles<TypeAheadController, Command>}) <=
+          1,
       "a command has exactly one handler");
   if constexpr (command::refused_in_archive<Command>()) {
     // Archives are read-only until extracted: nothing inside one is changed or taken out.
@@ -71,6 +73,10 @@ Outcome FileExplorerWidget::dispatch(const Command& command) {
     return remote_.handle(command);
   } else if constexpr (handles<SearchController, Command>) {
     return search_.handle(command);
+  } else if constexpr (handles<SearchFieldController, Command>) {
+    return search_field_.handle(command);
+  } else if constexpr (handles<TypeAheadController, Command>) {
+    return type_ahead_.handle(command);
   } else {
     static_assert(kNoHandler<Command>, "every command needs a handler");
   }
@@ -114,10 +120,12 @@ void FileExplorerWidget::poll_background() {
   if (auto preflight = merge_review_.poll()) apply(std::move(*preflight));
   if (auto shared = sharing_.poll()) apply(std::move(*shared));
   if (auto done = remote_.poll()) apply(std::move(*done));
+  if (auto pasted = file_ops_.poll()) apply(std::move(*pasted));
   update_remote_view();
   if (search_.poll()) {
     if (auto stale = search_.take_stale_notice()) apply(Outcome::said(std::move(*stale)));
   }
+  if (search_field_.poll()) state_.request_redraw();
 }
 
 void FileExplorerWidget::settle_background() {
@@ -141,9 +149,16 @@ void FileExplorerWidget::settle_background() {
   remote_.wait_idle();
   while (auto done = remote_.poll())
     apply(std::move(*done));
+  file_ops_.wait_idle();
+  while (auto pasted = file_ops_.poll())
+    apply(std::move(*pasted));
   update_remote_view();
   while (search_.reading()) {
     search_.wait_idle();
+    poll_background();
+  }
+  while (search_field_.querying()) {
+    search_field_.wait_idle();
     poll_background();
   }
 }

@@ -57,6 +57,8 @@ EventResult FileExplorerWidget::route_event(const vask_ui::Event& event) {
   if (auto routed = route_drag(event)) return *routed;
   // 5. An open menu takes every event first.
   if (menus_.is_open()) return menus_.route(event);
+  // The search field lies over the file list and holds the keyboard while it is open.
+  if (auto routed = search_field_.route(event)) return *routed;
   // The path bar's completion list lies over everything below the toolbar.
   if (auto routed = chrome_.route_location_edit(event)) return *routed;
   return route_content(event);
@@ -131,7 +133,8 @@ EventResult FileExplorerWidget::route_keys(const vask_ui::KeyPress& key) {
   auto action = action_for_key(key);
   if (!action) return EventResult::Ignored;
   commands_->push(
-      command_of(action->first, {.folder = state_.current_folder(), .extend = action->second}));
+      command_of(action->first,
+                 {.folder = state_.current_folder(), .extend = action->second, .typed = key.text}));
   return EventResult::Handled;
 }
 

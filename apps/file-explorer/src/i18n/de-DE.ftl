@@ -129,6 +129,7 @@ files-transfer-verifying = wird geprüft
 
 files-search-collaborative-records = Gemeinsame Dateien
 files-search-record-provenance = { $path } · Datensatz { $record }
+files-search-field = Gemeinsame Dateien, Orte und Konten finden
 files-copy-one-time-link = Einmal-Link kopieren
 files-share-composer-named = Mit { $person } teilen · { $permission } · { $expiry }
 files-share-composer-link = Link teilen · { $permission } · { $expiry } · { $uses }
@@ -613,3 +614,5 @@ files-copied-to-folder = { $count ->
     [one] 1 Objekt nach „{ $destination }“ kopiert
    *[other] { $count } Objekte nach „{ $destination }“ kopiert
 }
+files-clipboard-reading = Zwischenablage wird gelesen …
+files-clipboard-no-answer = Nichts eingefügt: Das Programm mit der Zwischenablage hat nicht geantwortet

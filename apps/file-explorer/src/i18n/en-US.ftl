@@ -131,6 +131,7 @@ files-transfer-verifying = verifying
 
 files-search-collaborative-records = Collaborative files
 files-search-record-provenance = { $path } · record { $record }
+files-search-field = Find collaborative files, places and accounts
 files-copy-one-time-link = Copy One-Time Link
 files-share-composer-named = Share with { $person } · { $permission } · { $expiry }
 files-share-composer-link = Share Link · { $permission } · { $expiry } · { $uses }
@@ -615,3 +616,5 @@ files-copied-to-folder = { $count ->
     [one] Copied 1 item to “{ $destination }”
    *[other] Copied { $count } items to “{ $destination }”
 }
+files-clipboard-reading = Reading the clipboard…
+files-clipboard-no-answer = Nothing pasted: the application holding the clipboard did not answer

@@ -74,13 +74,13 @@ const std::string kBriefText =
 
 Result build_sync(const fs::path& dir) {
   struct Document {
-    const char* name;
+    std::string_view name;
     const char* sync;
   };
   // Two documents per state, so each badge shows up twice in a short list.
   static constexpr std::array<Document, 6> kDocuments = {{
       {"Design brief.md", "local"},
-      {"meeting-notes.txt", "projected"},
+      {kConflictDemoFile, "projected"},
       {"Q3 budget.ods", "downloading"},
       {"architecture.pdf", "local"},
       {"launch-video.mp4", "projected"},
@@ -111,7 +111,11 @@ Result build_sync(const fs::path& dir) {
     if (!made) return made;
     if (made = set_attribute(path, model::kSyncAttribute, doc.sync); !made) return made;
   }
-  return {};
+  // The notes were edited on two devices at once: the list shows the conflict's badge.
+  const ConflictDemo conflict = conflict_demo();
+  const fs::path notes = dir / kConflictDemoFile;
+  if (made = set_attribute(notes, model::kHistoryAttribute, conflict.history); !made) return made;
+  return set_attribute(notes, model::kContentHashAttribute, conflict.content_hash);
 }
 
 Result build_thumbnails(const fs::path& dir) {

@@ -27,5 +27,7 @@ std::expected<std::filesystem::path, std::string> create_demo(
 
 /// The file inside the history demonstration that carries the version history.
 inline constexpr std::string_view kHistoryDemoFile = "Launch brief.md";
+/// The file of the sync demonstration that is in conflict.
+inline constexpr std::string_view kConflictDemoFile = "meeting-notes.txt";
 
 }  // namespace files::demo

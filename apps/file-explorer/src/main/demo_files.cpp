@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <span>
 
 #include "sys/system_error.h"
 #include "vask_ui/canvas.h"
@@ -226,12 +227,18 @@ std::string pdf_string(std::string_view text) {
 
 // ---- Attribute values -------------------------------------------------------------------------
 
-/// 32 bytes as the JSON array of integers that keys and digests are written as.
-std::string byte_array(std::uint8_t seed, std::uint8_t step) {
-  std::array<int, 32> bytes{};
+/// 32 made-up bytes for keys and digests: `seed`, then each `step` more than the one before.
+std::array<std::uint8_t, 32> demo_bytes(std::uint8_t seed, std::uint8_t step) {
+  std::array<std::uint8_t, 32> bytes{};
   for (std::size_t i = 0; i < bytes.size(); ++i)
     bytes[i] = static_cast<std::uint8_t>(seed + i * step);
-  return fmt::format("[{}]", fmt::join(bytes, ","));
+  return bytes;
+}
+
+/// 32 bytes as the JSON array of integers that keys and digests are written as.
+std::string byte_array(std::uint8_t seed, std::uint8_t step) {
+  auto bytes = demo_bytes(seed, step);
+  return fmt::format("[{}]", fmt::join(std::vector<int>(bytes.begin(), bytes.end()), ","));
 }
 
 struct ArchiveDeleter {
@@ -384,39 +391,79 @@ std::expected<std::vector<ZipMember>, std::string> epub_members(std::string_view
   return members;
 }
 
-std::string history_demo_projection() {
-  const std::string record(kHistoryDemoRecordId);
+namespace {
+
+/// One version of a demonstration history.
+struct DemoVersion {
+  const char* id;
+  const char* parent;
+  std::uint8_t device_seed;
+  std::uint64_t at_ms;
+  const char* provenance;
+};
+
+/// The first byte of the made-up content hash of a demonstration history's `index`th version.
+std::uint8_t content_seed(std::size_t index) {
+  return static_cast<std::uint8_t>(0x10 * (index + 1));
+}
+
+/// A history projection of one person's versions; `conflicts` is the JSON array as written.
+std::string demo_projection(std::string_view record, std::span<const DemoVersion> versions,
+                            std::span<const char* const> heads, std::string_view conflicts) {
   const std::string person = byte_array(0x21, 3);
-  struct Version {
-    const char* id;
-    const char* parent;
-    std::uint8_t device_seed;
-    std::uint64_t at_ms;
-    const char* provenance;
-  };
-  // 3, 10 and 12 June 2024: drafted on the laptop, edited twice.
-  const std::array<Version, 3> versions = {{
-      {"a1f0c3d2-0001-4c6e-9a10-2b3c4d5e6f01", nullptr, 0x40, 1717408800000, "Create"},
-      {"a1f0c3d2-0002-4c6e-9a10-2b3c4d5e6f02", "a1f0c3d2-0001-4c6e-9a10-2b3c4d5e6f01", 0x40,
-       1718013600000, "Edit"},
-      {"a1f0c3d2-0003-4c6e-9a10-2b3c4d5e6f03", "a1f0c3d2-0002-4c6e-9a10-2b3c4d5e6f02", 0x90,
-       1718190000000, "Edit"},
-  }};
   std::vector<std::string> items;
   for (std::size_t i = 0; i < versions.size(); ++i) {
-    const Version& v = versions[i];
+    const DemoVersion& v = versions[i];
     std::string parents = v.parent != nullptr ? fmt::format("[\"{}\"]", v.parent) : "[]";
-    auto seed = static_cast<std::uint8_t>(0x10 * (i + 1));
+    const std::uint8_t seed = content_seed(i);
     items.push_back(fmt::format(
         R"({{"id":"{}","record_id":"{}","parents":{},"actor":{{"person":{},"device":{}}},)"
         R"("timestamp_ms":{},"content_hash":{},"metadata_hash":{},"provenance":"{}"}})",
         v.id, record, parents, person, byte_array(v.device_seed, 5), v.at_ms, byte_array(seed, 7),
         byte_array(seed + 1, 11), v.provenance));
   }
+  std::vector<std::string> quoted_heads;
+  for (const char* head : heads)
+    quoted_heads.push_back(fmt::format("\"{}\"", head));
   return fmt::format(
       R"({{"schema_version":1,"record_id":"{}","total_versions":{},"versions_truncated":false,)"
-      R"("heads":["{}"],"versions":[{}],"conflicts_truncated":false,"conflicts":[]}})",
-      record, versions.size(), versions.back().id, fmt::join(items, ","));
+      R"("heads":[{}],"versions":[{}],"conflicts_truncated":false,"conflicts":{}}})",
+      record, versions.size(), fmt::join(quoted_heads, ","), fmt::join(items, ","), conflicts);
+}
+
+}  // namespace
+
+std::string history_demo_projection() {
+  // 3, 10 and 12 June 2024: drafted on the laptop, edited twice.
+  static constexpr std::array<DemoVersion, 3> kVersions = {{
+      {"a1f0c3d2-0001-4c6e-9a10-2b3c4d5e6f01", nullptr, 0x40, 1717408800000, "Create"},
+      {"a1f0c3d2-0002-4c6e-9a10-2b3c4d5e6f02", "a1f0c3d2-0001-4c6e-9a10-2b3c4d5e6f01", 0x40,
+       1718013600000, "Edit"},
+      {"a1f0c3d2-0003-4c6e-9a10-2b3c4d5e6f03", "a1f0c3d2-0002-4c6e-9a10-2b3c4d5e6f02", 0x90,
+       1718190000000, "Edit"},
+  }};
+  static constexpr std::array<const char*, 1> kHeads = {kVersions.back().id};
+  return demo_projection(kHistoryDemoRecordId, kVersions, kHeads, "[]");
+}
+
+ConflictDemo conflict_demo() {
+  // 4 June 2024: written on the laptop, then edited on the laptop and on the tablet before
+  // either saw the other's change.
+  static constexpr std::array<DemoVersion, 3> kVersions = {{
+      {"b2e1d4c3-0001-4d7f-8b21-3c4d5e6f7a01", nullptr, 0x40, 1717495200000, "Create"},
+      {"b2e1d4c3-0002-4d7f-8b21-3c4d5e6f7a02", "b2e1d4c3-0001-4d7f-8b21-3c4d5e6f7a01", 0x40,
+       1717498800000, "Edit"},
+      {"b2e1d4c3-0003-4d7f-8b21-3c4d5e6f7a03", "b2e1d4c3-0001-4d7f-8b21-3c4d5e6f7a01", 0x90,
+       1717499400000, "Edit"},
+  }};
+  static constexpr std::array<const char*, 2> kHeads = {kVersions[1].id, kVersions[2].id};
+  const std::string conflicts =
+      fmt::format(R"([{{"id":"{}","record_id":"{}","versions":["{}","{}"],"status":"Open"}}])",
+                  kConflictDemoId, kConflictDemoRecordId, kVersions[1].id, kVersions[2].id);
+  return {demo_projection(kConflictDemoRecordId, kVersions, kHeads, conflicts), [] {
+            auto bytes = demo_bytes(content_seed(1), 7);
+            return std::string(bytes.begin(), bytes.end());
+          }()};
 }
 
 std::expected<void, std::string> set_attribute(const std::filesystem::path& path, const char* name,

@@ -52,6 +52,19 @@ inline constexpr std::string_view kHistoryDemoRecordId = "11111111-1111-4111-811
 /// Edit) by two devices of one person, one head and no conflicts.
 std::string history_demo_projection();
 
+/// The conflict demonstration's record and its one open conflict.
+inline constexpr std::string_view kConflictDemoRecordId = "22222222-2222-4222-8222-222222222222";
+inline constexpr std::string_view kConflictDemoId = "5c0f1c7e-8d2a-4b6e-9f10-3a4b5c6d7e8f";
+
+/// A text file edited on two devices at once: its "user.vask.history" value (three versions,
+/// two heads, one open conflict between them) and its "user.vask.content-hash" value (the
+/// laptop's edit, 32 raw bytes), so the file shows the conflict badge and offers resolutions.
+struct ConflictDemo {
+  std::string history;
+  std::string content_hash;
+};
+ConflictDemo conflict_demo();
+
 /// Sets one extended attribute on `path` without following a link.
 std::expected<void, std::string> set_attribute(const std::filesystem::path& path, const char* name,
                                                std::string_view value);

@@ -2,12 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "i18n/i18n.h"
 #include "main/demo_content.h"
+#include "model/file_entry.h"
 #include "thumbnail/category.h"
 
 namespace files {
@@ -175,8 +177,23 @@ Result status(const Frame& f) {
   return all_of({has_entries(f), status_shown(f)});
 }
 
+/// The notes edited on two devices at once are listed with the conflict's badge: "⚠" after
+/// the name on screen, the conflict in what assistive clients hear.
+Result conflict_badge(const Frame& f) {
+  const std::string_view name = demo::kConflictDemoFile;
+  const auto& entries = f.view.state().entries();
+  const auto entry = std::find_if(entries.begin(), entries.end(),
+                                  [&](const model::FileEntry& e) { return e.name == name; });
+  const AccessNode* item = find_role(f, AccessRole::ListItem, name);
+  return all_of({need(entry != entries.end() && model::has_open_conflict(*entry),
+                      "the notes have no open conflict"),
+                 need(item != nullptr && item->description.find(i18n::t(
+                                             "files-a11y-version-conflict")) != std::string::npos,
+                      "the notes are not listed as in conflict")});
+}
+
 Result sync(const Frame& f) {
-  return all_of({in_demo(f, demo::DemoFolder::Sync), has_entries(f)});
+  return all_of({in_demo(f, demo::DemoFolder::Sync), has_entries(f), conflict_badge(f)});
 }
 
 Result thumbnails(const Frame& f) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -107,5 +108,14 @@ using Event = std::variant<PointerMove, PointerPress, PointerRelease, PointerLea
                            KeyRelease, TextCommit, Preedit>;
 
 enum class EventResult { Ignored, Handled };
+
+/// Where a pointer event happened; none for keys, text and the pointer leaving.
+inline std::optional<Point> pointer_position(const Event& event) {
+  if (const auto* move = std::get_if<PointerMove>(&event)) return move->position;
+  if (const auto* press = std::get_if<PointerPress>(&event)) return press->position;
+  if (const auto* release = std::get_if<PointerRelease>(&event)) return release->position;
+  if (const auto* wheel = std::get_if<Wheel>(&event)) return wheel->position;
+  return std::nullopt;
+}
 
 }  // namespace vask_ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "vask_ui/canvas.h"
@@ -41,7 +42,9 @@ enum class Icon {
   ViewGrid,
   ChevronRight,
   Star,
+  Search,
 };
+inline constexpr Icon kLastIcon = Icon::Search;
 
 /// The icon for an item: folders by their well-known names don't matter here (the places
 /// sidebar chooses those); files by their extension.
@@ -50,6 +53,8 @@ Icon icon_for_path(const std::filesystem::path& path, bool is_dir);
 Icon icon_for_name(std::string_view file_name, bool is_dir);
 /// A stable kebab-case name of the icon ("folder", "file-pdf"), for clients that draw their own.
 std::string_view icon_name(Icon icon);
+/// The icon with that name; none for a name no icon has.
+std::optional<Icon> icon_named(std::string_view name);
 
 /// A file name's extension with its dot, as std::filesystem::path::extension() reads it: empty
 /// for "", ".", "..", a name without a dot and a name whose only dot is its first character.

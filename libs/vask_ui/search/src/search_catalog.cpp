@@ -96,7 +96,7 @@ void SearchCatalog::remove_locked(Slot slot) {
 
 bool SearchCatalog::remove(std::string_view id) {
   std::unique_lock guard(lock_);
-  auto found = by_id_.find(std::string(id));
+  auto found = by_id_.find(id);
   if (found == by_id_.end()) return false;
   remove_locked(found->second);
   ++generation_;
@@ -107,9 +107,9 @@ std::size_t SearchCatalog::remove_others(std::string_view prefix,
                                          std::span<const std::string> keep) {
   std::unique_lock guard(lock_);
   std::vector<Slot> gone;
-  for (const auto& [id, slot] : by_id_) {
-    if (id.starts_with(prefix) && !std::binary_search(keep.begin(), keep.end(), id))
-      gone.push_back(slot);
+  for (auto it = by_id_.lower_bound(prefix); it != by_id_.end() && it->first.starts_with(prefix);
+       ++it) {
+    if (!std::binary_search(keep.begin(), keep.end(), it->first)) gone.push_back(it->second);
   }
   for (Slot slot : gone)
     remove_locked(slot);
@@ -124,7 +124,7 @@ SearchStats SearchCatalog::stats() const {
 
 std::optional<SearchItem> SearchCatalog::find(std::string_view id) const {
   std::shared_lock guard(lock_);
-  auto found = by_id_.find(std::string(id));
+  auto found = by_id_.find(id);
   if (found == by_id_.end()) return std::nullopt;
   return entries_[found->second].item;
 }

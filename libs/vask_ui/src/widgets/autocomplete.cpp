@@ -20,6 +20,27 @@ std::string lower(std::string_view s) {
   return out;
 }
 
+/// One row of the popup: icon, label and, in what room is left, the dimmer detail.
+void draw_row(Canvas& canvas, const Suggestion& s, Rect row, const Theme& t) {
+  TextStyle style{t.font_size};
+  float x = row.x0 + 8;
+  if (s.icon) {
+    icons::draw_icon(canvas, *s.icon, Rect::from_xywh(x, row.center().y - 8, 16, 16), t.icon, 1.5f);
+    x += 24;
+  }
+  const float right = row.x1 - 8;
+  // The label keeps at least two thirds of the room when there is a detail to show.
+  const float label_room = s.detail.empty() ? right - x : (right - x) * 2 / 3;
+  std::string label = elide_middle(s.label, style, label_room);
+  auto& text = TextRenderer::shared();
+  text.draw_text_in(canvas, label, style, Rect{x, row.y0, right, row.y1}, t.text);
+  if (s.detail.empty()) return;
+  x += text.measure(label, style).width + 12;
+  std::string detail = elide_middle(s.detail, style, right - x);
+  if (!detail.empty())
+    text.draw_text_in(canvas, detail, style, Rect{x, row.y0, right, row.y1}, t.text_secondary);
+}
+
 }  // namespace
 
 Autocomplete::Autocomplete() = default;
@@ -41,6 +62,7 @@ void Autocomplete::close() {
   highlighted_.reset();
   pressed_row_.reset();
   outcome_.reset();
+  chosen_.reset();
   first_row_ = 0;
   mark_dirty();
 }
@@ -50,7 +72,15 @@ std::optional<AutocompleteOutcome> Autocomplete::take_outcome() {
 }
 
 void Autocomplete::refresh() {
-  suggestions_ = source_ ? source_(input_.text()) : std::vector<Suggestion>{};
+  show(source_ ? source_(input_.text()) : std::vector<Suggestion>{});
+}
+
+void Autocomplete::show_suggestions(std::vector<Suggestion> suggestions) {
+  if (focused_) show(std::move(suggestions));
+}
+
+void Autocomplete::show(std::vector<Suggestion> suggestions) {
+  suggestions_ = std::move(suggestions);
   popup_open_ = !suggestions_.empty();
   highlighted_.reset();
   first_row_ = 0;
@@ -71,7 +101,8 @@ void Autocomplete::highlight(std::optional<std::size_t> row) {
   mark_dirty();
 }
 
-void Autocomplete::submit(std::string text) {
+void Autocomplete::submit(std::string text, std::optional<std::size_t> row) {
+  chosen_ = row;
   popup_open_ = false;
   highlighted_.reset();
   outcome_ = AutocompleteOutcome{AutocompleteOutcome::Kind::Submitted, std::move(text)};
@@ -140,9 +171,9 @@ EventResult Autocomplete::handle_key(const KeyPress& key) {
       if (popup_open_ && highlighted_) {
         std::string value = suggestions_[*highlighted_].value;
         input_.set_text(value);
-        submit(std::move(value));
+        submit(std::move(value), highlighted_);
       } else {
-        submit(input_.text());
+        submit(input_.text(), std::nullopt);
       }
       return EventResult::Handled;
     case Key::Escape:
@@ -195,7 +226,7 @@ EventResult Autocomplete::handle_event(const Event& event) {
       if (row_at(release->position) == pressed) {
         std::string value = suggestions_[*pressed].value;
         input_.set_text(value);
-        submit(std::move(value));
+        submit(std::move(value), pressed);
       }
       return EventResult::Handled;
     }
@@ -267,7 +298,6 @@ void Autocomplete::draw_overlay(Canvas& canvas) {
   const Theme& t = theme();
   surface::draw_panel(canvas, popup, chrome::shell::panel_shadow(t));
   canvas.push_clip(popup);
-  TextStyle style{t.font_size};
   std::size_t rows = visible_rows();
   for (std::size_t i = 0; i < rows && first_row_ + i < suggestions_.size(); ++i) {
     std::size_t index = first_row_ + i;
@@ -276,15 +306,7 @@ void Autocomplete::draw_overlay(Canvas& canvas) {
         Rect::from_xywh(popup.x0 + kPad, popup.y0 + kPad + static_cast<float>(i) * kRowHeight,
                         popup.width() - 2 * kPad, kRowHeight);
     if (highlighted_ == index) canvas.fill_rounded_rect(row, t.corner_radius - 3, t.selection);
-    float x = row.x0 + 8;
-    if (s.icon) {
-      icons::draw_icon(canvas, *s.icon, Rect::from_xywh(x, row.center().y - 8, 16, 16), t.icon,
-                       1.5f);
-      x += 24;
-    }
-    std::string label = elide_middle(s.label, style, row.x1 - 8 - x);
-    TextRenderer::shared().draw_text_in(canvas, label, style, Rect{x, row.y0, row.x1 - 8, row.y1},
-                                        t.text);
+    draw_row(canvas, s, row, t);
   }
   if (suggestions_.size() > rows) {
     // A thin position marker, so people see that the list goes on.
@@ -318,6 +340,7 @@ AccessNode Autocomplete::accessibility() const {
       AccessNode item;
       item.role = AccessRole::ListItem;
       item.name = suggestions_[i].label;
+      item.description = suggestions_[i].detail;
       item.states.selected = highlighted_ == i;
       item.position_in_set = static_cast<int>(i) + 1;
       item.set_size = static_cast<int>(suggestions_.size());

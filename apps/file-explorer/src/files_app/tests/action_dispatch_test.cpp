@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "collab_types/history_projection.h"
 #include "support/overloaded.h"
 
 namespace files::app::dispatch {
@@ -55,6 +56,12 @@ std::string describe(const Decision& decision) {
             return "account " + c.account_id + (c.sign_in ? " sign-in" : "");
           },
           [](const RevealRecord& c) { return "reveal " + c.record_id.to_string(); },
+          [](const ResolveConflictOf& c) {
+            return "resolve " + std::to_string(c.entry) + " " +
+                   c.conflict.to_string().substr(0, 8) + " " +
+                   std::string(collab_types::to_json_name(c.strategy)) + " " +
+                   c.version.to_string().substr(0, 8);
+          },
       },
       decision);
 }
@@ -278,6 +285,102 @@ TEST_F(Dispatch, OneTimeLinksAreForRecordsWhereSharingIsOffered) {
     f.sharing_available = [&](const std::filesystem::path&) { return c.offered; };
     ActionRequest request{"files.share-link", c.kind, c.payload, {}, {1}};
     EXPECT_EQ(describe(accept(request, f)), c.expected) << c.payload << " " << c.offered;
+  }
+}
+
+/// 32 bytes of `b` as the JSON array keys and digests are written as.
+std::string bytes_json(int b) {
+  std::string out = "[";
+  for (int i = 0; i < 32; ++i)
+    out += (i > 0 ? "," : "") + std::to_string(b);
+  return out + "]";
+}
+
+const std::string kRecord = "11111111-1111-4111-8111-111111111111";
+const std::string kConflict = "123e4567-e89b-12d3-a456-426614174000";
+const std::string kOurs = "aaaaaaaa-0000-4000-8000-000000000001";
+const std::string kTheirs = "bbbbbbbb-0000-4000-8000-000000000002";
+
+/// A version of the conflict's record whose content hash is 32 bytes of `hash`.
+std::string version_json(const std::string& id, int hash) {
+  return "{\"id\":\"" + id + "\",\"record_id\":\"" + kRecord +
+         "\",\"parents\":[],\"actor\":{\"person\":" + bytes_json(3) +
+         ",\"device\":" + bytes_json(hash + 4) +
+         "},\"timestamp_ms\":1,\"content_hash\":" + bytes_json(hash) +
+         ",\"metadata_hash\":" + bytes_json(9) + ",\"provenance\":\"Edit\"}";
+}
+
+/// A history of ours (content 1) and theirs (content 2), both heads of one conflict with this
+/// status.
+std::optional<collab_types::HistoryProjection> conflict_history(const std::string& status) {
+  const std::string resolution =
+      status == "Open" ? ""
+                       : ",\"resolution\":{\"strategy\":\"KeepCurrent\",\"result\":\"" + kOurs +
+                             "\",\"actor\":{\"person\":" + bytes_json(3) +
+                             ",\"device\":" + bytes_json(5) + "},\"timestamp_ms\":2}";
+  return collab_types::parse_history_projection(
+      "{\"schema_version\":1,\"record_id\":\"" + kRecord +
+      "\",\"total_versions\":2,\"versions_truncated\":false,\"heads\":[\"" + kOurs + "\",\"" +
+      kTheirs + "\"],\"versions\":[" + version_json(kOurs, 1) + "," + version_json(kTheirs, 2) +
+      "],\"conflicts_truncated\":false,\"conflicts\":[{\"id\":\"" + kConflict +
+      "\",\"record_id\":\"" + kRecord + "\",\"versions\":[\"" + kOurs + "\",\"" + kTheirs +
+      "\"],\"status\":\"" + status + "\"" + resolution + "}]}");
+}
+
+// A resolution is accepted only as the file offers it right now: its open conflict, a strategy
+// of the menu and a version of that conflict.
+TEST_F(Dispatch, ResolutionsAreAcceptedOnlyAsTheFileOffersThem) {
+  model::FileEntry open = entries[0];
+  open.history = conflict_history("Open");
+  ASSERT_TRUE(open.history.has_value());
+  open.content_hash.emplace();
+  open.content_hash->fill(1);
+  model::FileEntry resolved = open;
+  resolved.history = conflict_history("Resolved");
+  ASSERT_TRUE(resolved.history.has_value());
+
+  auto payload = [&](const std::string& strategy, const std::string& v, const std::string& c) {
+    return array({kA, "\"" + c + "\"", "\"" + strategy + "\"", "\"" + v + "\""});
+  };
+  const std::string kGoneOffer = "refused: conflict resolution is no longer offered";
+  struct Case {
+    std::string payload;
+    const model::FileEntry* entry;
+    OperationKind kind;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {payload("KeepCurrent", kOurs, kConflict), &open, kEffect,
+       "resolve 0 123e4567 KeepCurrent aaaaaaaa"},
+      {payload("UseOther", kTheirs, kConflict), &open, kEffect,
+       "resolve 0 123e4567 UseOther bbbbbbbb"},
+      {payload("KeepBoth", kTheirs, kConflict), &open, kEffect,
+       "resolve 0 123e4567 KeepBoth bbbbbbbb"},
+      // Upper-case ids name the same conflict and version.
+      {payload("KeepBoth", "BBBBBBBB-0000-4000-8000-000000000002",
+               "123E4567-E89B-12D3-A456-426614174000"),
+       &open, kEffect, "resolve 0 123e4567 KeepBoth bbbbbbbb"},
+      // Merging is only applied after its review; keeping the current version names ours.
+      {payload("Merge", kTheirs, kConflict), &open, kEffect, kGoneOffer},
+      {payload("KeepCurrent", kTheirs, kConflict), &open, kEffect, kGoneOffer},
+      {payload("UseOther", kOurs, kConflict), &open, kEffect, kGoneOffer},
+      {payload("UseOther", kTheirs, kRecord), &open, kEffect, kGoneOffer},
+      {payload("UseOther", "not-a-uuid", kConflict), &open, kEffect, kGoneOffer},
+      {payload("UseOther", kTheirs, kConflict), &resolved, kEffect, kGoneOffer},
+      {payload("UseOther", kTheirs, kConflict), &entries[0], kEffect, kGoneOffer},
+      {array({kA, "\"" + kConflict + "\""}), &open, kEffect,
+       "refused: missing conflict resolution"},
+      {"[]", &open, kEffect, "refused: missing file resource"},
+      {array({kGone, "\"" + kConflict + "\"", "\"UseOther\"", "\"" + kTheirs + "\""}), &open,
+       kEffect, "refused: file entry is no longer visible"},
+      {payload("UseOther", kTheirs, kConflict), &open, kNavigate, "not handled"},
+  };
+  for (const Case& c : cases) {
+    std::vector<model::FileEntry> listed = {*c.entry, entries[1]};
+    CatalogFacts f = facts(Given::Plain);
+    f.entries = listed;
+    ActionRequest request{"files.resolve-conflict", c.kind, c.payload, {}, {1}};
+    EXPECT_EQ(describe(accept(request, f)), c.expected) << c.payload;
   }
 }
 

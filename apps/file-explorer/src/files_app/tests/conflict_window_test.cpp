@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "files_app/action_catalog.h"
+#include "files_app/action_dispatch.h"
 #include "files_app/file_explorer_widget.h"
 #include "files_app/menus.h"
 #include "history/conflict_resolution.h"
@@ -18,6 +20,8 @@
 
 namespace files::app {
 namespace {
+
+namespace va = vask_actions;
 
 constexpr const char* kConflictFile = "Notes/meeting-notes.txt";
 
@@ -50,6 +54,21 @@ class ConflictWindowTest : public ::testing::Test, protected WindowDriver {
     return out;
   }
   std::string notice() { return window->state().notice().value_or(""); }
+  /// The entry's resolutions in the semantic catalog, as a client finds them by lookup.
+  std::vector<va::ActionSpec> catalog_resolutions() {
+    std::vector<va::ActionSpec> out;
+    auto resource = window->lookup_action_resource(entry_resource_id(entry()));
+    if (!resource) return out;
+    for (const va::ActionSpec& action : resource->actions) {
+      if (action.target() == "files.resolve-conflict") out.push_back(action);
+    }
+    return out;
+  }
+  /// Sends an action as a client does, with its listed payload.
+  va::ActionOutcome send(const va::ActionSpec& action, std::uint64_t handle) {
+    return window->perform_action(
+        va::ActionRequest{action.target(), action.kind(), action.payload().text(), {}, {handle}});
+  }
 
   TempFolder config_dir;
   std::unique_ptr<workspace_sim::TestMount> ws;
@@ -158,6 +177,55 @@ TEST_F(ConflictWindowTest, APreflightThatArrivesAfterAnotherSheetOpenedIsDropped
   ASSERT_TRUE(window->sheet().has_value());
   EXPECT_EQ(window->sheet()->title, properties);
   EXPECT_FALSE(window->sheet()->action.has_value());
+}
+
+TEST_F(ConflictWindowTest, AutomationResolvesWhatTheMenuOffersAndIsToldWhenItIsDone) {
+  mount({"text-conflict"});
+  const auto menu = resolutions();
+  const auto actions = catalog_resolutions();
+  ASSERT_EQ(actions.size(), menu.size()) << "every resolution of the menu, no merge review";
+  for (std::size_t i = 0; i < actions.size(); ++i) {
+    EXPECT_EQ(actions[i].title(), menu[i].first);
+    EXPECT_EQ(actions[i].kind(), va::OperationKind::Effect);
+    EXPECT_TRUE(actions[i].is_background());
+  }
+  const va::ActionSpec use_other = actions[1];
+  EXPECT_EQ(send(use_other, 3), va::ActionOutcome{va::ActionPending{}});
+  EXPECT_EQ(notice(), i18n::t("files-applying-other"));
+  EXPECT_EQ(send(actions[0], 4),
+            va::ActionOutcome(va::ActionFailed{std::string(dispatch::kStillRunning), ""}));
+  EXPECT_FALSE(window->take_action_completion({3})) << "the filesystem has not answered yet";
+  window->settle_background();
+  EXPECT_EQ(window->take_action_completion({3}), va::Completion{va::ActionCompleted{}});
+  const auto published = model::read_history(ws->path(kConflictFile));
+  ASSERT_TRUE(published.has_value());
+  ASSERT_TRUE(published->conflicts.front().resolution.has_value());
+  EXPECT_EQ(published->conflicts.front().resolution->strategy,
+            collab_types::ConflictStrategy::UseOther);
+  // Resolved: nothing is offered, and the old offer is refused without writing anything.
+  EXPECT_TRUE(catalog_resolutions().empty());
+  EXPECT_EQ(send(use_other, 5),
+            va::ActionOutcome(va::ActionFailed{"conflict resolution is no longer offered", ""}));
+}
+
+TEST_F(ConflictWindowTest, ARefusedResolutionFailsTheActionThatStartedIt) {
+  mount({"text-conflict", "refuse-eacces"});
+  const auto actions = catalog_resolutions();
+  ASSERT_FALSE(actions.empty());
+  EXPECT_EQ(send(actions[0], 8), va::ActionOutcome{va::ActionPending{}});
+  window->settle_background();
+  const std::string refused =
+      i18n::t_args("files-conflict-resolve-failed", {{"error", std::strerror(EACCES)}});
+  EXPECT_EQ(notice(), refused);
+  const va::Completion failed = va::ActionFailed{refused, "files.history_failed"};
+  EXPECT_EQ(window->take_action_completion({8}), failed);
+  // A resolution from the menu answers no client: nothing is left waiting or stored.
+  (void)window->perform(resolutions().at(0).second);
+  window->settle_background();
+  EXPECT_EQ(notice(), refused);
+  EXPECT_FALSE(window->take_action_completion({8}));
+  EXPECT_EQ(send(actions[0], 9), va::ActionOutcome{va::ActionPending{}}) << "nothing is pending";
+  window->settle_background();
 }
 
 }  // namespace

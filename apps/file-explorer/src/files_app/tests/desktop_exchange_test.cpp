@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -40,13 +41,23 @@ class DesktopExchangeTest : public WindowTest {
                            offers.push_back(c);
                            foreign.reset();  // the window's offer replaces what was there
                          },
-                         [this] { return foreign; }});
+                         [this]() -> ForeignRead {
+                           // Another application's clipboard is always read on a worker.
+                           if (!foreign) return ForeignClipboard{};
+                           return [read = *foreign, gate = gate] {
+                             if (gate.valid()) gate.wait();
+                             return read;
+                           };
+                         }});
   }
   void primary_key(const char* letter) { key(Key::Character, Modifiers{.primary = true}, letter); }
   std::string notice() const { return window->state().notice().value_or(""); }
 
   std::vector<FileClipboard> offers;
-  std::optional<ForeignFiles> foreign;
+  /// What another application holds on the clipboard, if it holds anything.
+  std::optional<ForeignClipboard> foreign;
+  /// When set, the other application answers only once it is released.
+  std::shared_future<void> gate;
   TempFolder elsewhere;
 };
 
@@ -66,10 +77,12 @@ TEST_F(DesktopExchangeTest, CopyAndCutAreOfferedToOtherApplications) {
   EXPECT_TRUE(offers.back().cut);
 }
 
+/// What another application did with the clipboard after the window copied "mine.txt".
+enum class Elsewhere { Nothing, Files, NoFiles, NoAnswer };
+
 struct PasteCase {
   const char* what;
-  /// What another application put on the clipboard after the window copied "mine.txt".
-  bool foreign = false;
+  Elsewhere elsewhere;
   bool cut = false;
   std::size_t skipped = 0;
   bool with_photo = true;
@@ -78,13 +91,19 @@ struct PasteCase {
   bool photo_stays;
 };
 const PasteCase kPasteCases[] = {
-    {"another application's copy, one entry left out", true, false, 1, true, "photo.jpg",
-     "Pasted 1 item · 1 item skipped: not a file on this computer, or gone", true},
-    {"another application's cut", true, true, 0, true, "photo.jpg", "Pasted 1 item", false},
-    {"nothing but links of the web", true, false, 2, false, "",
+    {"another application's copy, one entry left out", Elsewhere::Files, false, 1, true,
+     "photo.jpg", "Pasted 1 item · 1 item skipped: not a file on this computer, or gone", true},
+    {"another application's cut", Elsewhere::Files, true, 0, true, "photo.jpg", "Pasted 1 item",
+     false},
+    {"nothing but links of the web", Elsewhere::Files, false, 2, false, "",
      "2 items skipped: not files on this computer, or gone", true},
-    {"no files from elsewhere: the window's own clipboard", false, false, 0, false, "mine 2.txt",
-     "Pasted 1 item", true},
+    {"no files from elsewhere: the window's own clipboard", Elsewhere::Nothing, false, 0, false,
+     "mine 2.txt", "Pasted 1 item", true},
+    {"another application holds text, not files: the window's own clipboard", Elsewhere::NoFiles,
+     false, 0, false, "mine 2.txt", "Pasted 1 item", true},
+    {"the application holding the clipboard never answers: nothing is pasted", Elsewhere::NoAnswer,
+     false, 0, false, "", "Nothing pasted: the application holding the clipboard did not answer",
+     true},
 };
 
 TEST_F(DesktopExchangeTest, PasteTakesFilesCopiedInAnotherApplication) {
@@ -96,11 +115,14 @@ TEST_F(DesktopExchangeTest, PasteTakesFilesCopiedInAnotherApplication) {
     open_with_fake_clipboard(here.path());
     click(at("mine.txt"));
     primary_key("c");
-    if (c.foreign) {
-      foreign = ForeignFiles{c.with_photo ? std::vector<fs::path>{photo} : std::vector<fs::path>{},
-                             c.skipped, c.cut};
+    if (c.elsewhere == Elsewhere::Files) {
+      foreign = ForeignClipboard{ForeignFiles{
+          c.with_photo ? std::vector<fs::path>{photo} : std::vector<fs::path>{}, c.skipped, c.cut}};
     }
+    if (c.elsewhere == Elsewhere::NoFiles) foreign = ForeignClipboard{};
+    if (c.elsewhere == Elsewhere::NoAnswer) foreign = ForeignClipboard{.no_answer = true};
     primary_key("v");
+    window->settle_background();
     EXPECT_EQ(notice(), c.notice);
     const std::string arrived = c.arrives;
     if (!arrived.empty()) {
@@ -113,6 +135,75 @@ TEST_F(DesktopExchangeTest, PasteTakesFilesCopiedInAnotherApplication) {
       // What was cut and moved is no longer offered to anyone.
       ASSERT_FALSE(offers.empty());
       EXPECT_TRUE(offers.back().paths.empty());
+    }
+  }
+}
+
+TEST_F(DesktopExchangeTest, TheWindowGoesOnWhileAnotherApplicationTakesItsTimeToAnswer) {
+  folder.file("a.txt");
+  folder.file("b.txt");
+  const fs::path photo = elsewhere.file("photo.jpg", "jpeg");
+  open_with_fake_clipboard(folder.path());
+  std::promise<void> answer;
+  gate = answer.get_future().share();
+  foreign = ForeignClipboard{ForeignFiles{{photo}, 0, false}};
+  primary_key("v");
+  EXPECT_EQ(notice(), "Reading the clipboard…");
+  // Keys still work meanwhile; a second Paste waits for the same answer.
+  primary_key("a");
+  EXPECT_EQ(window->state().selected_paths().size(), 2u);
+  primary_key("v");
+  EXPECT_EQ(notice(), "Reading the clipboard…");
+  answer.set_value();
+  window->settle_background();
+  EXPECT_EQ(notice(), "Pasted 1 item");
+  EXPECT_EQ(content_of(folder.path() / "photo.jpg"), "jpeg");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 3);
+}
+
+TEST_F(DesktopExchangeTest, ThePasteActionAnswersOnceTheClipboardIsRead) {
+  namespace va = vask_actions;
+  struct Case {
+    const char* what;
+    bool answers;
+    const char* completion;
+  };
+  const Case cases[] = {
+      {"the files arrive", true, ""},
+      {"the owner never answers", false, "the application holding the clipboard did not answer"},
+  };
+  std::uint64_t handle = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder here;
+    here.file("mine.txt", "mine");
+    const fs::path photo = elsewhere.file("photo.jpg", "jpeg");
+    open_with_fake_clipboard(here.path());
+    // The action asks only when the window's own clipboard holds something.
+    click(at("mine.txt"));
+    primary_key("c");
+    foreign = c.answers ? ForeignClipboard{ForeignFiles{{photo}, 0, false}}
+                        : ForeignClipboard{.no_answer = true};
+    const va::RequestHandle paste{handle++};
+    auto outcome = window->perform_action(
+        va::ActionRequest{"files.paste", OperationKind::Effect, "null", {}, paste});
+    EXPECT_TRUE(std::holds_alternative<va::ActionPending>(outcome));
+    // One action at a time while the clipboard is being read.
+    outcome = window->perform_action(
+        va::ActionRequest{"files.paste", OperationKind::Effect, "null", {}, {handle++}});
+    ASSERT_TRUE(std::holds_alternative<va::ActionFailed>(outcome));
+    EXPECT_EQ(std::get<va::ActionFailed>(outcome).text, "another file operation is still running");
+    window->settle_background();
+    auto completion = window->take_action_completion(paste);
+    ASSERT_TRUE(completion);
+    if (c.answers) {
+      EXPECT_TRUE(std::holds_alternative<va::ActionCompleted>(*completion));
+      EXPECT_EQ(content_of(here.path() / "photo.jpg"), "jpeg");
+    } else {
+      ASSERT_TRUE(std::holds_alternative<va::ActionFailed>(*completion));
+      EXPECT_EQ(std::get<va::ActionFailed>(*completion).text, c.completion);
+      EXPECT_FALSE(fs::exists(here.path() / "photo.jpg"));
+      EXPECT_FALSE(fs::exists(here.path() / "mine 2.txt"));
     }
   }
 }

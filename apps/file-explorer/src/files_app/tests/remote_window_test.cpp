@@ -231,8 +231,8 @@ TEST_P(RemoteWindow, CreatesRenamesDeletesAndDownloads) {
 TEST_P(RemoteWindow, PastingOrDroppingLocalFilesUploadsThem) {
   std::ofstream(local.path() / "a.txt") << "alpha";
   std::ofstream(local.path() / "b.txt") << "beta";
-  FileExplorerWidgetTestApi(*window).use_desktop_clipboard(
-      DesktopClipboard{[](const fileops::FileClipboard&) {}, [] { return std::nullopt; }});
+  FileExplorerWidgetTestApi(*window).use_desktop_clipboard(DesktopClipboard{
+      [](const fileops::FileClipboard&) {}, []() -> ForeignRead { return ForeignClipboard{}; }});
   run_and_settle(command::Refresh{});
   click(at("a.txt"));
   key(Key::Character, kPrimary, "c");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "collab_types/attribute_names.h"
+#include "i18n/i18n.h"
 #include "window_fixture.h"
 
 namespace files::app {
@@ -196,6 +197,149 @@ TEST_F(SearchWindowTest, PagingAcrossAChangeAsksForARefresh) {
   auto stale = window->search_page("photo", *again->next_cursor);
   ASSERT_FALSE(stale);
   EXPECT_EQ(stale.error(), kSearchNeedsRefresh);
+}
+
+}  // namespace
+}  // namespace files::app
+
+namespace files::app {
+namespace {
+
+/// The search field, driven with keys as the window receives them.
+class SearchFieldTest : public SearchWindowTest {
+ protected:
+  void SetUp() override {
+    SearchWindowTest::SetUp();
+    if (IsSkipped()) return;
+    touch("Reports/Müller Quarterly.pdf");
+    touch("Reports/budget.ods");
+    write_index({{1, "/Reports/Müller Quarterly.pdf"}, {2, "/Reports/budget.ods"}}, 'a');
+    open();
+  }
+  /// A key press per character, then the committed text, as the host delivers typing.
+  void type_text(const std::string& text) {
+    for (char c : text) {
+      window->handle_event(vask_ui::KeyPress{Key::Character, std::string(1, c), {}});
+      window->handle_event(vask_ui::TextCommit{std::string(1, c)});
+    }
+    render();
+  }
+  void open_field() { key(Key::Character, kPrimary, "f"); }
+  const SearchFieldController& field() const { return window->search_field(); }
+  std::vector<std::string> rows() const {
+    std::vector<std::string> out;
+    for (const auto& row : field().field().suggestions())
+      out.push_back(row.label);
+    return out;
+  }
+};
+
+TEST_F(SearchFieldTest, TypingAsksTheCatalogOnAWorkerAndEnterReveals) {
+  open_field();
+  ASSERT_TRUE(field().is_open());
+  const auto a11y = window->accessibility();
+  ASSERT_FALSE(a11y.children.empty());
+  EXPECT_EQ(a11y.children.back().role, vask_ui::AccessRole::ComboBox);
+  EXPECT_EQ(a11y.children.back().name, i18n::t("files-search-field"));
+
+  type_text("muller");
+  // Keys go to the field, not to the file list's type-ahead or keyboard table.
+  EXPECT_EQ(field().field().input().text(), "muller");
+  EXPECT_TRUE(window->state().selection().selected().empty());
+  // Nothing is shown until the worker's answer is taken by a background poll.
+  EXPECT_TRUE(rows().empty());
+  settle();
+  ASSERT_EQ(rows(), std::vector<std::string>{"Müller Quarterly.pdf"});
+  EXPECT_EQ(field().field().suggestions()[0].detail,
+            (root_ / "Reports").string() + " · record " + record_id(1).to_string());
+
+  key(Key::Enter);  // no row highlighted: the best result
+  EXPECT_FALSE(field().is_open());
+  EXPECT_EQ(window->state().current_folder(), root_ / "Reports");
+  EXPECT_EQ(selected_name(), "Müller Quarterly.pdf");
+}
+
+TEST_F(SearchFieldTest, OnlyTheAnswerToTheTextOnShowIsShown) {
+  open_field();
+  type_text("bu");
+  settle();
+  ASSERT_EQ(rows(), std::vector<std::string>{"budget.ods"});
+  type_text("dx");
+  // The answer to "bu" is on show; the one to "budx" is not taken yet.
+  EXPECT_EQ(field().shown().text, "bu");
+  settle();
+  EXPECT_EQ(field().shown().text, "budx");
+  EXPECT_TRUE(rows().empty());
+  EXPECT_FALSE(field().field().is_popup_open());
+  key(Key::Enter);  // nothing to choose: the field stays
+  EXPECT_TRUE(field().is_open());
+
+  // Letters typed while a query runs are asked once it ends; the last text wins.
+  key(Key::Character, kPrimary, "a");  // the field's own select-all, not the list's
+  type_text("mul");
+  settle();
+  EXPECT_EQ(field().shown().text, "mul");
+  EXPECT_EQ(rows(), std::vector<std::string>{"Müller Quarterly.pdf"});
+}
+
+TEST_F(SearchFieldTest, EscapeOrAPressElsewhereCloses) {
+  open_field();
+  type_text("budget");
+  settle();
+  ASSERT_EQ(rows(), std::vector<std::string>{"budget.ods"});
+  key(Key::Escape);
+  EXPECT_FALSE(field().is_open());
+  EXPECT_EQ(window->state().current_folder(), root_);
+
+  // Opening again keeps the text, selected, so typing replaces it.
+  open_field();
+  EXPECT_EQ(field().field().input().selected_text(), "budget");
+  settle();
+  ASSERT_EQ(rows(), std::vector<std::string>{"budget.ods"});
+  key(Key::Down);
+  key(Key::Enter);
+  EXPECT_EQ(window->state().current_folder(), root_ / "Reports");
+  EXPECT_EQ(selected_name(), "budget.ods");
+
+  open_field();
+  click(at("budget.ods"));  // the press closes the field and still selects
+  EXPECT_FALSE(field().is_open());
+  EXPECT_EQ(selected_name(), "budget.ods");
+}
+
+}  // namespace
+}  // namespace files::app
+
+namespace files::app {
+namespace {
+
+TEST_F(SearchFieldTest, RemoteAccountsAreFoundByNameAndProviderAndComeAndGo) {
+  remote::RemoteAccount account;
+  account.id = "team-cloud";
+  account.label = "Team files";
+  account.provider = remote::Provider::Nextcloud;
+  window->use_remote_accounts({account});
+  render();
+
+  auto page = window->search_page("nextcloud", {});
+  ASSERT_TRUE(page && page->items.size() == 1);
+  EXPECT_EQ(page->items[0].title, "Team files");
+  EXPECT_EQ(page->items[0].subtitle, "Nextcloud");
+  EXPECT_EQ(page->items[0].action.action, "files.remote-account");
+
+  // Chosen in the field, it shows the account's details, as its address does for a client.
+  open_field();
+  type_text("team");
+  settle();
+  ASSERT_EQ(rows(), std::vector<std::string>{"Team files"});
+  key(Key::Enter);
+  ASSERT_TRUE(window->sheet().has_value());
+  EXPECT_EQ(window->sheet()->summary, "Team files");
+  key(Key::Escape);
+
+  window->use_remote_accounts({});
+  render();
+  EXPECT_TRUE(titles("nextcloud").empty());
 }
 
 }  // namespace

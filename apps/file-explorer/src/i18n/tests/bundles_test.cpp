@@ -74,7 +74,7 @@ TEST(Bundles, DefineTheSameIdsInTheSameSections) {
       {"Keyboard shortcuts", 13},
       {"Availability actions and status", 37},
       {"Properties and availability sheet", 25},
-      {"Sharing", 56},
+      {"Sharing", 57},
       {"History and conflict resolution", 92},
       {"Accessible collaborative state", 15},
       {"Service and received-share errors/status", 40},
@@ -85,7 +85,7 @@ TEST(Bundles, DefineTheSameIdsInTheSameSections) {
       {"Context, view and sort menus", 31},
       {"Archives", 12},
       {"File-operation validation", 58},
-      {"Exchanging files with other applications", 4},
+      {"Exchanging files with other applications", 6},
   };
   std::vector<std::pair<std::string, std::size_t>> actual;
   for (const Message& message : english().messages) {

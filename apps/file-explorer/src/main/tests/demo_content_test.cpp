@@ -13,6 +13,7 @@
 #include <regex>
 #include <sstream>
 
+#include "history/conflict_resolution.h"
 #include "main/demo_files.h"
 #include "model/collab_state.h"
 #include "temp_folder.h"
@@ -123,6 +124,22 @@ TEST_F(DemoContent, SyncValuesReadBackThroughTheModel) {
     EXPECT_EQ(collab.sync, state);
   }
   EXPECT_EQ(seen.size(), 3u) << "every sync state appears";
+}
+
+TEST_F(DemoContent, SyncNotesAreInConflictAndOfferTheirResolutions) {
+  fs::path notes = create(DemoFolder::Sync) / kConflictDemoFile;
+  auto collab = model::read_collab_state(notes, model::InWorkspace::Yes, model::ItemKind::File);
+  ASSERT_TRUE(collab.history.has_value()) << attribute(notes, model::kHistoryAttribute);
+  ASSERT_TRUE(collab.content_hash.has_value());
+  EXPECT_TRUE(model::has_open_conflict(collab));
+  // The file's content is exactly one side of the conflict, so the menu offers to keep it or
+  // to take the other side.
+  auto offers = history::conflict_offers(*collab.history, *collab.content_hash);
+  ASSERT_EQ(offers.size(), 1u);
+  EXPECT_EQ(offers[0].conflict.to_string(), kConflictDemoId);
+  EXPECT_EQ(offers[0].current.to_string(), collab.history->heads.front());
+  ASSERT_EQ(offers[0].others.size(), 1u);
+  EXPECT_EQ(offers[0].others[0].id.to_string(), collab.history->heads.back());
 }
 
 TEST_F(DemoContent, HistoryProjectionPassesTheStrictReader) {

@@ -14,6 +14,9 @@ struct Suggestion {
   std::string label;  ///< what the popup row shows
   std::string value;  ///< what choosing it puts in the field
   std::optional<icons::Icon> icon;
+  /// A second, dimmer text after the label (where a result comes from); also its description
+  /// for assistive clients.
+  std::string detail;
 };
 
 /// Answers the suggestions for the field's current text (called after every edit).
@@ -54,6 +57,13 @@ class Autocomplete final : public WidgetBase {
   std::optional<std::size_t> highlighted() const { return highlighted_; }
   /// What ended the edit, once.
   std::optional<AutocompleteOutcome> take_outcome();
+  /// The suggestion the last submission took (Enter on a highlighted row, or a row chosen with
+  /// the pointer); none when the typed text was submitted.
+  std::optional<std::size_t> chosen() const { return chosen_; }
+  /// Replaces the suggestions for the text being edited, for a source that answers later (on a
+  /// worker): the popup opens when there are any and the highlight returns to the typed text.
+  /// Ignored while the field is not focused.
+  void show_suggestions(std::vector<Suggestion> suggestions);
   void set_max_visible_rows(std::size_t rows) { max_rows_ = std::max<std::size_t>(1, rows); }
 
   Rect popup_rect() const;
@@ -75,8 +85,9 @@ class Autocomplete final : public WidgetBase {
  private:
   void on_sync(const FrameContext& frame) override;
   void refresh();
+  void show(std::vector<Suggestion> suggestions);
   void highlight(std::optional<std::size_t> row);
-  void submit(std::string text);
+  void submit(std::string text, std::optional<std::size_t> row);
   bool complete();
   std::size_t visible_rows() const;
   EventResult handle_key(const KeyPress& key);
@@ -88,6 +99,7 @@ class Autocomplete final : public WidgetBase {
   std::optional<std::size_t> highlighted_;
   std::optional<std::size_t> pressed_row_;
   std::optional<AutocompleteOutcome> outcome_;
+  std::optional<std::size_t> chosen_;
   std::size_t first_row_ = 0;
   std::size_t max_rows_ = 8;
   bool popup_open_ = false;
