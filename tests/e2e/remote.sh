@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A remote account in the real window under Xvfb, against a real WebDAV server (Apache or nginx)
 # on loopback with the credential in the desktop keyring: the account is chosen in the sidebar,
-# then a folder is created, a file renamed and downloaded, and the folder deleted, all with the
-# pointer and the keyboard. Every step is checked on the server's disk. Run under
-# tests/support/with_keyring.sh; exits 77 (skipped) where the server cannot start.
+# then a folder is created, opened and left through the path bar's crumbs, a file renamed and
+# downloaded, and the folder deleted, all with the pointer and the keyboard. Every step is checked
+# on the server's disk. Run under tests/support/with_keyring.sh; exits 77 (skipped) where the
+# server cannot start.
 #
 #   remote.sh PROGRAM FILES-CTL DAV-TEST-SERVER apache|nginx
 source "$(dirname "$0")/lib.sh"
@@ -75,6 +76,15 @@ click_on "New Folder" button
 type_name "Reports"
 on_server "the folder is created" test -d "$root/Reports"
 e2e_centre "Reports" list_item >/dev/null || fail "the new folder is not listed"
+
+# The path bar shows where in the account the view is, and its crumbs browse the account.
+click_on "Reports" list_item
+xdotool key --window "$E2E_WINDOW" Return
+e2e_centre "Reports" button >/dev/null || fail "the path bar does not show the remote folder"
+if [ -n "${FILES_E2E_SHOTS:-}" ]; then e2e_screenshot "$FILES_E2E_SHOTS/remote-folder-$flavour.png"; fi
+click_on "Team files" link
+e2e_centre "notes.txt" list_item >/dev/null || fail "the account's crumb does not open its root"
+echo "ok: the path bar shows the remote folder and browses the account"
 
 click_on "notes.txt" list_item
 click_on "Rename" button

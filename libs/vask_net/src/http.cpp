@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,9 @@ struct Transfer {
   std::uint64_t received = 0;
   bool too_large = false;
   bool sink_refused = false;
+  /// The body file being sent, and whether reading it failed.
+  std::FILE* source = nullptr;
+  bool source_failed = false;
   /// Decided at the first piece, once the status is known: only a success's body goes to the
   /// sink, so a redirect's or an error's text never lands in a download.
   std::optional<bool> to_sink;
@@ -58,11 +62,45 @@ std::size_t write_piece(char* data, std::size_t size, std::size_t count, void* u
   return bytes;
 }
 
+std::size_t read_piece(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const std::size_t read = std::fread(data, 1, size * count, t->source);
+  if (read == 0 && std::ferror(t->source) != 0) {
+    t->source_failed = true;
+    return CURL_READFUNC_ABORT;
+  }
+  return read;
+}
+
+int sent_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
+  auto* t = static_cast<Transfer*>(user);
+  t->request->on_sent(static_cast<std::uint64_t>(sent));
+  return 0;
+}
+
+using File = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
+
+/// Sends the request's body file: streamed from disk, its size announced up front.
+std::expected<File, Error> attach_body_file(CURL* e, Transfer& transfer) {
+  const std::filesystem::path& path = *transfer.request->body_file;
+  File file(std::fopen(path.c_str(), "rbe"), std::fclose);
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!file || ec) return fail(ErrorKind::Source, "cannot read " + path.string());
+  transfer.source = file.get();
+  curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+  curl_easy_setopt(e, CURLOPT_READFUNCTION, read_piece);
+  curl_easy_setopt(e, CURLOPT_READDATA, &transfer);
+  return file;
+}
+
 bool is_redirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 ErrorKind kind_of(CURLcode code, const Transfer& t) {
+  if (t.source_failed) return ErrorKind::Source;
   switch (code) {
     case CURLE_WRITE_ERROR:
       if (t.too_large) return ErrorKind::TooLarge;
@@ -141,9 +179,20 @@ std::expected<Response, Error> BlockingClient::send_once(const Request& request,
   set_security(e, options_);
   curl_easy_setopt(e, CURLOPT_USERAGENT, options_.user_agent.c_str());
   if (request.method != "GET") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-  if (!request.body.empty()) {
+  Transfer transfer{.easy = e, .request = &request};
+  File body_file(nullptr, std::fclose);
+  if (request.body_file) {
+    auto attached = attach_body_file(e, transfer);
+    if (!attached) return std::unexpected(attached.error());
+    body_file = std::move(*attached);
+  } else if (!request.body.empty()) {
     curl_easy_setopt(e, CURLOPT_POSTFIELDS, request.body.data());
     curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+  }
+  if (request.on_sent) {
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, sent_progress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &transfer);
   }
   HeaderList headers = header_list(request);
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
@@ -155,7 +204,6 @@ std::expected<Response, Error> BlockingClient::send_once(const Request& request,
     curl_easy_setopt(e, CURLOPT_PASSWORD, password.c_str());
   }
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.body_limit));
-  Transfer transfer{.easy = e, .request = &request};
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, write_piece);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
   const CURLcode code = curl_easy_perform(e);
@@ -193,6 +241,7 @@ std::expected<Response, Error> BlockingClient::send(const Request& request) cons
     if (response->status == 303) {
       current.method = "GET";
       current.body.clear();
+      current.body_file.reset();
     }
     target = std::move(next);
   }

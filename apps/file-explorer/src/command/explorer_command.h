@@ -462,6 +462,18 @@ struct RevealRecord {
   collab_types::Uuid record_id;
 };
 
+// Uploads into the remote view.
+/// Primary+V in the remote view: the files on the clipboard (this window's or the desktop's) go
+/// up into the remote folder on view.
+struct PasteIntoRemote {
+  static constexpr std::string_view kName = "PasteIntoRemote";
+};
+/// Sends local files into the remote folder on view (pasted or dropped there).
+struct UploadToRemote {
+  static constexpr std::string_view kName = "UploadToRemote";
+  std::vector<std::filesystem::path> paths;
+};
+
 // The search field and type-ahead select.
 struct OpenSearch {
   static constexpr std::string_view kName = "OpenSearch";
@@ -497,7 +509,8 @@ using ExplorerCommand = std::variant<
     RestorePreviousVersion, CloseVersionHistory, RunHistoryRestore, ResolveConflict, ReviewMerge,
     ShareWith, CopyShareLink, ShowSharing, RevokeGrant, BrowseRemote, CreateRemoteFolder,
     RenameRemoteEntry, ConfirmRemoteDelete, DeleteRemoteEntry, DownloadRemoteEntry,
-    ShowRemoteAccount, RevealRecord, OpenSearch, CloseSearch, ChooseSearchResult, TypeAhead>;
+    ShowRemoteAccount, RevealRecord, PasteIntoRemote, UploadToRemote, OpenSearch, CloseSearch,
+    ChooseSearchResult, TypeAhead>;
 
 /// Whether a command is refused in a read-only archive view.
 template <class Command>

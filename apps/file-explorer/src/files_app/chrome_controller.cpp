@@ -19,7 +19,7 @@ ChromeController::ChromeController(ExplorerState& state, places::PlacesStateHand
       content_(content),
       shell_(shell) {}
 
-void ChromeController::push_toolbar_state() {
+void ChromeController::push_toolbar_state(std::optional<path_bar::RemoteTrail> remote) {
   const std::filesystem::path& current = state_.current_folder();
   if (current != toolbar_folder_) {
     // Finding the archive looks at every ancestor on disk: once per folder is enough.
@@ -36,6 +36,7 @@ void ChromeController::push_toolbar_state() {
   s.current_folder = current;
   s.home = config_.user_home;
   s.workspace_roots = config_.workspace_roots;
+  s.remote = std::move(remote);
   toolbar_.update(s);
 }
 

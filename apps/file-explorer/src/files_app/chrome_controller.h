@@ -36,8 +36,9 @@ class ChromeController {
   Outcome handle(const command::MoveFavourite& c);
   Outcome handle(const command::EditLocation&);
 
-  /// The toolbar's buttons and trail follow the folder on view and the history.
-  void push_toolbar_state();
+  /// The toolbar's buttons and trail follow the folder on view and the history, or the remote
+  /// folder that stands in for it.
+  void push_toolbar_state(std::optional<path_bar::RemoteTrail> remote = std::nullopt);
   /// While the path bar is being edited its completion list hangs over the file view: pointer
   /// events there go to it first, and a press elsewhere ends the edit. Nullopt: route on.
   std::optional<vask_ui::EventResult> route_location_edit(const vask_ui::Event& event);

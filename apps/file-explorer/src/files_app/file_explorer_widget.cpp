@@ -266,7 +266,7 @@ vask_ui::LayoutNode FileExplorerWidget::build_layout(vask_ui::Size available) {
 void FileExplorerWidget::apply_layout(const vask_ui::LayoutResult& layout) {
   root_ = layout.rect(0);
   rebuild_view();
-  chrome_.push_toolbar_state();
+  chrome_.push_toolbar_state(remote_.trail());
   if (laid_out_panel_ != shown_panel_ || laid_out_remote_ != remote_.showing()) {
     build_content_column();
   }

@@ -42,14 +42,31 @@ std::optional<fileops::PasteReport> FileOpsController::paste_into(
 }
 
 std::optional<ForeignClipboard> FileOpsController::read_desktop(
-    std::optional<va::RequestHandle> action) {
+    std::optional<va::RequestHandle> action, bool into_remote) {
   ForeignRead read = desktop_.read_foreign();
   if (auto* now = std::get_if<ForeignClipboard>(&read)) return std::move(*now);
   // The action answers once the read is done; meanwhile the action entry takes no other.
   if (action) (void)completions_.begin(*action);
-  waiting_ = WaitingPaste{state_.current_folder(), action};
+  waiting_ = WaitingPaste{state_.current_folder(), action, into_remote};
   reading_.start(std::get<1>(std::move(read)));
   return std::nullopt;
+}
+
+std::size_t FileOpsController::adopt_files(ForeignClipboard& read) {
+  // The window's own clipboard holds unless another application copied files since.
+  if (!read.files) return 0;
+  clipboard_ = fileops::FileClipboard{std::move(read.files->paths), read.files->cut};
+  return read.files->skipped;
+}
+
+Outcome FileOpsController::upload_read(ForeignClipboard read) {
+  if (read.no_answer) return Outcome::failed(i18n::t("files-clipboard-no-answer"));
+  const std::size_t skipped = adopt_files(read);
+  if (clipboard_.empty()) {
+    return skipped > 0 ? Outcome::said(fileops::with_skipped("", skipped)) : Outcome::none();
+  }
+  commands_->push(cmd::UploadToRemote{clipboard_.paths});
+  return Outcome::none();
 }
 
 std::pair<Outcome, va::Completion> FileOpsController::paste_read(
@@ -58,12 +75,7 @@ std::pair<Outcome, va::Completion> FileOpsController::paste_read(
     return {Outcome::failed(i18n::t("files-clipboard-no-answer")),
             va::ActionFailed{std::string(kNoAnswer), ""}};
   }
-  // The window's own clipboard holds unless another application copied files since.
-  std::size_t skipped = 0;
-  if (read.files) {
-    clipboard_ = fileops::FileClipboard{std::move(read.files->paths), read.files->cut};
-    skipped = read.files->skipped;
-  }
+  const std::size_t skipped = adopt_files(read);
   const auto report = paste_into(folder);
   auto answer = fileops::paste_action_result(report);
   return {paste_outcome(report, skipped),
@@ -93,11 +105,20 @@ std::optional<Outcome> FileOpsController::poll() {
   if (!read) return std::nullopt;
   const WaitingPaste paste = std::move(*waiting_);
   waiting_.reset();
+  if (paste.into_remote) return upload_read(std::move(*read));
   auto [outcome, completion] = paste_read(std::move(*read), paste.folder);
   if (!paste.action) return outcome;
   // An action's paste answers its client, not on the status line.
   (void)completions_.finish(std::move(completion));
   return Outcome::done();
+}
+
+Outcome FileOpsController::handle(const cmd::PasteIntoRemote&) {
+  // Read like a Paste into a local folder, then sent up instead of copied.
+  if (reading_.busy()) return Outcome::said(i18n::t("files-clipboard-reading"));
+  auto read = read_desktop(std::nullopt, /*into_remote=*/true);
+  if (!read) return Outcome::said(i18n::t("files-clipboard-reading"));
+  return upload_read(std::move(*read));
 }
 
 Outcome FileOpsController::handle(const cmd::DropItems& c) {

@@ -34,6 +34,9 @@ class FileOpsController {
   Outcome handle(const command::CopySelection&);
   Outcome handle(const command::CutSelection&);
   Outcome handle(const command::Paste&);
+  /// Hands the clipboard's files to the remote view as an upload; the clipboard stays as it is
+  /// (uploading copies, even what was cut).
+  Outcome handle(const command::PasteIntoRemote&);
   Outcome handle(const command::DropItems& c);
   Outcome handle(const command::NewFolder&);
   Outcome handle(const command::NewFromTemplate& c);
@@ -73,10 +76,18 @@ class FileOpsController {
   struct WaitingPaste {
     std::filesystem::path folder;
     std::optional<vask_actions::RequestHandle> action;
+    /// Pasted into the remote view: the files are sent up, not copied here.
+    bool into_remote = false;
   };
   /// Reads another application's clipboard for a Paste into the folder on view: what was read
   /// at once, or nullopt when the read went to a worker (`poll` finishes the Paste).
-  std::optional<ForeignClipboard> read_desktop(std::optional<vask_actions::RequestHandle> action);
+  std::optional<ForeignClipboard> read_desktop(std::optional<vask_actions::RequestHandle> action,
+                                               bool into_remote = false);
+  /// Makes the files another application's clipboard named, if it named any, the window's own
+  /// clipboard: how many of them were skipped.
+  std::size_t adopt_files(ForeignClipboard& read);
+  /// Sends the clipboard read for a Paste in the remote view up into the remote folder.
+  Outcome upload_read(ForeignClipboard read);
   /// Pastes into `folder` the files another application's clipboard held or, when it named
   /// none, the window's own clipboard: what the status line says, and the action's answer.
   std::pair<Outcome, vask_actions::Completion> paste_read(ForeignClipboard read,

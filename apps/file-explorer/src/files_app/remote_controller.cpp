@@ -1,5 +1,6 @@
 #include "files_app/remote_controller.h"
 
+#include "fileops/uri_list.h"
 #include "files_app/action_dispatch.h"
 #include "support/overloaded.h"
 #include "vask_actions/payload.h"
@@ -57,7 +58,16 @@ RemoteView RemoteController::view() const {
   if (const remote::RemoteAccount* account = remote::find_account(accounts_, shown_account_))
     view.account_label = account->label;
   if (phase_ == RemoteView::Phase::Listed && listing_) view.entries = listing_->entries;
+  if (upload_ && jobs_.busy()) view.progress = remote::upload_progress_text(*upload_);
   return view;
+}
+
+std::optional<path_bar::RemoteTrail> RemoteController::trail() const {
+  if (!showing_) return std::nullopt;
+  path_bar::RemoteTrail trail{.account_id = shown_account_, .folder = shown_folder_};
+  const remote::RemoteAccount* account = remote::find_account(accounts_, shown_account_);
+  trail.account_label = account != nullptr ? account->label : shown_account_;
+  return trail;
 }
 
 Outcome RemoteController::guarded(const std::vector<std::string>& words) {
@@ -106,6 +116,21 @@ Outcome RemoteController::handle(const command::ShowRemoteAccount& c) {
   return Outcome::show(remote_account_sheet(*account, c.sign_in));
 }
 
+Outcome RemoteController::handle(const command::UploadToRemote& c) {
+  if (!showing_ || phase_ != RemoteView::Phase::Listed) {
+    return Outcome::failed("Open a remote folder before uploading into it");
+  }
+  if (c.paths.empty()) return Outcome::none();
+  if (completions_.pending()) return Outcome::failed(std::string(dispatch::kStillRunning));
+  if (jobs_.busy()) return Outcome::failed(std::string(kRemoteRunning));
+  // The account passes the same checks as any other operation on it.
+  auto request = remote_guard(facts(), {"browse", shown_account_, shown_folder_});
+  if (!request) return Outcome::failed(request.error());
+  request->operation = RemoteOperation::Upload;
+  request->local_files = c.paths;
+  return start(std::move(*request));
+}
+
 Outcome RemoteController::start(remote::RemoteDavRequest request,
                                 std::optional<va::RequestHandle> action) {
   if (request.operation == RemoteOperation::Browse &&
@@ -118,8 +143,14 @@ Outcome RemoteController::start(remote::RemoteDavRequest request,
     view_error_.clear();
   }
   action_ = action;
-  jobs_.start([request = std::move(request), context = context_]() mutable {
-    return remote::run_remote_operation(std::move(request), context);
+  upload_.reset();
+  upload_text_.clear();
+  if (request.operation == RemoteOperation::Upload) {
+    upload_ = std::make_shared<remote::UploadProgress>();
+    upload_->moved = [] { vask_ui::background::wake(); };
+  }
+  jobs_.start([request = std::move(request), context = context_, progress = upload_]() mutable {
+    return remote::run_remote_operation(std::move(request), context, progress.get());
   });
   ++revision_;
   return Outcome::said(std::string(kRunning));
@@ -127,7 +158,13 @@ Outcome RemoteController::start(remote::RemoteDavRequest request,
 
 std::optional<Outcome> RemoteController::poll() {
   auto result = jobs_.take();
-  if (!result) return std::nullopt;
+  if (!result) {
+    if (upload_ && remote::upload_progress_text(*upload_) != upload_text_) {
+      upload_text_ = remote::upload_progress_text(*upload_);
+      ++revision_;
+    }
+    return std::nullopt;
+  }
   ++revision_;
   return finished(std::move(*result));
 }
@@ -165,7 +202,8 @@ Outcome RemoteController::finished(remote::RemoteResult result) {
             [&](remote::RemoteChanged& changed) {
               if (changed.refreshed) {
                 show_listing({.account_id = request.account_id,
-                              .path = request.operation == RemoteOperation::CreateFolder
+                              .path = request.operation == RemoteOperation::CreateFolder ||
+                                              request.operation == RemoteOperation::Upload
                                           ? request.path
                                           : remote::parent_path(request.path)},
                              std::move(*changed.refreshed));
@@ -185,6 +223,14 @@ Outcome RemoteController::finished(remote::RemoteResult result) {
     action_.reset();
   }
   return outcome;
+}
+
+std::vector<std::filesystem::path> remote_drop_files(const vask_ui::dnd::ExternalDrag& drag,
+                                                     vask_ui::Rect view) {
+  if (!view.contains(drag.position)) return {};
+  fileops::ForeignFiles files = fileops::parse_uri_list(drag.uri_list);
+  fileops::drop_missing(files);
+  return std::move(files.paths);
 }
 
 Sheet remote_account_sheet(const remote::RemoteAccount& account, bool sign_in) {

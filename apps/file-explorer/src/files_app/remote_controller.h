@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,9 +11,11 @@
 #include "files_app/explorer_state.h"
 #include "files_app/outcome.h"
 #include "files_app/remote_guard.h"
+#include "path_bar/crumbs.h"
 #include "remote/operations.h"
 #include "vask_actions/completion_slot.h"
 #include "vask_ui/background.h"
+#include "vask_ui/dnd.h"
 #include "views/remote_view/remote_folder_view.h"
 
 /// Remote accounts in the window: the account view, the remote folder view's state, the guard
@@ -33,12 +37,15 @@ class RemoteController {
   Outcome handle(const command::DeleteRemoteEntry& c);
   Outcome handle(const command::DownloadRemoteEntry& c);
   Outcome handle(const command::ShowRemoteAccount& c);
+  /// Uploads into the folder on view, once it is listed; the view shows how far it has come.
+  Outcome handle(const command::UploadToRemote& c);
 
   /// Starts an operation the guard let through; with `action`, the operation belongs to that
   /// action request and completes it when the worker reports.
   Outcome start(remote::RemoteDavRequest request,
                 std::optional<vask_actions::RequestHandle> action = std::nullopt);
-  /// The worker's result, once, as an outcome for the window to show.
+  /// The worker's result, once, as an outcome for the window to show. While an upload runs, a
+  /// poll also notices its progress (the view changes).
   std::optional<Outcome> poll();
   /// Waits for the worker (tests and screenshots only).
   void wait_idle() const { jobs_.wait_idle(); }
@@ -57,6 +64,8 @@ class RemoteController {
   /// Back to the local folder (the window opened one).
   void leave();
   RemoteView view() const;
+  /// What the path bar shows while the remote view is on: the account and the folder.
+  std::optional<path_bar::RemoteTrail> trail() const;
   /// Changes whenever what view() returns may have changed.
   std::uint64_t revision() const { return revision_; }
 
@@ -72,6 +81,9 @@ class RemoteController {
   remote::RemoteContext context_;
   vask_ui::background::BackgroundJobs<remote::RemoteResult> jobs_;
   std::optional<vask_actions::RequestHandle> action_;
+  /// The running upload's progress, shared with its worker; the text last shown of it.
+  std::shared_ptr<remote::UploadProgress> upload_;
+  std::string upload_text_;
 
   std::vector<remote::RemoteAccount> accounts_;
   bool accounts_given_ = false;
@@ -83,6 +95,11 @@ class RemoteController {
   std::string view_error_;
   std::uint64_t revision_ = 0;
 };
+
+/// The local files of a drag from another application over the remote view (`view`), which
+/// dropping there uploads; empty when the drag is elsewhere or names none.
+std::vector<std::filesystem::path> remote_drop_files(const vask_ui::dnd::ExternalDrag& drag,
+                                                     vask_ui::Rect view);
 
 /// The account details sheet: "Remote account details" with the account's name, provider,
 /// server, user name and status, and how to sign in again when it needs that (or `sign_in`).

@@ -50,6 +50,9 @@ std::expected<remote::RemoteDavRequest, std::string> remote_guard(
     case RemoteOperation::Rename:
     case RemoteOperation::Delete:
       break;
+    case RemoteOperation::Upload:
+      // No word names an upload; only the window starts one.
+      return refuse("invalid remote file operation");
   }
   const remote::RemoteEntry* entry = facts.entry(account_id, word(words, 2));
   if (entry == nullptr || words.size() < 3) return refuse(kRemoteFileGone);

@@ -161,6 +161,12 @@ DropLayout FileExplorerWidget::drop_layout() const {
 
 vask_ui::dnd::DropAnswer FileExplorerWidget::external_drag_moved(
     const vask_ui::dnd::ExternalDrag& drag) {
+  // Over the remote view, local files would be uploaded into the folder on view.
+  if (remote_.showing() && remote_view_.rect().contains(drag.position)) {
+    desktop_drops_.leave();
+    return remote_drop_files(drag, remote_view_.rect()).empty() ? vask_ui::dnd::DropAnswer::Refuse
+                                                                : vask_ui::dnd::DropAnswer::Copy;
+  }
   return desktop_drops_.hover(drag, drop_layout());
 }
 
@@ -169,7 +175,14 @@ void FileExplorerWidget::external_drag_left() {
 }
 
 bool FileExplorerWidget::external_drop(const vask_ui::dnd::ExternalDrag& drag) {
-  const bool taken = desktop_drops_.drop(drag, drop_layout());
+  bool taken = false;
+  if (remote_.showing() && remote_view_.rect().contains(drag.position)) {
+    auto files = remote_drop_files(drag, remote_view_.rect());
+    taken = !files.empty();
+    if (taken) commands_->push(command::UploadToRemote{std::move(files)});
+  } else {
+    taken = desktop_drops_.drop(drag, drop_layout());
+  }
   sys::log::get("file_explorer::drag")
       ->debug(
           "files let go over the window at=({}, {}) taken={} move={} from_this_window={} "

@@ -67,6 +67,23 @@ std::vector<Crumb> build_crumbs(const std::filesystem::path& current,
   return crumbs;
 }
 
+std::vector<Crumb> build_remote_crumbs(const RemoteTrail& trail) {
+  std::vector<Crumb> crumbs{Crumb{trail.account_label, ""}};
+  std::string path;
+  std::string_view rest = trail.folder;
+  while (!rest.empty()) {
+    const std::size_t slash = rest.find('/');
+    const std::string_view segment = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    // Empty segments ("a//b", a trailing "/") name no folder of their own.
+    if (segment.empty()) continue;
+    path += path.empty() ? "" : "/";
+    path += segment;
+    crumbs.push_back(Crumb{std::string(segment), path});
+  }
+  return crumbs;
+}
+
 vask_ui::icons::Icon trail_icon(const Crumb& first,
                                 const std::vector<std::filesystem::path>& workspace_roots) {
   for (const auto& root : workspace_roots) {

@@ -27,6 +27,19 @@ std::vector<Crumb> build_crumbs(const std::filesystem::path& current,
                                 const std::optional<std::filesystem::path>& home,
                                 const std::vector<std::filesystem::path>& workspace_roots);
 
+/// A remote folder on view in place of a local one: the account and the folder below its root.
+struct RemoteTrail {
+  std::string account_id;
+  std::string account_label;
+  /// Relative to the account's root, segments joined by "/"; "" is the root.
+  std::string folder;
+  friend bool operator==(const RemoteTrail&, const RemoteTrail&) = default;
+};
+
+/// The crumbs of a remote folder: the account (its root), then one per folder below it. A
+/// crumb's path is its folder relative to the account's root ("" for the account itself).
+std::vector<Crumb> build_remote_crumbs(const RemoteTrail& trail);
+
 /// The icon in front of the trail: workspace, filesystem root or home.
 vask_ui::icons::Icon trail_icon(const Crumb& first,
                                 const std::vector<std::filesystem::path>& workspace_roots);

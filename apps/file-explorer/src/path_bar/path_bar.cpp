@@ -51,8 +51,17 @@ void PathBar::set_path(std::filesystem::path current, std::optional<std::filesys
   mark_dirty();
 }
 
+void PathBar::set_remote(std::optional<RemoteTrail> trail) {
+  if (trail == remote_) return;
+  remote_ = std::move(trail);
+  if (editing_) return;
+  rebuild_crumbs();
+  relayout();
+  mark_dirty();
+}
+
 void PathBar::rebuild_crumbs() {
-  crumbs_ = build_crumbs(current_, home_, roots_);
+  crumbs_ = remote_ ? build_remote_crumbs(*remote_) : build_crumbs(current_, home_, roots_);
   hovered_.reset();
   if (crumbs_.empty()) {
     keyboard_crumb_.reset();
@@ -110,7 +119,8 @@ void PathBar::on_sync(const vask_ui::FrameContext& frame) {
 }
 
 std::optional<vask_ui::Rect> PathBar::parent_drop_zone() const {
-  if (editing_ || crumbs_.size() < 2) return std::nullopt;
+  // A remote trail's crumbs are no local folders to drop into.
+  if (editing_ || remote_ || crumbs_.size() < 2) return std::nullopt;
   const std::size_t parent = crumbs_.size() - 2;
   for (const CrumbItem& e : elements_) {
     if (e.crumb == parent)
@@ -164,8 +174,9 @@ void PathBar::draw_trail(vask_ui::Canvas& canvas) {
   for (std::size_t i = 0; i < elements_.size(); ++i) {
     const CrumbItem& e = elements_[i];
     if (e.kind == CrumbItem::Kind::Icon) {
-      vask_ui::icons::draw_icon(canvas, trail_icon(crumbs_.front(), roots_), e.rect,
-                                t.text_secondary, 1.5f);
+      const auto icon =
+          remote_ ? vask_ui::icons::Icon::Workspace : trail_icon(crumbs_.front(), roots_);
+      vask_ui::icons::draw_icon(canvas, icon, e.rect, t.text_secondary, 1.5f);
       continue;
     }
     const float y = text_top(e.rect);
@@ -227,13 +238,12 @@ vask_ui::EventResult PathBar::handle_browsing(const vask_ui::Event& event) {
     if (press->button != vask_ui::PointerButton::Primary) return EventResult::Ignored;
     update_hover(press->position);
     if (hovered_) {
-      const CrumbItem& e = elements_[*hovered_];
-      commands_->push(command::GoToFolder{crumbs_[*e.crumb].path});
+      open_crumb(*elements_[*hovered_].crumb);
       mark_dirty();
       return EventResult::Handled;
     }
     if (bounds_.contains(press->position)) {
-      edit_requested_ = true;
+      edit_requested_ = !remote_;
       return EventResult::Handled;
     }
     return EventResult::Ignored;
@@ -276,18 +286,34 @@ vask_ui::EventResult PathBar::handle_key(const vask_ui::KeyPress& key) {
 bool PathBar::activate_keyboard_crumb() {
   if (!keyboard_crumb_ || *keyboard_crumb_ >= crumbs_.size()) return false;
   if (*keyboard_crumb_ + 1 == crumbs_.size()) {
+    if (remote_) return false;
     edit_requested_ = true;
   } else {
-    commands_->push(command::GoToFolder{crumbs_[*keyboard_crumb_].path});
+    open_crumb(*keyboard_crumb_);
   }
   mark_dirty();
   return true;
 }
 
+void PathBar::open_crumb(std::size_t index) {
+  if (remote_) {
+    commands_->push(command::BrowseRemote{remote_->account_id, crumbs_[index].path.string()});
+  } else {
+    commands_->push(command::GoToFolder{crumbs_[index].path});
+  }
+}
+
+std::string PathBar::crumb_display(std::size_t index) const {
+  if (!remote_) return display_form(crumbs_[index].path, home_);
+  const std::string folder = crumbs_[index].path.string();
+  return folder.empty() ? remote_->account_label : remote_->account_label + "/" + folder;
+}
+
 vask_ui::CursorShape PathBar::cursor_shape(vask_ui::Point position) const {
   if (editing_) return field_.cursor_shape(position);
   if (clickable_element_at(elements_, bounds_, position)) return vask_ui::CursorShape::Pointer;
-  if (bounds_.contains(position)) return vask_ui::CursorShape::Text;
+  // Beside a remote trail's crumbs there is no text to edit.
+  if (bounds_.contains(position) && !remote_) return vask_ui::CursorShape::Text;
   return vask_ui::CursorShape::Arrow;
 }
 
@@ -308,7 +334,7 @@ vask_ui::AccessNode PathBar::accessibility() const {
     vask_ui::AccessNode node;
     node.role = last ? vask_ui::AccessRole::Button : vask_ui::AccessRole::Link;
     node.name = crumbs_[i].label;
-    const std::string path = display_form(crumbs_[i].path, home_);
+    const std::string path = crumb_display(i);
     node.description = last ? i18n::t_args("files-a11y-current-breadcrumb", {{"path", path}})
                             : i18n::t_args("files-a11y-open-folder", {{"path", path}});
     node.states.focused = focused_ && keyboard_crumb_ == i;

@@ -25,6 +25,11 @@ class PathBar final : public vask_ui::WidgetBase {
   /// the edit ends, so the trail never changes under the user's typing.
   void set_path(std::filesystem::path current, std::optional<std::filesystem::path> home,
                 std::vector<std::filesystem::path> workspace_roots);
+  /// While a remote folder stands in for the local one the trail shows it instead: the account,
+  /// then its folders. Its crumbs browse the account (BrowseRemote); a click beside them edits
+  /// nothing, since a typed location is a local one. Nullopt: the local folder again.
+  void set_remote(std::optional<RemoteTrail> trail);
+  const std::optional<RemoteTrail>& remote() const { return remote_; }
   /// Shows the folder as text ("~/…" inside home) ready for editing, with completions.
   void start_editing();
   bool is_editing() const { return editing_; }
@@ -67,6 +72,10 @@ class PathBar final : public vask_ui::WidgetBase {
   vask_ui::EventResult handle_key(const vask_ui::KeyPress& key);
   /// Enter on the keyboard crumb: open an ancestor, edit the current folder.
   bool activate_keyboard_crumb();
+  /// Posts what opening an ancestor crumb means: a local folder, or a remote one.
+  void open_crumb(std::size_t index);
+  /// The crumb's folder as the accessibility description names it.
+  std::string crumb_display(std::size_t index) const;
   void update_hover(vask_ui::Point p);
   void draw_trail(vask_ui::Canvas& canvas);
 
@@ -75,6 +84,7 @@ class PathBar final : public vask_ui::WidgetBase {
   std::filesystem::path current_;
   std::optional<std::filesystem::path> home_;
   std::vector<std::filesystem::path> roots_;
+  std::optional<RemoteTrail> remote_;
   // Frozen for the length of one edit.
   std::filesystem::path edit_base_;
   std::optional<std::filesystem::path> edit_home_;

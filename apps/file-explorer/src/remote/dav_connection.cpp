@@ -109,6 +109,8 @@ std::expected<http::Response, RemoteError> exchange(const DavConnection& connect
         return fail(RemoteErrorKind::CrossOriginRedirect);
       case http::ErrorKind::TooLarge:
         return fail(RemoteErrorKind::TooLarge);
+      case http::ErrorKind::Source:
+        return std::unexpected(RemoteError{{}, "the file could not be read"});
       default:
         return fail(RemoteErrorKind::NeedsAttention);
     }

@@ -10,19 +10,34 @@ namespace http = vask_net::http;
 constexpr std::pair<RemoteOperation, std::string_view> kWords[] = {
     {RemoteOperation::Browse, "browse"},     {RemoteOperation::CreateFolder, "create-folder"},
     {RemoteOperation::Download, "download"}, {RemoteOperation::Rename, "rename"},
-    {RemoteOperation::Delete, "delete"},
+    {RemoteOperation::Delete, "delete"},     {RemoteOperation::Upload, "upload"},
 };
 
 using Outcome = std::expected<RemoteSuccess, RemoteError>;
+
+/// A change that worked, with `folder` listed again.
+RemoteChanged changed_in(const DavConnection& connection, std::string_view folder,
+                         std::string text) {
+  RemoteChanged changed{std::move(text), std::nullopt};
+  if (auto listing = list_folder(connection, folder)) changed.refreshed = std::move(*listing);
+  return changed;
+}
 
 /// Sends a change with no body to read and, when it worked, lists `folder` again.
 Outcome change(const DavConnection& connection, const http::Request& request,
                std::string_view folder, std::string text) {
   auto response = exchange(connection, request);
   if (!response) return std::unexpected(response.error());
-  RemoteChanged changed{std::move(text), std::nullopt};
-  if (auto listing = list_folder(connection, folder)) changed.refreshed = std::move(*listing);
-  return changed;
+  return changed_in(connection, folder, std::move(text));
+}
+
+Outcome send_files(const DavConnection& connection, const RemoteDavRequest& request,
+                   UploadProgress* progress) {
+  auto sent = upload(connection, request.path, request.local_files, progress);
+  if (!sent) return std::unexpected(sent.error());
+  std::string text = *sent == 1 ? "Uploaded “" + request.local_files[0].filename().string() + "”"
+                                : "Uploaded " + std::to_string(*sent) + " files";
+  return changed_in(connection, request.path, std::move(text));
 }
 
 Outcome create_folder(const DavConnection& connection, const RemoteDavRequest& request) {
@@ -59,7 +74,7 @@ Outcome remove(const DavConnection& connection, const RemoteDavRequest& request)
 }
 
 Outcome run(const DavConnection& connection, const RemoteDavRequest& request,
-            const RemoteContext& context) {
+            const RemoteContext& context, UploadProgress* progress) {
   switch (request.operation) {
     case RemoteOperation::Browse: {
       auto entries = list_folder(connection, request.path);
@@ -77,6 +92,8 @@ Outcome run(const DavConnection& connection, const RemoteDavRequest& request,
       if (!saved) return std::unexpected(saved.error());
       return RemoteDownloaded{std::move(*saved)};
     }
+    case RemoteOperation::Upload:
+      return send_files(connection, request, progress);
   }
   return std::unexpected(remote_error(RemoteErrorKind::Unavailable));
 }
@@ -92,7 +109,8 @@ std::string_view operation_word(RemoteOperation operation) {
 
 std::optional<RemoteOperation> operation_of_word(std::string_view word) {
   for (const auto& [op, w] : kWords) {
-    if (w == word) return op;
+    // Uploads send local files: only the window starts them, never an action's words.
+    if (w == word && op != RemoteOperation::Upload) return op;
   }
   return std::nullopt;
 }
@@ -104,7 +122,8 @@ std::string parent_path(std::string_view path) {
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
 }
 
-RemoteResult run_remote_operation(RemoteDavRequest request, const RemoteContext& context) {
+RemoteResult run_remote_operation(RemoteDavRequest request, const RemoteContext& context,
+                                  UploadProgress* progress) {
   RemoteResult result{std::move(request),
                       std::unexpected(remote_error(RemoteErrorKind::Unavailable))};
   const RemoteDavRequest& r = result.request;
@@ -124,7 +143,7 @@ RemoteResult run_remote_operation(RemoteDavRequest request, const RemoteContext&
     result.outcome = std::unexpected(connection.error());
     return result;
   }
-  result.outcome = run(*connection, r, context);
+  result.outcome = run(*connection, r, context, progress);
   report(*connection, result.outcome ? nullptr : &result.outcome.error());
   return result;
 }

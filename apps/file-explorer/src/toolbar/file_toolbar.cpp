@@ -47,7 +47,18 @@ FileToolbar::FileToolbar(command::CommandQueueHandle commands)
   auto& q = *commands_;
   back_.set_on_activate([&q] { q.push(command::GoBack{}); });
   forward_.set_on_activate([&q] { q.push(command::GoForward{}); });
-  up_.set_on_activate([&q] { q.push(command::GoUp{}); });
+  up_.set_on_activate([this] {
+    if (!state_.remote) {
+      commands_->push(command::GoUp{});
+      return;
+    }
+    // On a remote trail Up opens the parent folder on the server.
+    const auto crumbs = path_bar::build_remote_crumbs(*state_.remote);
+    if (crumbs.size() >= 2) {
+      commands_->push(command::BrowseRemote{state_.remote->account_id,
+                                            crumbs[crumbs.size() - 2].path.string()});
+    }
+  });
   view_mode_.set_on_select([&q](std::size_t index) {
     q.push(command::SetViewMode{index == 1 ? model::ViewMode::Grid : model::ViewMode::List});
   });
@@ -67,13 +78,15 @@ vask_ui::Point FileToolbar::menu_anchor(const vask_ui::Button& button) {
 void FileToolbar::update(const ToolbarState& state) {
   back_.set_enabled(state.back_enabled);
   forward_.set_enabled(state.forward_enabled);
-  up_.set_enabled(state.up_enabled);
+  up_.set_enabled(state.remote ? path_bar::build_remote_crumbs(*state.remote).size() >= 2
+                               : state.up_enabled);
   sort_.set_enabled(true);
   view_options_.set_enabled(true);
   extract_.set_enabled(true);
   view_mode_.set_enabled(true);
   view_mode_.set_selected(state.grid_view ? 1 : 0);
   path_bar_.set_path(state.current_folder, state.home, state.workspace_roots);
+  path_bar_.set_remote(state.remote);
   if (state.grid_view != state_.grid_view || state.archive != state_.archive) mark_dirty();
   state_ = state;
 }

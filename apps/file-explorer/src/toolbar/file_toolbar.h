@@ -28,6 +28,9 @@ struct ToolbarState {
   std::filesystem::path current_folder;
   std::optional<std::filesystem::path> home;
   std::vector<std::filesystem::path> workspace_roots;
+  /// The remote folder shown in place of the local one: the path bar shows its trail and Up
+  /// opens its parent on the server.
+  std::optional<path_bar::RemoteTrail> remote;
 };
 
 /// The strip across the top of the content: Back, Forward, Up, the path bar, the view-mode

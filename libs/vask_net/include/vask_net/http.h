@@ -38,6 +38,8 @@ enum class ErrorKind {
   TooLarge,
   /// The body's sink refused a piece (a download could not be written).
   Sink,
+  /// The request's body file could not be opened or read.
+  Source,
 };
 
 struct Error {
@@ -53,12 +55,19 @@ struct Header {
 
 /// Receives the body piece by piece as it arrives; returns false to stop the transfer.
 using BodySink = std::function<bool(std::string_view piece)>;
+/// Told how many bytes of the request's body have gone out so far, now and then while it is
+/// sent.
+using SentProgress = std::function<void(std::uint64_t sent)>;
 
 struct Request {
   std::string method = "GET";
   std::string url;
   std::vector<Header> headers;
   std::string body;
+  /// A file sent as the body instead of `body`, streamed from disk as it goes out (an upload);
+  /// read again from its start if a same-origin redirect repeats the request.
+  std::optional<std::filesystem::path> body_file;
+  SentProgress on_sent;
   /// At most this many body bytes are read; one more ends the transfer as TooLarge.
   std::uint64_t body_limit = 1 << 20;
   /// Where the body goes; collected into the response when empty.

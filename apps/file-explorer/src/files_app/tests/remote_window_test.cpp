@@ -11,8 +11,10 @@
 #include "accounts/account_store.h"
 #include "accounts/vault.h"
 #include "dav_servers.h"
+#include "fileops/uri_list.h"
 #include "files_app/file_explorer_widget.h"
 #include "window_fixture.h"
+#include "window_test_api.h"
 
 namespace files::app {
 namespace {
@@ -164,6 +166,38 @@ TEST_P(RemoteWindow, TheSidebarListsTheAccountsAndChoosingOneBrowsesIt) {
   EXPECT_FALSE(window->showing_remote());
 }
 
+TEST_P(RemoteWindow, ThePathBarShowsTheRemoteFolderAndItsCrumbsBrowseIt) {
+  const path_bar::PathBar& bar = window->toolbar().path_bar();
+  auto labels = [&] {
+    std::vector<std::string> out;
+    for (const path_bar::Crumb& crumb : bar.crumbs())
+      out.push_back(crumb.label);
+    return out;
+  };
+  run_and_settle(command::BrowseRemote{account(), "window/Photos"});
+  ASSERT_EQ(shown().phase, RemoteView::Phase::Listed) << shown().error;
+  EXPECT_EQ(labels(), (std::vector<std::string>{label_of(GetParam()), "window", "Photos"}));
+
+  // The crumb of the folder above is clicked like a user would: the account's folder opens.
+  const path_bar::CrumbItem* parent = nullptr;
+  for (const path_bar::CrumbItem& e : bar.elements())
+    if (e.crumb == 1u) parent = &e;
+  ASSERT_NE(parent, nullptr);
+  click(parent->rect.center());
+  window->settle_background();
+  render();
+  EXPECT_TRUE(window->showing_remote());
+  EXPECT_EQ(shown().folder, "window");
+  EXPECT_EQ(names(), (std::vector<std::string>{"Photos/", "notes.txt", "taken.txt"}));
+  EXPECT_EQ(labels(), (std::vector<std::string>{label_of(GetParam()), "window"}));
+
+  // A local folder brings its own trail back.
+  window->navigate(local.path());
+  render();
+  EXPECT_FALSE(bar.remote());
+  EXPECT_EQ(bar.crumbs().back().path, local.path());
+}
+
 TEST_P(RemoteWindow, CreatesRenamesDeletesAndDownloads) {
   run_and_settle(command::BrowseRemote{account(), "window"});
   ASSERT_EQ(shown().phase, RemoteView::Phase::Listed) << shown().error;
@@ -192,6 +226,47 @@ TEST_P(RemoteWindow, CreatesRenamesDeletesAndDownloads) {
   EXPECT_FALSE(window->sheet().has_value());
   EXPECT_FALSE(fs::exists(server->root() / "window/Reports"));
   EXPECT_EQ(names(), (std::vector<std::string>{"Photos/", "minutes.txt", "taken.txt"}));
+}
+
+TEST_P(RemoteWindow, PastingOrDroppingLocalFilesUploadsThem) {
+  std::ofstream(local.path() / "a.txt") << "alpha";
+  std::ofstream(local.path() / "b.txt") << "beta";
+  FileExplorerWidgetTestApi(*window).use_desktop_clipboard(DesktopClipboard{
+      [](const fileops::FileClipboard&) {}, []() -> ForeignRead { return ForeignClipboard{}; }});
+  run_and_settle(command::Refresh{});
+  click(at("a.txt"));
+  key(Key::Character, kPrimary, "c");
+  run_and_settle(command::BrowseRemote{account(), "window"});
+  ASSERT_EQ(shown().phase, RemoteView::Phase::Listed) << shown().error;
+
+  // Primary+V in the remote view sends the copied file up; the view says how far it has come.
+  key(Key::Character, kPrimary, "v");
+  EXPECT_TRUE(shown().busy);
+  EXPECT_NE(shown().progress.find("Uploading"), std::string::npos) << shown().progress;
+  window->settle_background();
+  render();
+  EXPECT_EQ(read(server->root() / "window/a.txt"), "alpha");
+  EXPECT_EQ(window->state().notice(), "Uploaded “a.txt”");
+  EXPECT_EQ(names(), (std::vector<std::string>{"Photos/", "a.txt", "notes.txt", "taken.txt"}));
+  EXPECT_TRUE(fs::exists(local.path() / "a.txt")) << "an upload copies";
+
+  // Another application's file dropped on the view goes up the same way.
+  const vask_ui::dnd::ExternalDrag drag{
+      .position = window->remote_view().rect().center(),
+      .uri_list = fileops::uri_list_text({local.path() / "b.txt"})};
+  EXPECT_EQ(window->external_drag_moved(drag), vask_ui::dnd::DropAnswer::Copy);
+  EXPECT_TRUE(window->external_drop(drag));
+  window->settle_background();
+  render();
+  EXPECT_EQ(read(server->root() / "window/b.txt"), "beta");
+
+  // Pasting again finds the name taken: the server's file stays and the window says why.
+  std::ofstream(server->root() / "window/a.txt") << "changed on the server";
+  key(Key::Character, kPrimary, "v");
+  window->settle_background();
+  render();
+  EXPECT_EQ(window->state().notice(), "“a.txt” is already on the server; it was not replaced");
+  EXPECT_EQ(read(server->root() / "window/a.txt"), "changed on the server");
 }
 
 TEST_P(RemoteWindow, AServerRefusalIsShownAndTheListingStays) {

@@ -102,6 +102,31 @@ TEST(BuildCrumbs, ChoosesTheStartAndOneCrumbPerFolder) {
   EXPECT_EQ(crumbs[1].path, std::filesystem::path("/home/u/Documents"));
 }
 
+TEST(BuildRemoteCrumbs, TheAccountThenOneCrumbPerFolderBelowItsRoot) {
+  struct Case {
+    const char* folder;
+    std::vector<std::string> labels;
+    std::vector<std::string> paths;
+  };
+  const Case cases[] = {
+      {"", {"Personal cloud"}, {""}},
+      {"Photos", {"Personal cloud", "Photos"}, {"", "Photos"}},
+      {"Photos/2024/", {"Personal cloud", "Photos", "2024"}, {"", "Photos", "Photos/2024"}},
+      // Doubled or leading slashes name no folder of their own.
+      {"/a//b", {"Personal cloud", "a", "b"}, {"", "a", "a/b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    auto crumbs = build_remote_crumbs(
+        {.account_id = "p1", .account_label = "Personal cloud", .folder = c.folder});
+    EXPECT_EQ(labels(crumbs), c.labels);
+    std::vector<std::string> paths;
+    for (const Crumb& crumb : crumbs)
+      paths.push_back(crumb.path.string());
+    EXPECT_EQ(paths, c.paths);
+  }
+}
+
 /// Every character is 10 units wide, so widths are easy to follow: "›" is 10 and its slot 22,
 /// "…" is 10.
 float fixed_measure(std::string_view text) {

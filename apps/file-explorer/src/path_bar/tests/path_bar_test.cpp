@@ -49,6 +49,12 @@ class PathBarTest : public ::testing::Test {
     return {};
   }
   std::vector<command::ExplorerCommand> posted() { return queue_->take_all(); }
+  static std::vector<std::string> labels_of(const std::vector<Crumb>& crumbs) {
+    std::vector<std::string> out;
+    for (const Crumb& crumb : crumbs)
+      out.push_back(crumb.label);
+    return out;
+  }
 
   files::testing::TempFolder tmp_;
   std::filesystem::path home_;
@@ -187,6 +193,50 @@ TEST_F(PathBarTest, CursorShapes) {
   EXPECT_EQ(bar_.cursor_shape(crumb_centre(2)), vask_ui::CursorShape::Text);
   EXPECT_EQ(bar_.cursor_shape({590, 17}), vask_ui::CursorShape::Text);
   EXPECT_EQ(bar_.cursor_shape({590, 60}), vask_ui::CursorShape::Arrow);
+}
+
+TEST_F(PathBarTest, ARemoteTrailBrowsesTheAccountAndEditsNothing) {
+  bar_.set_remote(
+      RemoteTrail{.account_id = "p1", .account_label = "Personal cloud", .folder = "Photos/2024"});
+  render();
+  ASSERT_EQ(labels_of(bar_.crumbs()),
+            (std::vector<std::string>{"Personal cloud", "Photos", "2024"}));
+  EXPECT_FALSE(bar_.parent_drop_zone()) << "local items cannot be dropped on a remote crumb";
+
+  // Ancestors, by pointer and by keyboard, browse the account's folders.
+  click(crumb_centre(0));
+  bar_.focus_changed(true);
+  key(Key::Left);
+  key(Key::Enter);
+  auto commands = posted();
+  ASSERT_EQ(commands.size(), 2u);
+  const std::string folders[] = {"", "Photos"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto* browse = std::get_if<command::BrowseRemote>(&commands[i]);
+    ASSERT_NE(browse, nullptr);
+    EXPECT_EQ(browse->account_id, "p1");
+    EXPECT_EQ(browse->path, folders[i]);
+  }
+
+  // The current crumb and the space beside the trail open no local path for editing.
+  click(crumb_centre(2));
+  key(Key::End);
+  key(Key::Enter);
+  click({590, 17});
+  EXPECT_FALSE(bar_.is_editing());
+  EXPECT_TRUE(posted().empty());
+  EXPECT_EQ(bar_.cursor_shape({590, 17}), vask_ui::CursorShape::Arrow);
+  const vask_ui::AccessNode node = bar_.accessibility();
+  ASSERT_EQ(node.children.size(), 3u);
+  EXPECT_NE(node.children[1].description.find("Personal cloud/Photos"), std::string::npos)
+      << node.children[1].description;
+
+  // Back to the local folder.
+  bar_.set_remote(std::nullopt);
+  render();
+  EXPECT_EQ(bar_.crumbs().back().path, home_ / "Documents" / "Tax");
+  click({590, 17});
+  EXPECT_TRUE(bar_.is_editing());
 }
 
 }  // namespace

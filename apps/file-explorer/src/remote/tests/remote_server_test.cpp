@@ -225,6 +225,94 @@ TEST_P(RemoteServerTest, RenamingOntoATakenNameIsRefusedByTheServer) {
   EXPECT_TRUE(fs::exists(server->root() / "clash/a.txt"));
 }
 
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST_P(RemoteServerTest, UploadsFilesAndNeverReplacesOneOnTheServer) {
+  TempFolder local;
+  std::string big(3 * 1024 * 1024 + 7, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i)
+    big[i] = static_cast<char>(i * 31 % 251);
+  write_file(local / "report ü #1.txt", "quarterly");
+  write_file(local / "big.bin", big);
+  write_file(local / "new.txt", "new");
+  write_file(local / "taken.txt", "local copy");
+  server->put_file("up/taken.txt", "server copy");
+  const std::string id = id_of(GetParam(), "dav");
+  auto upload = [&](std::vector<fs::path> files, UploadProgress* progress = nullptr) {
+    return run_remote_operation({.account_id = id,
+                                 .operation = RemoteOperation::Upload,
+                                 .path = "up",
+                                 .local_files = std::move(files)},
+                                world().context, progress);
+  };
+
+  // The bytes arrive under the files' own names, and the folder is listed again.
+  UploadProgress progress;
+  int moved = 0;
+  progress.moved = [&] { ++moved; };
+  RemoteResult sent = upload({local / "report ü #1.txt", local / "big.bin"}, &progress);
+  ASSERT_TRUE(sent.outcome) << sent.outcome.error().text();
+  const auto& changed = std::get<RemoteChanged>(*sent.outcome);
+  EXPECT_EQ(changed.text, "Uploaded 2 files");
+  ASSERT_TRUE(changed.refreshed);
+  EXPECT_EQ(names(*changed.refreshed),
+            (std::vector<std::string>{"big.bin", "report ü #1.txt", "taken.txt"}));
+  EXPECT_EQ(read_file(server->root() / "up/report ü #1.txt"), "quarterly");
+  EXPECT_EQ(read_file(server->root() / "up/big.bin"), big);
+  EXPECT_EQ(progress.sent.load(), big.size() + 9);
+  EXPECT_EQ(progress.total.load(), big.size() + 9);
+  EXPECT_EQ(progress.file.load(), 2u);
+  EXPECT_GE(moved, 1);
+
+  // A name taken on the server is refused there, and the server's file stays as it was; what
+  // went before it went up, and the text says so.
+  RemoteResult clash = upload({local / "new.txt", local / "taken.txt"});
+  EXPECT_EQ(error_of(clash), RemoteErrorKind::Changed);
+  EXPECT_EQ(clash.outcome.error().text(),
+            "“taken.txt” is already on the server; it was not replaced (1 uploaded before it)");
+  EXPECT_EQ(read_file(server->root() / "up/taken.txt"), "server copy");
+  EXPECT_EQ(read_file(server->root() / "up/new.txt"), "new");
+  for (const auto& item : fs::directory_iterator(server->root() / "up"))
+    EXPECT_FALSE(item.path().filename().string().starts_with("."))
+        << "left behind: " << item.path();
+}
+
+TEST_P(RemoteServerTest, AnUploadOfAFolderOrAnUnreadableFileSendsNothing) {
+  TempFolder local;
+  write_file(local / "new.txt", "new");
+  fs::create_directories(local / "sub");
+  server->put_folder("up");
+  auto upload = [&](std::vector<fs::path> files) {
+    return run_remote_operation({.account_id = id_of(GetParam(), "dav"),
+                                 .operation = RemoteOperation::Upload,
+                                 .path = "up",
+                                 .local_files = std::move(files)},
+                                world().context);
+  };
+  // A folder or a file that cannot be read stops the upload before any request.
+  const std::string before = server->settled_access_log();
+  struct Refused {
+    std::vector<fs::path> files;
+    std::string text;
+  };
+  for (const Refused& r :
+       {Refused{{local / "new.txt", local / "sub"},
+                "Folders cannot be uploaded; “sub” is a folder"},
+        Refused{{local / "gone.txt"}, "Could not read “gone.txt” to upload it"}}) {
+    RemoteResult refused = upload(r.files);
+    ASSERT_FALSE(refused.outcome);
+    EXPECT_EQ(refused.outcome.error().text(), r.text);
+  }
+  EXPECT_EQ(server->settled_access_log(), before);
+}
+
 TEST_P(RemoteServerTest, RefusesBadNamesAndPathsBeforeAnyRequest) {
   const std::string before = server->access_log();
   for (const char* name : {"..", ".", "", "a/b", "a\\b"}) {

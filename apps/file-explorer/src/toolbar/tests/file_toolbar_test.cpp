@@ -123,6 +123,27 @@ TEST_F(ToolbarTest, EnabledRules) {
   EXPECT_TRUE(std::holds_alternative<command::GoUp>(commands[2]));
 }
 
+TEST_F(ToolbarTest, OnARemoteTrailUpOpensTheParentOnTheServer) {
+  ToolbarState s = state();
+  s.remote = path_bar::RemoteTrail{.account_id = "p1", .account_label = "Cloud", .folder = ""};
+  toolbar_.update(s);
+  lay_out(1000);
+  EXPECT_FALSE(toolbar_.shown_button("files.up")->enabled()) << "the account's root has no parent";
+  EXPECT_EQ(toolbar_.path_bar().crumbs().size(), 1u);
+
+  s.remote->folder = "Photos/2024";
+  toolbar_.update(s);
+  lay_out(1000);
+  ASSERT_TRUE(toolbar_.shown_button("files.up")->enabled());
+  click_button("files.up");
+  auto commands = queue_->take_all();
+  ASSERT_EQ(commands.size(), 1u);
+  const auto* browse = std::get_if<command::BrowseRemote>(&commands[0]);
+  ASSERT_NE(browse, nullptr) << "Up must not leave the account for a local folder";
+  EXPECT_EQ(browse->account_id, "p1");
+  EXPECT_EQ(browse->path, "Photos");
+}
+
 TEST_F(ToolbarTest, ViewButtonsPostTheirCommands) {
   toolbar_.update(state(/*grid=*/true));
   lay_out(1000);

@@ -166,7 +166,9 @@ void RemoteFolderView::cancel_edit() {
 }
 
 std::string RemoteFolderView::subtitle() const {
-  return view_.account_label + " · /" + view_.folder;
+  std::string text = view_.account_label + " · /" + view_.folder;
+  if (!view_.progress.empty()) text += " · " + view_.progress;
+  return text;
 }
 
 vask_ui::LayoutNode RemoteFolderView::build_layout(vask_ui::Size) {
@@ -253,6 +255,12 @@ EventResult RemoteFolderView::handle_edit_key(const vask_ui::KeyPress& key) {
 
 EventResult RemoteFolderView::handle_key(const vask_ui::KeyPress& key) {
   using vask_ui::Key;
+  // Primary+V uploads what the clipboard holds into this folder, whichever part has the focus
+  // (the name field, which pastes text, takes its keys before this).
+  if (key.key == Key::Character && key.modifiers.primary && (key.text == "v" || key.text == "V")) {
+    post(command::PasteIntoRemote{});
+    return EventResult::Handled;
+  }
   // Keys meant for a focused button (Enter, Space on it) go there.
   if (focused_child() != nullptr && focused_child() != &scroll_) return EventResult::Ignored;
   const std::size_t count = view_.entries.size();
@@ -278,6 +286,12 @@ EventResult RemoteFolderView::handle_key(const vask_ui::KeyPress& key) {
       return EventResult::Handled;
     case Key::Backspace:
       buttons_[kUp].activate();
+      return EventResult::Handled;
+    case Key::Character:
+      // Primary+V uploads what the clipboard holds into this folder.
+      if (!key.modifiers.primary || (key.text != "v" && key.text != "V"))
+        return EventResult::Ignored;
+      post(command::PasteIntoRemote{});
       return EventResult::Handled;
     default:
       return EventResult::Ignored;

@@ -30,6 +30,8 @@ struct RemoteView {
   std::vector<remote::RemoteEntry> entries;
   /// An operation is running.
   bool busy = false;
+  /// How far a running upload has come ("Uploading 2 of 5 · 40%"); empty otherwise.
+  std::string progress;
 };
 
 class RemoteRows;
@@ -55,6 +57,7 @@ class RemoteFolderView final : public vask_ui::Container {
   void begin_new_folder();
   void begin_rename();
   bool editing() const { return editing_ != Editing::None; }
+  vask_ui::Rect rect() const { return rect_; }
 
   vask_ui::LayoutNode build_layout(vask_ui::Size available) override;
   void apply_layout(const vask_ui::LayoutResult& layout) override;
