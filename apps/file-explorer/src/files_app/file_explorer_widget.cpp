@@ -222,7 +222,9 @@ void FileExplorerWidget::build_content_column() {
 void FileExplorerWidget::update_remote_view() {
   if (shown_remote_revision_ == remote_.revision()) return;
   shown_remote_revision_ = remote_.revision();
-  remote_view_.update(remote_.view());
+  const RemoteView view = remote_.view();
+  remote_view_.update(view);
+  sheets_.count_other_view(remote_.showing() ? std::optional(view.entries.size()) : std::nullopt);
   state_.request_redraw();
 }
 

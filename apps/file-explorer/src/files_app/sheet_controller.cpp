@@ -133,11 +133,11 @@ vask_ui::AccessNode SheetController::accessibility(vask_ui::Size window) const {
 }
 
 std::string SheetController::status_text() const {
-  std::string base =
-      state_.notice()
-          ? *state_.notice()
-          : i18n::t_args("files-item-count", {{"count", i18n::count(state_.entries().size())}});
-  const std::size_t selected = state_.selection().count();
+  const std::size_t items = other_view_items_.value_or(state_.entries().size());
+  std::string base = state_.notice()
+                         ? *state_.notice()
+                         : i18n::t_args("files-item-count", {{"count", i18n::count(items)}});
+  const std::size_t selected = other_view_items_ ? 0 : state_.selection().count();
   if (selected == 0) return base;
   return i18n::t_args("files-selected-count", {{"base", base}, {"count", i18n::count(selected)}});
 }

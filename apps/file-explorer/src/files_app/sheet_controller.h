@@ -42,6 +42,10 @@ class SheetController {
 
   /// The item and selection counts, or the notice, with the selection count.
   std::string status_text() const;
+  /// While another view covers the folder (a remote folder), the pill counts its `items`
+  /// instead of the folder's entries and leaves out the folder's selection; nullopt when the
+  /// folder is on view again.
+  void count_other_view(std::optional<std::size_t> items) { other_view_items_ = items; }
   /// Draws the status pill in the bottom-right corner of `root`; not while the sidebar lies over
   /// the content (`covered`), though a new text still restarts its hold time.
   void draw_status(vask_ui::Canvas& canvas, const vask_ui::Theme& theme, vask_ui::Rect root,
@@ -63,6 +67,7 @@ class SheetController {
   std::uint64_t opened_ = 0;
   vask_ui::StatusBubble bubble_{std::chrono::seconds(1) + std::chrono::nanoseconds(900'000'000)};
   std::string last_status_text_;
+  std::optional<std::size_t> other_view_items_;
   bool status_pinned_ = false;
   bool status_drawn_ = false;
 };

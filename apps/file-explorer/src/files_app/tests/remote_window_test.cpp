@@ -144,6 +144,7 @@ TEST_P(RemoteWindow, TheSidebarListsTheAccountsAndChoosingOneBrowsesIt) {
   const AccessNode* row = find(tree, AccessRole::ListItem, label_of(GetParam()));
   ASSERT_NE(row, nullptr) << "the account is not in the sidebar";
   EXPECT_FALSE(window->showing_remote());
+  const std::string local_status = window->status_text();
 
   click(row->bounds.center());
   EXPECT_TRUE(window->showing_remote());
@@ -161,9 +162,12 @@ TEST_P(RemoteWindow, TheSidebarListsTheAccountsAndChoosingOneBrowsesIt) {
   run_and_settle(command::BrowseRemote{account(), "window"});
   EXPECT_EQ(shown().folder, "window");
   EXPECT_EQ(names(), (std::vector<std::string>{"Photos/", "notes.txt", "taken.txt"}));
+  // The status pill counts what is on view, not the local folder behind it.
+  EXPECT_EQ(window->status_text(), "3 items");
   window->navigate(local.path());
   render();
   EXPECT_FALSE(window->showing_remote());
+  EXPECT_EQ(window->status_text(), local_status);
 }
 
 TEST_P(RemoteWindow, ThePathBarShowsTheRemoteFolderAndItsCrumbsBrowseIt) {
