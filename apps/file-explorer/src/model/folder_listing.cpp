@@ -6,10 +6,16 @@
 #include <unistd.h>
 #include <xdg_paths/xdg_paths.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "model/archive_reader.h"
 #include "model/mime_types.h"
@@ -59,6 +65,19 @@ struct Enumeration {
   }
 };
 
+/// Makes room for the items the folder's own size suggests, so that a huge folder's records are
+/// not copied on every doubling. File systems give a folder a size of at least about 16 bytes
+/// per item (tmpfs 20, ext4 and XFS their directory blocks, btrfs twice the name bytes); room
+/// that stays unused is never touched, so guessing high costs only address space.
+void reserve_for_folder(int fd, Enumeration& found) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size <= 0) return;
+  constexpr std::size_t kMostItems = std::size_t{1} << 22;
+  const std::size_t items = std::min(static_cast<std::size_t>(st.st_size) / 16, kMostItems);
+  found.items.reserve(items);
+  found.names.reserve(items * 24);
+}
+
 // Each item's metadata is read right after its name, while the kernel's record of it is still in
 // the processor's cache.
 std::expected<Enumeration, std::string> enumerate(const fs::path& folder) {
@@ -74,6 +93,7 @@ std::expected<Enumeration, std::string> enumerate(const fs::path& folder) {
     return std::unexpected(sys::system_error_text(error));
   }
   Enumeration found;
+  reserve_for_folder(fd, found);
   found.prefix = folder.native();
   if (found.prefix.empty() || found.prefix.back() != '/') found.prefix.push_back('/');
   for (;;) {
@@ -101,18 +121,73 @@ std::expected<Enumeration, std::string> enumerate(const fs::path& folder) {
   return found;
 }
 
-/// Builds the entries of the enumerated items `chosen`, in that order, moving their display
-/// names in. Entries are made in place in one allocation: growing a vector of 100,000 entries
-/// would move each of them several times.
-std::vector<FileEntry> build_entries(const Enumeration& found,
-                                     const std::vector<std::uint32_t>& chosen,
-                                     std::vector<std::string>& names, InWorkspace in_workspace) {
-  std::vector<FileEntry> entries(chosen.size());
+/// Work handed to a second thread while this one goes on, or done here when no thread can be
+/// started. `finish` waits for it and passes on what it threw; the destructor waits too, so the
+/// work never outlives what it refers to.
+class SideTask {
+ public:
+  explicit SideTask(std::function<void()> work) : work_(std::move(work)) {
+    try {
+      thread_ = std::jthread([this] { run(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: `finish` does the work.
+    }
+  }
+  SideTask(const SideTask&) = delete;
+  SideTask& operator=(const SideTask&) = delete;
+  ~SideTask() = default;
+
+  void finish() {
+    if (thread_.joinable()) {
+      thread_.join();
+    } else if (!ran_) {
+      run();
+    }
+    if (failed_) std::rethrow_exception(std::exchange(failed_, nullptr));
+  }
+
+ private:
+  void run() {
+    ran_ = true;
+    try {
+      work_();
+    } catch (...) {
+      failed_ = std::current_exception();
+    }
+  }
+
+  std::function<void()> work_;
+  bool ran_ = false;
+  std::exception_ptr failed_;
+  std::jthread thread_;  // last, so that it is joined before the rest goes
+};
+
+/// Items from which a listing's per-item steps are shared between two threads: the window
+/// waits for the listing, and every item's step is independent of the others.
+constexpr std::size_t kShareFrom = 16384;
+
+/// Runs `step(from, to)` over [0, n): in halves on two threads for a big folder.
+template <class Step>
+void in_halves(std::size_t n, const Step& step) {
+  if (n < kShareFrom) {
+    step(std::size_t{0}, n);
+    return;
+  }
+  SideTask second([&] { step(n / 2, n); });
+  step(std::size_t{0}, n / 2);
+  second.finish();
+}
+
+/// Builds entries [from, to) of the enumerated items `chosen`, in that order, moving their
+/// display names in.
+void build_entry_range(const Enumeration& found, const std::vector<std::uint32_t>& chosen,
+                       std::vector<std::string>& names, InWorkspace in_workspace,
+                       std::vector<FileEntry>& entries, std::size_t from, std::size_t to) {
   // In sorted order the items are read out of order: the ones a few places ahead are asked for
   // early, so the reads do not wait for memory one by one.
   constexpr std::size_t kAhead = 8;
-  for (std::size_t k = 0; k < chosen.size(); ++k) {
-    if (k + kAhead < chosen.size()) {
+  for (std::size_t k = from; k < to; ++k) {
+    if (k + kAhead < to) {
       __builtin_prefetch(&found.items[chosen[k + kAhead]]);
       __builtin_prefetch(&names[chosen[k + kAhead]]);
       __builtin_prefetch(found.names.data() + found.items[chosen[k + kAhead / 2]].name_start);
@@ -133,14 +208,26 @@ std::vector<FileEntry> build_entries(const Enumeration& found,
       entry.set_collab_state(read_collab_state(entry.path, in_workspace, item.kind));
     }
   }
-  return entries;
+}
+
+/// Fills `entries`, made in place in one allocation (growing a vector of 100,000 entries would
+/// move each of them several times), from the enumerated items `chosen`, in that order.
+void build_entries(const Enumeration& found, const std::vector<std::uint32_t>& chosen,
+                   std::vector<std::string>& names, InWorkspace in_workspace,
+                   std::vector<FileEntry>& entries) {
+  entries.resize(chosen.size());
+  in_halves(chosen.size(), [&](std::size_t from, std::size_t to) {
+    build_entry_range(found, chosen, names, in_workspace, entries, from, to);
+  });
 }
 
 /// The display names of all enumerated items, in enumeration order.
 std::vector<std::string> display_names(const Enumeration& found) {
   std::vector<std::string> names(found.items.size());
-  for (std::size_t i = 0; i < found.items.size(); ++i)
-    names[i] = sys::lossy_utf8(found.name(found.items[i]));
+  in_halves(names.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+      names[i] = sys::lossy_utf8(found.name(found.items[i]));
+  });
   return names;
 }
 
@@ -154,7 +241,9 @@ std::expected<std::vector<FileEntry>, std::string> list_folder(const fs::path& f
   for (std::size_t i = 0; i < all.size(); ++i)
     all[i] = static_cast<std::uint32_t>(i);
   std::vector<std::string> names = display_names(*found);
-  return build_entries(*found, all, names, in_workspace);
+  std::vector<FileEntry> entries;
+  build_entries(*found, all, names, in_workspace, entries);
+  return entries;
 }
 
 std::expected<std::vector<FileEntry>, std::string> list_folder(const fs::path& folder,
@@ -162,24 +251,33 @@ std::expected<std::vector<FileEntry>, std::string> list_folder(const fs::path& f
                                                                const ListingView& view) {
   auto found = enumerate(folder);
   if (!found) return std::unexpected(std::move(found.error()));
-  std::vector<std::string> names = display_names(*found);
-  // The items shown, then their order, decided on a few bytes per item.
+  // The items shown; a name that starts with a dot keeps it as a display name.
   std::vector<std::uint32_t> shown;
-  shown.reserve(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (view.show_hidden || !names[i].starts_with('.'))
+  shown.reserve(found->items.size());
+  for (std::size_t i = 0; i < found->items.size(); ++i) {
+    if (view.show_hidden || !found->name(found->items[i]).starts_with('.'))
       shown.push_back(static_cast<std::uint32_t>(i));
   }
+  // A big folder's entries are made (their memory touched) while the names are sorted.
+  std::vector<FileEntry> entries;
+  std::optional<SideTask> make_room;
+  if (shown.size() >= kShareFrom) make_room.emplace([&] { entries.resize(shown.size()); });
+  std::vector<std::string> names = display_names(*found);
+  // Their order, decided on a few bytes per item.
   std::vector<SortFields> fields(shown.size());
-  for (std::size_t k = 0; k < shown.size(); ++k) {
-    const auto& item = found->items[shown[k]];
-    fields[k] = SortFields{names[shown[k]], guess_mime_type(found->name(item)), item.modified,
-                           item.size, item.kind == ItemKind::Folder};
-  }
+  in_halves(shown.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      const auto& item = found->items[shown[k]];
+      fields[k] = SortFields{names[shown[k]], guess_mime_type(found->name(item)), item.modified,
+                             item.size, item.kind == ItemKind::Folder};
+    }
+  });
   std::vector<std::uint32_t> ordered = sorted_order(fields, view.key, view.order);
   for (std::uint32_t& index : ordered)
     index = shown[index];
-  return build_entries(*found, ordered, names, in_workspace);
+  if (make_room) make_room->finish();
+  build_entries(*found, ordered, names, in_workspace, entries);
+  return entries;
 }
 
 std::optional<fs::path> trash_files_folder() {
