@@ -217,6 +217,39 @@ TEST(ListFolderTest, AViewHidesAndSortsAsHidingAndSortingTheListingWould) {
   }
 }
 
+TEST(ListFolderTest, ABigFolderIsListedWholeAndInOrder) {
+  // Big enough that its entries are built by two threads: every item comes out once, with its
+  // own path and metadata, in the order the view asks for.
+  TempFolder dir;
+  constexpr int kItems = 20000;
+  for (int i = 0; i < kItems; ++i) {
+    const std::string name = (i % 7 == 0 ? "." : "") + std::string("item ") + std::to_string(i);
+    if (i % 10 == 3) {
+      ASSERT_TRUE(fs::create_directory(dir / name));
+    } else {
+      write_file(dir / name, std::string(static_cast<std::size_t>(i % 5), 'x'));
+    }
+  }
+  const auto listed = list_folder(dir.path(), InWorkspace::No);
+  ASSERT_TRUE(listed.has_value());
+  ASSERT_EQ(listed->size(), static_cast<std::size_t>(kItems));
+  for (const FileEntry& entry : *listed) {
+    ASSERT_EQ(entry.path.native(), (dir / entry.name).native());
+    const int i = std::stoi(entry.name.substr(entry.name.find(' ') + 1));
+    ASSERT_EQ(entry.is_dir, i % 10 == 3) << entry.name;
+    if (!entry.is_dir) {
+      ASSERT_EQ(entry.size, static_cast<std::uint64_t>(i % 5)) << entry.name;
+    }
+  }
+  std::vector<FileEntry> expected = *listed;
+  hide_dot_files(expected);
+  sort_entries(expected, SortKey::Name, SortOrder::Descending);
+  const auto viewed =
+      list_folder(dir.path(), InWorkspace::No, {false, SortKey::Name, SortOrder::Descending});
+  ASSERT_TRUE(viewed.has_value());
+  EXPECT_EQ(*viewed, expected);
+}
+
 TEST(LoadFolderEntriesTest, TrashIsCreatedOnFirstOpen) {
   TempFolder home;
   files::testing::ScopedEnv data_home("XDG_DATA_HOME", (home / "data").c_str());
