@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "sys/hex.h"
 #include "sys/utf8.h"
 
 namespace collab_types::detail {
@@ -21,13 +22,6 @@ std::size_t utf8_sequence_length(const char* p, const char* end) {
   const sys::Utf8Step step =
       sys::next_utf8(std::string_view(p, static_cast<std::size_t>(end - p)), 0);
   return step.valid ? step.length : 0;
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -130,7 +124,7 @@ bool JsonCursor::read_escaped_string(const char* start, std::string_view& out) {
           if (end_ - p_ < 4) return false;
           v = 0;
           for (int i = 0; i < 4; ++i) {
-            const int h = hex_value(p_[i]);
+            const int h = sys::hex_digit_value(p_[i]);
             if (h < 0) return false;
             v = v * 16 + static_cast<std::uint32_t>(h);
           }

@@ -1,16 +1,10 @@
 #include "collab_types/uuid.h"
 
 #include "hex.h"
+#include "sys/hex.h"
 
 namespace collab_types {
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Reads 32 hex digits, allowing hyphens only at the four places of the hyphenated form.
 std::optional<Uuid> parse_digits(std::string_view text, bool hyphenated) {
@@ -21,8 +15,8 @@ std::optional<Uuid> parse_digits(std::string_view text, bool hyphenated) {
       if (text[at] != '-') return std::nullopt;
       ++at;
     }
-    const int high = hex_value(text[at]);
-    const int low = hex_value(text[at + 1]);
+    const int high = sys::hex_digit_value(text[at]);
+    const int low = sys::hex_digit_value(text[at + 1]);
     if (high < 0 || low < 0) return std::nullopt;
     out.bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
     at += 2;

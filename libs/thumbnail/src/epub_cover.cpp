@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sys/hex.h"
 #include "sys/unique_fd.h"
 #include "thumbnail/decode.h"
 
@@ -167,13 +168,6 @@ std::optional<std::string> cover_href(std::string_view package) {
   return find([](const auto& i) { return i.id == "cover" && i.media_type.starts_with("image/"); });
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 /// The member an href names relative to the package document: percent escapes decoded, a
 /// fragment dropped, "." and ".." resolved; nothing when it climbs out of the archive.
 std::optional<std::string> resolve(std::string_view package, std::string_view href) {
@@ -181,8 +175,8 @@ std::optional<std::string> resolve(std::string_view package, std::string_view hr
   std::string decoded;
   for (std::size_t i = 0; i < href.size(); ++i) {
     int hi = 0, lo = 0;
-    if (href[i] == '%' && i + 2 < href.size() && (hi = hex_value(href[i + 1])) >= 0 &&
-        (lo = hex_value(href[i + 2])) >= 0) {
+    if (href[i] == '%' && i + 2 < href.size() && (hi = sys::hex_digit_value(href[i + 1])) >= 0 &&
+        (lo = sys::hex_digit_value(href[i + 2])) >= 0) {
       decoded.push_back(static_cast<char>(hi * 16 + lo));
       i += 2;
     } else {
