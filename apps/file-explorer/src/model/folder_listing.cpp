@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -48,77 +50,78 @@ FileEntry entry_from_member(const fs::path& archive, const ArchiveMember& member
   return entry;
 }
 
-/// What enumerating a folder found: every item's name and metadata, kept compactly.
-struct Enumeration {
+/// What enumerating a folder found: every item's name and metadata, kept compactly in batches
+/// of a fixed size, so that a batch being read by one thread never moves while another thread
+/// reads on.
+class Enumeration {
+ public:
   struct Item {
-    std::uint32_t name_start;
+    std::uint32_t name_start;  // in its batch's names
     std::uint32_t name_size;
     std::uint64_t size;
     std::optional<FileTime> modified;
     ItemKind kind;
   };
-  std::string prefix;  // the folder with a trailing "/"
-  std::string names;
-  std::vector<Item> items;
-  std::string_view name(const Item& item) const {
-    return {names.data() + item.name_start, item.name_size};
+  struct Batch {
+    std::vector<Item> items;  // at most kBatchItems, so never moved once full
+    std::string names;        // each name followed by a NUL, for the system calls
+  };
+  static constexpr std::size_t kBatchItems = 1024;
+
+  std::size_t size() const { return size_; }
+  const Item& item(std::size_t i) const {
+    return batches_[i / kBatchItems]->items[i % kBatchItems];
   }
+  std::string_view name(std::size_t i) const {
+    const Batch& batch = *batches_[i / kBatchItems];
+    const Item& item = batch.items[i % kBatchItems];
+    return {batch.names.data() + item.name_start, item.name_size};
+  }
+
+  /// Adds an item without metadata to the last batch, or to a new one when it is full; returns
+  /// the batch when this item filled it.
+  Batch* add(std::string_view name) {
+    if (batches_.empty() || batches_.back()->items.size() == kBatchItems) {
+      auto& batch = *batches_.emplace_back(std::make_unique<Batch>());
+      batch.items.reserve(kBatchItems);
+      batch.names.reserve(kBatchItems * 24);
+    }
+    Batch& batch = *batches_.back();
+    batch.items.push_back(Item{static_cast<std::uint32_t>(batch.names.size()),
+                               static_cast<std::uint32_t>(name.size()), 0, std::nullopt,
+                               ItemKind::Unreadable});
+    batch.names.append(name).push_back('\0');
+    ++size_;
+    return batch.items.size() == kBatchItems ? &batch : nullptr;
+  }
+  /// The last batch when it is not full (its items are not handed out by `add`).
+  Batch* partial_batch() {
+    return batches_.empty() || batches_.back()->items.size() == kBatchItems ? nullptr
+                                                                            : batches_.back().get();
+  }
+  std::size_t batch_count() const { return batches_.size(); }
+
+  std::string prefix;  // the folder with a trailing "/"
+
+ private:
+  std::vector<std::unique_ptr<Batch>> batches_;
+  std::size_t size_ = 0;
 };
 
-/// Makes room for the items the folder's own size suggests, so that a huge folder's records are
-/// not copied on every doubling. File systems give a folder a size of at least about 16 bytes
-/// per item (tmpfs 20, ext4 and XFS their directory blocks, btrfs twice the name bytes); room
-/// that stays unused is never touched, so guessing high costs only address space.
-void reserve_for_folder(int fd, Enumeration& found) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || st.st_size <= 0) return;
-  constexpr std::size_t kMostItems = std::size_t{1} << 22;
-  const std::size_t items = std::min(static_cast<std::size_t>(st.st_size) / 16, kMostItems);
-  found.items.reserve(items);
-  found.names.reserve(items * 24);
-}
-
-// Each item's metadata is read right after its name, while the kernel's record of it is still in
-// the processor's cache.
-std::expected<Enumeration, std::string> enumerate(const fs::path& folder) {
-  int fd = -1;
-  do {
-    fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::unexpected(sys::system_error_text(errno));
-  std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
-  if (!dir) {
-    const int error = errno;
-    ::close(fd);
-    return std::unexpected(sys::system_error_text(error));
-  }
-  Enumeration found;
-  reserve_for_folder(fd, found);
-  found.prefix = folder.native();
-  if (found.prefix.empty() || found.prefix.back() != '/') found.prefix.push_back('/');
-  for (;;) {
-    errno = 0;
-    const dirent* next = ::readdir(dir.get());
-    // An enumeration error ends the listing like its end does: the items read so far stay.
-    if (next == nullptr) break;
-    const std::string_view raw = next->d_name;
-    if (raw == "." || raw == "..") continue;
+// Reads the metadata of a batch's items in the folder `fd`; an item that cannot be read keeps
+// no metadata.
+void read_metadata(int fd, Enumeration::Batch& batch) {
+  for (auto& item : batch.items) {
     struct stat st {};
     int rc = 0;
     do {
-      rc = ::fstatat(fd, next->d_name, &st, AT_SYMLINK_NOFOLLOW);
+      rc = ::fstatat(fd, batch.names.data() + item.name_start, &st, AT_SYMLINK_NOFOLLOW);
     } while (rc != 0 && errno == EINTR);
-    auto& item = found.items.emplace_back(Enumeration::Item{
-        static_cast<std::uint32_t>(found.names.size()), static_cast<std::uint32_t>(raw.size()), 0,
-        std::nullopt, ItemKind::Unreadable});
-    found.names.append(raw);
-    if (rc == 0) {
-      item.size = static_cast<std::uint64_t>(st.st_size);
-      item.modified = modification_time(st);
-      item.kind = S_ISDIR(st.st_mode) ? ItemKind::Folder : ItemKind::File;
-    }
+    if (rc != 0) continue;
+    item.size = static_cast<std::uint64_t>(st.st_size);
+    item.modified = modification_time(st);
+    item.kind = S_ISDIR(st.st_mode) ? ItemKind::Folder : ItemKind::File;
   }
-  return found;
 }
 
 /// Work handed to a second thread while this one goes on, or done here when no thread can be
@@ -162,6 +165,107 @@ class SideTask {
   std::jthread thread_;  // last, so that it is joined before the rest goes
 };
 
+/// Reads the metadata of the batches handed to it on a second thread while the enumeration goes
+/// on: reading the names costs about a third of listing a big folder, the metadata the rest, and
+/// the two halves of the metadata can be read side by side.
+class SharedMetadataReader {
+ public:
+  explicit SharedMetadataReader(int fd) : fd_(fd), task_([this] { run(); }) {}
+  SharedMetadataReader(const SharedMetadataReader&) = delete;
+  SharedMetadataReader& operator=(const SharedMetadataReader&) = delete;
+  ~SharedMetadataReader() { close(); }
+
+  void hand_over(Enumeration::Batch& batch) {
+    {
+      std::lock_guard lock(mutex_);
+      pending_.push_back(&batch);
+    }
+    wake_.notify_one();
+  }
+
+  /// Returns once every batch handed over has its metadata.
+  void finish() {
+    close();
+    task_.finish();
+  }
+
+ private:
+  void close() {
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    wake_.notify_one();
+  }
+
+  void run() {
+    std::vector<Enumeration::Batch*> taken;
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return closed_ || !pending_.empty(); });
+        if (pending_.empty()) return;
+        taken.swap(pending_);
+      }
+      for (Enumeration::Batch* batch : taken)
+        read_metadata(fd_, *batch);
+      taken.clear();
+    }
+  }
+
+  const int fd_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<Enumeration::Batch*> pending_;
+  bool closed_ = false;
+  SideTask task_;  // last, so that it stops before the rest goes
+};
+
+/// Batches read before the metadata of every other batch is read on a second thread: below it
+/// starting the thread costs more than it saves.
+constexpr std::size_t kShareMetadataFromBatch = 8;
+
+// Each batch's metadata is read right after its names, while the kernel's records of them are
+// still in the processor's cache; from the eighth batch on, every other batch is read by a
+// second thread.
+std::expected<Enumeration, std::string> enumerate(const fs::path& folder) {
+  int fd = -1;
+  do {
+    fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::unexpected(sys::system_error_text(errno));
+  std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
+  if (!dir) {
+    const int error = errno;
+    ::close(fd);
+    return std::unexpected(sys::system_error_text(error));
+  }
+  Enumeration found;
+  found.prefix = folder.native();
+  if (found.prefix.empty() || found.prefix.back() != '/') found.prefix.push_back('/');
+  std::optional<SharedMetadataReader> shared;  // after `dir`: it stops before the folder closes
+  for (;;) {
+    errno = 0;
+    const dirent* next = ::readdir(dir.get());
+    // An enumeration error ends the listing like its end does: the items read so far stay.
+    if (next == nullptr) break;
+    const std::string_view raw = next->d_name;
+    if (raw == "." || raw == "..") continue;
+    Enumeration::Batch* full = found.add(raw);
+    if (full == nullptr) continue;
+    const std::size_t batches = found.batch_count();
+    if (batches == kShareMetadataFromBatch) shared.emplace(fd);
+    if (shared && batches % 2 == 0) {
+      shared->hand_over(*full);
+    } else {
+      read_metadata(fd, *full);
+    }
+  }
+  if (Enumeration::Batch* last = found.partial_batch()) read_metadata(fd, *last);
+  if (shared) shared->finish();
+  return found;
+}
+
 /// Items from which a listing's per-item steps are shared between two threads: the window
 /// waits for the listing, and every item's step is independent of the others.
 constexpr std::size_t kShareFrom = 16384;
@@ -188,12 +292,12 @@ void build_entry_range(const Enumeration& found, const std::vector<std::uint32_t
   constexpr std::size_t kAhead = 8;
   for (std::size_t k = from; k < to; ++k) {
     if (k + kAhead < to) {
-      __builtin_prefetch(&found.items[chosen[k + kAhead]]);
+      __builtin_prefetch(&found.item(chosen[k + kAhead]));
       __builtin_prefetch(&names[chosen[k + kAhead]]);
-      __builtin_prefetch(found.names.data() + found.items[chosen[k + kAhead / 2]].name_start);
+      __builtin_prefetch(found.name(chosen[k + kAhead / 2]).data());
     }
-    const Enumeration::Item& item = found.items[chosen[k]];
-    const std::string_view raw = found.name(item);
+    const Enumeration::Item& item = found.item(chosen[k]);
+    const std::string_view raw = found.name(chosen[k]);
     FileEntry& entry = entries[k];
     std::string full;
     full.reserve(found.prefix.size() + raw.size());
@@ -223,10 +327,10 @@ void build_entries(const Enumeration& found, const std::vector<std::uint32_t>& c
 
 /// The display names of all enumerated items, in enumeration order.
 std::vector<std::string> display_names(const Enumeration& found) {
-  std::vector<std::string> names(found.items.size());
+  std::vector<std::string> names(found.size());
   in_halves(names.size(), [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i)
-      names[i] = sys::lossy_utf8(found.name(found.items[i]));
+      names[i] = sys::lossy_utf8(found.name(i));
   });
   return names;
 }
@@ -237,7 +341,7 @@ std::expected<std::vector<FileEntry>, std::string> list_folder(const fs::path& f
                                                                InWorkspace in_workspace) {
   auto found = enumerate(folder);
   if (!found) return std::unexpected(std::move(found.error()));
-  std::vector<std::uint32_t> all(found->items.size());
+  std::vector<std::uint32_t> all(found->size());
   for (std::size_t i = 0; i < all.size(); ++i)
     all[i] = static_cast<std::uint32_t>(i);
   std::vector<std::string> names = display_names(*found);
@@ -253,9 +357,9 @@ std::expected<std::vector<FileEntry>, std::string> list_folder(const fs::path& f
   if (!found) return std::unexpected(std::move(found.error()));
   // The items shown; a name that starts with a dot keeps it as a display name.
   std::vector<std::uint32_t> shown;
-  shown.reserve(found->items.size());
-  for (std::size_t i = 0; i < found->items.size(); ++i) {
-    if (view.show_hidden || !found->name(found->items[i]).starts_with('.'))
+  shown.reserve(found->size());
+  for (std::size_t i = 0; i < found->size(); ++i) {
+    if (view.show_hidden || !found->name(i).starts_with('.'))
       shown.push_back(static_cast<std::uint32_t>(i));
   }
   // A big folder's entries are made (their memory touched) while the names are sorted.
@@ -267,8 +371,8 @@ std::expected<std::vector<FileEntry>, std::string> list_folder(const fs::path& f
   std::vector<SortFields> fields(shown.size());
   in_halves(shown.size(), [&](std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k) {
-      const auto& item = found->items[shown[k]];
-      fields[k] = SortFields{names[shown[k]], guess_mime_type(found->name(item)), item.modified,
+      const auto& item = found->item(shown[k]);
+      fields[k] = SortFields{names[shown[k]], guess_mime_type(found->name(shown[k])), item.modified,
                              item.size, item.kind == ItemKind::Folder};
     }
   });
