@@ -175,12 +175,16 @@ class SharedMetadataReader {
   SharedMetadataReader& operator=(const SharedMetadataReader&) = delete;
   ~SharedMetadataReader() { close(); }
 
-  void hand_over(Enumeration::Batch& batch) {
+  /// Takes the batch when the second thread has nothing waiting (it may be reading one), so
+  /// that the work splits by how fast each thread goes; false when the caller reads it itself.
+  bool offer(Enumeration::Batch& batch) {
     {
       std::lock_guard lock(mutex_);
+      if (!pending_.empty()) return false;
       pending_.push_back(&batch);
     }
     wake_.notify_one();
+    return true;
   }
 
   /// Returns once every batch handed over has its metadata.
@@ -221,13 +225,13 @@ class SharedMetadataReader {
   SideTask task_;  // last, so that it stops before the rest goes
 };
 
-/// Batches read before the metadata of every other batch is read on a second thread: below it
-/// starting the thread costs more than it saves.
+/// Batches read before a second thread starts reading metadata: below it starting the thread
+/// costs more than it saves.
 constexpr std::size_t kShareMetadataFromBatch = 8;
 
 // Each batch's metadata is read right after its names, while the kernel's records of them are
-// still in the processor's cache; from the eighth batch on, every other batch is read by a
-// second thread.
+// still in the processor's cache; from the eighth batch on, a second thread with nothing waiting
+// takes the batch instead.
 std::expected<Enumeration, std::string> enumerate(const fs::path& folder) {
   int fd = -1;
   do {
@@ -255,11 +259,7 @@ std::expected<Enumeration, std::string> enumerate(const fs::path& folder) {
     if (full == nullptr) continue;
     const std::size_t batches = found.batch_count();
     if (batches == kShareMetadataFromBatch) shared.emplace(fd);
-    if (shared && batches % 2 == 0) {
-      shared->hand_over(*full);
-    } else {
-      read_metadata(fd, *full);
-    }
+    if (!shared || !shared->offer(*full)) read_metadata(fd, *full);
   }
   if (Enumeration::Batch* last = found.partial_batch()) read_metadata(fd, *last);
   if (shared) shared->finish();
