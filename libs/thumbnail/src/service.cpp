@@ -6,9 +6,12 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <list>
 #include <mutex>
+#include <semaphore>
 #include <unordered_map>
 
 #include "shared_cache.h"
@@ -39,6 +42,13 @@ struct ThumbnailService::Job {
 
 /// What the service and its workers share: the store, the requests not yet finished (queued
 /// jobs, newest first, and the keys being made) and the waker.
+///
+/// `lock` guards the queue, the pending keys and the store's memory entries (workers put their
+/// thumbnails there only while holding it). The window's thread never waits for it: the workers
+/// run under the idle policy, and one preempted while holding the lock would hold it for as long
+/// as other work keeps the cores busy. The window only tries the lock; when it is refused it
+/// answers Pending and marks that it was, and the worker that lets the lock go wakes it, so that
+/// it draws again and asks again.
 struct ThumbnailService::Shared {
   using Jobs = std::list<Job>;
 
@@ -47,16 +57,54 @@ struct ThumbnailService::Shared {
   fs::path shared_cache;
 
   std::mutex lock;
-  std::condition_variable work_ready;
-  std::condition_variable idle;
+  std::atomic<bool> window_refused{false};
+  // One count per queued job, and one per worker when stopping: a worker sleeps here rather
+  // than on a condition variable, whose wait would let the lock go without waking the window.
+  std::counting_semaphore<> work_ready{0};
+  std::condition_variable idle;  // waited on by the window only (closing, tests, screenshots)
   Jobs jobs;
   // Every pending key; its job's place in `jobs` while queued, nothing while being made.
   std::unordered_map<cache::ThumbKey, std::optional<Jobs::iterator>, cache::ThumbKeyHash> pending;
+  std::atomic<std::size_t> pending_count{0};  // pending.size(), read without the lock
   bool stopping = false;
   std::size_t running_workers = 0;
 
   std::mutex waker_lock;  // held while waking, so that no wake-up outlives the service
   Waker waker;
+
+  /// The window's thread takes `lock` with this: it never waits.
+  bool try_lock_for_window() {
+    if (lock.try_lock()) return true;
+    window_refused.store(true);
+    // Tried again: the worker that held it may have let go before the mark was set.
+    if (!lock.try_lock()) return false;
+    window_refused.store(false);
+    return true;
+  }
+
+  /// A worker's hold of `lock`; letting go wakes a window that was refused it meanwhile.
+  class WorkerHold {
+   public:
+    explicit WorkerHold(Shared& shared) : shared_(shared) { shared_.lock.lock(); }
+    ~WorkerHold() {
+      shared_.lock.unlock();
+      if (shared_.window_refused.exchange(false)) shared_.wake();
+    }
+    WorkerHold(const WorkerHold&) = delete;
+    WorkerHold& operator=(const WorkerHold&) = delete;
+
+   private:
+    Shared& shared_;
+  };
+
+  void wake() {
+    std::lock_guard guard(waker_lock);
+    if (waker) waker();
+  }
+
+  /// With `lock` held: what is known of the job's key, queuing the job when nothing is (one
+  /// more in `queued`, for the workers' count).
+  Answer ask(Job&& job, std::ptrdiff_t& queued);
 
   void work();
   void finish(const cache::ThumbKey& key, const cache::Thumbnail& made);
@@ -86,7 +134,7 @@ ThumbnailService::~ThumbnailService() {
     std::unique_lock lock(shared_->lock);
     shared_->stopping = true;
     shared_->jobs.clear();
-    shared_->work_ready.notify_all();
+    shared_->work_ready.release(static_cast<std::ptrdiff_t>(workers_.size()));
     all_stopped = shared_->idle.wait_for(lock, kStopPatience,
                                          [this] { return shared_->running_workers == 0; });
   }
@@ -107,32 +155,72 @@ Answer ThumbnailService::request_embedded(const cache::ThumbKey& key, EmbeddedLo
   return request(Job{key, category::Category::Other, std::nullopt, std::move(embedded)});
 }
 
-Answer ThumbnailService::request(Job job) {
-  if (const auto known = shared_->store->find_in_memory(job.key)) {
+Answer ThumbnailService::Shared::ask(Job&& job, std::ptrdiff_t& queued) {
+  if (const auto known = store->find_in_memory(job.key)) {
     return *known ? Answer{Status::Ready, *known} : Answer{};
   }
-  {
-    std::lock_guard lock(shared_->lock);
-    auto& jobs = shared_->jobs;
-    if (const auto found = shared_->pending.find(job.key); found != shared_->pending.end()) {
-      // Asked again while drawing: the item is still on screen, so it moves to the front.
-      if (found->second) jobs.splice(jobs.begin(), jobs, *found->second);
-      return {Status::Pending, nullptr};
-    }
-    jobs.push_front(std::move(job));
-    shared_->pending.emplace(jobs.front().key, jobs.begin());
+  if (const auto found = pending.find(job.key); found != pending.end()) {
+    // Asked again while drawing: the item is still on screen, so it moves to the front.
+    if (found->second) jobs.splice(jobs.begin(), jobs, *found->second);
+    return {Status::Pending, nullptr};
   }
-  shared_->work_ready.notify_one();
+  jobs.push_front(std::move(job));
+  pending.emplace(jobs.front().key, jobs.begin());
+  pending_count.store(pending.size());
+  ++queued;
   return {Status::Pending, nullptr};
 }
 
+bool ThumbnailService::ask_held(std::ptrdiff_t& queued) {
+  bool known = false;
+  for (Job& job : held_)
+    known |= shared_->ask(std::move(job), queued).status != Status::Pending;
+  held_.clear();
+  return known;
+}
+
+Answer ThumbnailService::request(Job job) {
+  if (!shared_->try_lock_for_window()) {
+    // A worker holds the lock for a moment and wakes the window when it lets go.
+    const auto same = std::ranges::find(held_, job.key, &Job::key);
+    if (same == held_.end()) held_.push_back(std::move(job));
+    return {Status::Pending, nullptr};
+  }
+  std::ptrdiff_t queued = 0;
+  bool known = false;
+  Answer answer;
+  {
+    std::unique_lock lock(shared_->lock, std::adopt_lock);
+    known = ask_held(queued);
+    answer = shared_->ask(std::move(job), queued);
+  }
+  if (queued > 0) shared_->work_ready.release(queued);
+  if (known) shared_->wake();
+  return answer;
+}
+
+void ThumbnailService::hand_over_held() {
+  if (held_.empty() || !shared_->try_lock_for_window()) return;
+  std::ptrdiff_t queued = 0;
+  bool known = false;
+  {
+    std::unique_lock lock(shared_->lock, std::adopt_lock);
+    known = ask_held(queued);
+  }
+  if (queued > 0) shared_->work_ready.release(queued);
+  if (known) shared_->wake();
+}
+
 std::size_t ThumbnailService::pending() const {
-  std::lock_guard lock(shared_->lock);
-  return shared_->pending.size();
+  return shared_->pending_count.load() + held_.size();
 }
 
 bool ThumbnailService::block_until_idle(std::chrono::milliseconds limit) {
   std::unique_lock lock(shared_->lock);
+  std::ptrdiff_t queued = 0;
+  const bool known = ask_held(queued);
+  if (queued > 0) shared_->work_ready.release(queued);
+  if (known) shared_->wake();
   return shared_->idle.wait_for(lock, limit, [this] { return shared_->pending.empty(); });
 }
 
@@ -147,11 +235,13 @@ void ThumbnailService::Shared::work() {
     (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWorkerNiceness);
   }
   for (;;) {
+    work_ready.acquire();
     std::optional<Job> job;
     {
-      std::unique_lock guard(lock);
-      work_ready.wait(guard, [this] { return stopping || !jobs.empty(); });
+      WorkerHold hold(*this);
       if (stopping) break;
+      // Every queued job brought one count; only stopping takes jobs without one.
+      if (jobs.empty()) continue;
       job = std::move(jobs.front());
       jobs.pop_front();
       pending[job->key] = std::nullopt;
@@ -170,15 +260,13 @@ void ThumbnailService::Shared::work() {
 }
 
 void ThumbnailService::Shared::finish(const cache::ThumbKey& key, const cache::Thumbnail& made) {
-  // Remembered before the key stops being pending, so a request in between finds one of them;
-  // the window is woken before too, so a service that reports idle has woken it for everything.
+  // Remembered as the key stops being pending, so a request finds one of them; the window is
+  // woken in the same hold, so a service that reports idle has woken it for everything.
+  WorkerHold hold(*this);
   store->remember(key, made);
-  {
-    std::lock_guard guard(waker_lock);
-    if (waker) waker();
-  }
-  std::lock_guard guard(lock);
   pending.erase(key);
+  pending_count.store(pending.size());
+  wake();
   if (pending.empty()) idle.notify_all();
 }
 

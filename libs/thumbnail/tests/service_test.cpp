@@ -122,6 +122,51 @@ TEST_F(ServiceTest, RepeatedRequestsForOneKeyStartNoNewWork) {
   EXPECT_EQ(gate.calls.load(), 1);
 }
 
+// The window never waits for a worker: a request made while one holds the service's lock
+// (here: while its waker runs, which it does holding the lock) is held back, counted as
+// pending, and handed over once the worker lets go and wakes the window again.
+TEST_F(ServiceTest, ARequestMadeWhileAWorkerHoldsTheServiceIsHeldBackNotWaitedFor) {
+  std::atomic<int> wakes = 0;
+  GatedLoader first_wake;  // the first wake-up waits until the test lets it go
+  auto service = std::make_unique<ThumbnailService>(
+      open_store(), 1, 256,
+      [&] {
+        if (++wakes == 1) first_wake.loader({})();
+      },
+      std::filesystem::path());
+  const ThumbKey made = ThumbKey::of_content_hash(std::array<std::uint8_t, 32>{5}, 256);
+  const ThumbKey later = ThumbKey::of_content_hash(std::array<std::uint8_t, 32>{6}, 256);
+  const Bytes picture = testing::png(32, 32, testing::solid(testing::kGreen));
+  const auto ask = [&](const ThumbKey& key) {
+    return service->request_embedded(key, [picture] { return picture; });
+  };
+  EXPECT_EQ(ask(made).status, Status::Pending);
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (first_wake.calls.load() == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  ASSERT_EQ(first_wake.calls.load(), 1) << "the worker never finished";
+
+  // The worker holds the lock: both requests answer at once, the made one too.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ask(made).status, Status::Pending);
+  EXPECT_EQ(ask(later).status, Status::Pending);
+  EXPECT_EQ(ask(later).status, Status::Pending);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(service->pending(), 2u) << "held back: the made key and the later one, once each";
+  service->hand_over_held();  // refused again: nothing changes
+  EXPECT_EQ(service->pending(), 2u);
+
+  first_wake.release();
+  while (wakes.load() < 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  EXPECT_EQ(wakes.load(), 2) << "letting go of the lock did not wake the window";
+  service->hand_over_held();
+  ASSERT_TRUE(service->block_until_idle(kPatience));
+  EXPECT_EQ(service->pending(), 0u);
+  EXPECT_EQ(ask(made).status, Status::Ready);
+  EXPECT_EQ(ask(later).status, Status::Ready);
+}
+
 TEST_F(ServiceTest, ClosingDoesNotWaitForAStuckWorkerThatThenNeverWakesTheWindow) {
   // Shared with the loader, which the stuck worker still runs after the service is gone.
   auto gate = std::make_shared<GatedLoader>();

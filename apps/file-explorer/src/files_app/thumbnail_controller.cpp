@@ -46,6 +46,7 @@ void ThumbnailController::sync(const ExplorerState& state) {
 }
 
 std::optional<Outcome> ThumbnailController::poll() {
+  if (service_) service_->hand_over_held();
   if (!finished_->exchange(false, std::memory_order_acq_rel)) return std::nullopt;
   return Outcome::done();
 }

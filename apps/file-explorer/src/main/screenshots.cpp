@@ -157,12 +157,16 @@ void draw_frames(FileExplorerWidget& view, vask_ui::ShotFrame& frame, std::strin
   // Every shot waits for the previews its frames asked for, so that it shows them, or their
   // type tiles, the same way on every run rather than as a race with the workers has it.
   view.settle_thumbnails(kThumbnailPatience);
-  // A frame paints a few new previews; the shot is taken once every ready one is painted.
+  // A frame paints a few new previews, and asks again for any it was refused while a worker
+  // held the service; the shot is taken once every ready one is painted.
   const std::size_t most_frames = view.state().entries().size() + 1;
-  for (std::size_t drawn = 0; drawn == 0 || (view.previews_put_off() > 0 && drawn < most_frames);
+  for (std::size_t drawn = 0;
+       drawn == 0 ||
+       ((view.previews_put_off() > 0 || view.thumbnail_pending() > 0) && drawn < most_frames);
        ++drawn) {
     frame.sync_and_layout(view);
     frame.draw(view);
+    view.settle_thumbnails(kThumbnailPatience);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -28,8 +29,9 @@ struct Answer {
 /// Reads a file's embedded thumbnail: the raw bytes of a JPEG, PNG, WebP or GIF image, empty
 /// when it has none. Runs on a worker thread, never on the caller's.
 using EmbeddedLoader = std::function<std::vector<std::uint8_t>()>;
-/// Runs on a worker thread each time a request has finished, so that the window can wake its
-/// UI thread and draw again. Must be thread-safe and quick.
+/// Runs on a worker thread each time a request has finished, and when a request was answered
+/// Pending only because a worker held the service's lock at that moment, so that the window
+/// can wake its UI thread, draw again and ask again. Must be thread-safe and quick.
 using Waker = std::function<void()>;
 
 /// Makes thumbnails on its own worker threads and keeps them in its cache store.
@@ -38,7 +40,12 @@ using Waker = std::function<void()>;
 /// from memory, or queue the work and answer Pending. Repeated requests for a key that is
 /// queued or being made start no new work (the newest request goes first, so the items on
 /// screen are served before those scrolled away). A finished request is remembered, with or
-/// without an image, so asking again costs one lookup.
+/// without an image, so asking again costs one lookup. A request made while a worker holds the
+/// service's lock for a moment is held back on the asking side and handed over at the next
+/// request, `hand_over_held` or `block_until_idle`; the waker runs when the lock is let go.
+///
+/// The requests, `hand_over_held`, `pending` and `block_until_idle` are called by one thread,
+/// the window's.
 class ThumbnailService {
  public:
   /// `edge`: the longer side of every thumbnail in pixels. `shared_cache`: the freedesktop
@@ -60,9 +67,13 @@ class ThumbnailService {
   /// files whose content is not on this device).
   Answer request_embedded(const cache::ThumbKey& key, EmbeddedLoader embedded);
 
-  /// Requests queued or being made.
+  /// Hands requests held back over to the workers, unless a worker holds the lock again (then
+  /// the waker runs once more when it lets go). Never waits.
+  void hand_over_held();
+  /// Requests held back, queued or being made.
   std::size_t pending() const;
-  /// Waits until no request is pending, at most `limit`; true when idle.
+  /// Hands the requests held back over and waits until no request is pending, at most
+  /// `limit`; true when idle.
   bool block_until_idle(std::chrono::milliseconds limit);
 
   int edge() const { return edge_; }
@@ -74,11 +85,16 @@ class ThumbnailService {
   struct Job;
   struct Shared;
   Answer request(Job job);
+  /// With the lock held: asks for every request held back; true when one of them turned out
+  /// known already (the window then draws again).
+  bool ask_held(std::ptrdiff_t& queued);
 
   int edge_;
   // Owned together with the workers, which may outlive the service (see the destructor).
   std::shared_ptr<Shared> shared_;
   std::vector<std::thread> workers_;
+  // Requests refused the lock, on the asking thread, oldest first.
+  std::vector<Job> held_;
 };
 
 /// The loader of a file's embedded thumbnail: the "user.vask.thumb" extended attribute, read
