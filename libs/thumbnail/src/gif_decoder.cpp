@@ -75,6 +75,7 @@ bool read_frame(GifFileType* gif, Frame& frame, const DecodeLimits& limits, std:
   }
   frame.indices.resize(static_cast<std::size_t>(w) * h);
   for (int n = 0; n < h; ++n) {
+    limits.give_way();
     const int y = frame.desc.Interlace ? interlaced_row(n, h) : n;
     if (DGifGetLine(gif, frame.indices.data() + static_cast<std::size_t>(y) * w, w) != GIF_OK) {
       return false;

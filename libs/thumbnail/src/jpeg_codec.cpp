@@ -137,6 +137,7 @@ bool run_decode(DecodeSession& s, decode::Bytes bytes, int edge, const DecodeLim
     pointers[i] = s.rows.data() + static_cast<std::size_t>(i) * width * 4;
   const bool cmyk = info.out_color_space == JCS_CMYK;
   while (info.output_scanline < info.output_height && !s.errors.premature_end) {
+    limits.give_way();
     const JDIMENSION got = jpeg_read_scanlines(&info, pointers, kRowBatch);
     for (JDIMENSION i = 0; i < got; ++i) {
       if (cmyk) cmyk_to_rgbx(pointers[i], info.output_width, info.saw_Adobe_marker);

@@ -66,6 +66,7 @@ std::optional<RgbaImage> decode::pdf(Bytes bytes, int edge, const DecodeLimits& 
   renderer.set_render_hint(poppler::page_renderer::antialiasing);
   renderer.set_render_hint(poppler::page_renderer::text_antialiasing);
   renderer.set_image_format(poppler::image::format_argb32);
+  limits.give_way();
   return shrink(renderer.render_page(page.get(), dpi, dpi), edge);
 }
 

@@ -39,13 +39,15 @@ bool shrink_whole(spng_ctx* ctx, detail::Shrinker& shrinker, const spng_ihdr& ih
 }
 
 /// Streams the rows one by one into the shrinker, holding a single row.
-bool shrink_rows(spng_ctx* ctx, detail::Shrinker& shrinker, const spng_ihdr& ihdr) {
+bool shrink_rows(spng_ctx* ctx, detail::Shrinker& shrinker, const spng_ihdr& ihdr,
+                 const DecodeLimits& limits) {
   if (spng_decode_image(ctx, nullptr, 0, SPNG_FMT_RGBA8,
                         SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0) {
     return false;
   }
   std::vector<std::uint8_t> row(static_cast<std::size_t>(ihdr.width) * 4);
   for (;;) {
+    limits.give_way();
     const int status = spng_decode_row(ctx, row.data(), row.size());
     if (status != 0 && status != SPNG_EOI) return false;
     shrinker.push_row(row.data(), detail::RowFormat::Rgba);
@@ -84,8 +86,9 @@ std::optional<RgbaImage> detail::decode_png(decode::Bytes bytes, int edge,
   Shrinker shrinker(width, height, fit_within(width, height, edge));
   const std::size_t held = bytes.size() + kMaxChunkCache;
   const std::size_t budget = limits.max_memory > held ? limits.max_memory - held : 0;
+  limits.give_way();
   const bool decoded = ihdr.interlace_method != 0 ? shrink_whole(ctx.get(), shrinker, ihdr, budget)
-                                                  : shrink_rows(ctx.get(), shrinker, ihdr);
+                                                  : shrink_rows(ctx.get(), shrinker, ihdr, limits);
   if (!decoded || !shrinker.complete()) return std::nullopt;
   if (text != nullptr) collect_text(ctx.get(), *text);
   return shrinker.take();

@@ -71,6 +71,7 @@ struct ThumbnailService::Shared {
 
   std::mutex waker_lock;  // held while waking, so that no wake-up outlives the service
   Waker waker;
+  FrameGate frame_gate;
 
   /// The window's thread takes `lock` with this: it never waits.
   bool try_lock_for_window() {
@@ -211,6 +212,10 @@ void ThumbnailService::hand_over_held() {
   if (known) shared_->wake();
 }
 
+FrameGate& ThumbnailService::frame_gate() {
+  return shared_->frame_gate;
+}
+
 std::size_t ThumbnailService::pending() const {
   return shared_->pending_count.load() + held_.size();
 }
@@ -236,6 +241,7 @@ void ThumbnailService::Shared::work() {
   }
   for (;;) {
     work_ready.acquire();
+    frame_gate.pass();
     std::optional<Job> job;
     {
       WorkerHold hold(*this);
@@ -272,17 +278,20 @@ void ThumbnailService::Shared::finish(const cache::ThumbKey& key, const cache::T
 
 cache::Thumbnail ThumbnailService::Shared::produce(const Job& job) const {
   if (auto cached = store->load(job.key)) return cached;
+  DecodeLimits limits;
+  limits.gate = &frame_gate;
   std::optional<RgbaImage> image;
   if (job.embedded) {
     const std::vector<std::uint8_t> bytes = job.embedded();
-    if (!bytes.empty() && bytes.size() <= kMaxEmbedded) image = decode::image(bytes, edge);
+    if (!bytes.empty() && bytes.size() <= kMaxEmbedded) image = decode::image(bytes, edge, limits);
   }
   if (!image && job.path) {
     const fs::path absolute = fs::absolute(*job.path).lexically_normal();
     image = detail::shared_thumbnail(shared_cache, absolute, edge);
-    if (!image) image = decode::file(*job.path, job.category, edge);
+    if (!image) image = decode::file(*job.path, job.category, edge, limits);
   }
   if (!image || image->empty()) return nullptr;
+  frame_gate.pass();
   store->save(job.key, *image);
   return std::make_shared<const RgbaImage>(std::move(*image));
 }

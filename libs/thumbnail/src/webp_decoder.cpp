@@ -30,6 +30,7 @@ std::optional<decode::Bytes> first_frame(decode::Bytes bytes) {
 std::optional<RgbaImage> decode_still(decode::Bytes bytes, const WebPBitstreamFeatures& features,
                                       int edge, const DecodeLimits& limits) {
   if (!limits.admits(features.width, features.height)) return std::nullopt;
+  limits.give_way();
   // An alpha plane is decoded at full size before scaling.
   const std::uint64_t alpha_plane =
       features.has_alpha ? static_cast<std::uint64_t>(features.width) * features.height : 0;

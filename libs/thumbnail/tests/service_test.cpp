@@ -167,6 +167,43 @@ TEST_F(ServiceTest, ARequestMadeWhileAWorkerHoldsTheServiceIsHeldBackNotWaitedFo
   EXPECT_EQ(ask(later).status, Status::Ready);
 }
 
+// A worker at a safe point waits while the window draws and goes on when the frame is done;
+// a window that never opens the gate again only slows the workers down.
+TEST(FrameGateTest, AWorkerWaitsWhileTheGateIsClosedButNeverForLongerThanItsLongestWait) {
+  FrameGate open_gate;
+  open_gate.pass();  // returns at once
+
+  FrameGate drawing(std::chrono::seconds(30));
+  drawing.close();
+  std::atomic<bool> passed = false;
+  std::thread worker([&] {
+    drawing.pass();
+    passed = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(passed.load()) << "the worker went on while the window drew";
+  drawing.open();
+  worker.join();  // woken by the opening, long before its 30 s
+  EXPECT_TRUE(passed.load());
+
+  FrameGate forgotten(std::chrono::milliseconds(20));
+  forgotten.close();
+  const auto start = std::chrono::steady_clock::now();
+  forgotten.pass();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
+}
+
+TEST_F(ServiceTest, AWindowThatStopsWithTheFrameGateClosedOnlySlowsTheWorkersDown) {
+  const auto photo =
+      scratch_.file("photo.jpg", testing::jpeg(16, 12, testing::solid(testing::kRed)));
+  auto service = make_service();
+  service->frame_gate().close();
+  const auto ask = [&] { return service->request_file(key_of(photo), Category::Image, photo); };
+  EXPECT_EQ(ask().status, Status::Pending);
+  ASSERT_TRUE(service->block_until_idle(kPatience));
+  EXPECT_EQ(ask().status, Status::Ready);
+}
+
 TEST_F(ServiceTest, ClosingDoesNotWaitForAStuckWorkerThatThenNeverWakesTheWindow) {
   // Shared with the loader, which the stuck worker still runs after the service is gone.
   auto gate = std::make_shared<GatedLoader>();

@@ -16,6 +16,13 @@ void draw(Widget& root, Canvas& canvas, const FrameContext& context) {
   // Widgets report their named regions while drawing; what the last frame showed is what a
   // lookup between frames should find.
   regions::current().begin_frame();
+  struct Drawing {
+    explicit Drawing(Widget& root) : root(root) { root.drawing_started(); }
+    ~Drawing() { root.drawing_finished(); }
+    Drawing(const Drawing&) = delete;
+    Drawing& operator=(const Drawing&) = delete;
+    Widget& root;
+  } drawing(root);
   canvas.fill_rect(Rect::from_xywh(0, 0, context.window_size.width, context.window_size.height),
                    theme.window_background);
   root.draw(canvas);

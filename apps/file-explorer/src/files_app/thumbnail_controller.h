@@ -41,6 +41,13 @@ class ThumbnailController {
   /// Changed when thumbnails were finished since the last poll, so the window draws again and
   /// the view picks them up.
   std::optional<Outcome> poll();
+  /// Around each frame the window draws: the workers give way to it meanwhile.
+  void frame_started() {
+    if (service_) service_->frame_gate().close();
+  }
+  void frame_finished() {
+    if (service_) service_->frame_gate().open();
+  }
   /// Requests queued or being made; 0 without a service.
   std::size_t pending() const { return service_ ? service_->pending() : 0; }
   /// Waits until every request is finished, at most `limit` (screenshots and tests only: the

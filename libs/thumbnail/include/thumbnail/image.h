@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "thumbnail/frame_gate.h"
+
 namespace thumbnail {
 
 /// A decoded thumbnail: 8-bit RGBA with premultiplied alpha, rows tightly packed (width × 4
@@ -33,6 +35,13 @@ struct DecodeLimits {
   int max_side = 32768;
   std::uint64_t max_pixels = 268'435'456;  // 16,384 × 16,384
   std::size_t max_memory = 256u << 20;
+  /// Where a decode gives way to the window's frames (between rows); none: never.
+  const FrameGate* gate = nullptr;
+
+  /// A safe point of the decode: waits while the window draws.
+  void give_way() const {
+    if (gate != nullptr) gate->pass();
+  }
 
   /// True when an image of this size may be decoded at all.
   bool admits(std::uint64_t width, std::uint64_t height) const {

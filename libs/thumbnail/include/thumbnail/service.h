@@ -12,6 +12,7 @@
 
 #include "thumbnail/cache.h"
 #include "thumbnail/category.h"
+#include "thumbnail/frame_gate.h"
 
 namespace thumbnail::service {
 
@@ -77,6 +78,10 @@ class ThumbnailService {
   bool block_until_idle(std::chrono::milliseconds limit);
 
   int edge() const { return edge_; }
+
+  /// Closed by the window while it draws a frame: the workers give way at their next safe
+  /// point, so that making thumbnails never slows a frame down.
+  FrameGate& frame_gate();
 
   /// $XDG_CACHE_HOME/thumbnails (or ~/.cache/thumbnails); empty when unknown.
   static std::filesystem::path default_shared_cache();

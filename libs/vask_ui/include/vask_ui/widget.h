@@ -94,6 +94,11 @@ class Widget {
   virtual void draw(Canvas& canvas) = 0;
   /// Drawn after everything else: menus, popups, drag feedback, sheets.
   virtual void draw_overlay(Canvas& canvas) { (void)canvas; }
+  /// Called before and after a frame's drawing (both draw calls), also when drawing throws: a
+  /// widget whose background threads compete with drawing for the processor can hold them
+  /// back meanwhile.
+  virtual void drawing_started() {}
+  virtual void drawing_finished() {}
 
   virtual EventResult handle_event(const Event& event) {
     (void)event;

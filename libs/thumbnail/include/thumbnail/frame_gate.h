@@ -1,0 +1,48 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+namespace thumbnail {
+
+/// Lets a window have the processor while it draws a frame. The window closes the gate when it
+/// starts drawing and opens it when the frame is done; threads that make thumbnails pass it at
+/// safe points (before each job, between rows of a decode) and wait there while it is closed.
+/// A decode then never competes with a frame for the cores, the memory bus or the kernel, and
+/// frames drawn while a folder of photos loads keep the speed of frames drawn without it.
+///
+/// A worker waits at most `longest_wait` (50 ms unless told) per safe point, so a window that
+/// stops with the gate closed slows the workers down but never stops them.
+class FrameGate {
+ public:
+  explicit FrameGate(std::chrono::milliseconds longest_wait = std::chrono::milliseconds(50))
+      : longest_wait_(longest_wait) {}
+
+  void close() noexcept;
+  void open() noexcept;
+  /// A worker's safe point: returns at once while the gate is open.
+  void pass() const noexcept;
+
+ private:
+  std::chrono::milliseconds longest_wait_;
+  std::atomic<std::uint32_t> closed_{0};  // also the word the workers wait on
+};
+
+/// Closes the gate for as long as it lives; nothing when given none.
+class FrameGateClosed {
+ public:
+  explicit FrameGateClosed(FrameGate* gate) noexcept : gate_(gate) {
+    if (gate_ != nullptr) gate_->close();
+  }
+  ~FrameGateClosed() {
+    if (gate_ != nullptr) gate_->open();
+  }
+  FrameGateClosed(const FrameGateClosed&) = delete;
+  FrameGateClosed& operator=(const FrameGateClosed&) = delete;
+
+ private:
+  FrameGate* gate_;
+};
+
+}  // namespace thumbnail
