@@ -26,6 +26,9 @@ namespace {
 
 // An extended attribute holds at most 64 KiB on Linux.
 constexpr std::size_t kMaxEmbedded = 64u << 10;
+// Keys last answered Pending that the asking side keeps, so that it does not hold back a
+// request the workers already have.
+constexpr std::size_t kMaxAsked = 4096;
 // How long closing waits for workers to finish what they are making.
 constexpr auto kStopPatience = std::chrono::seconds(1);
 // How much lower than the window the workers run (nice steps) where the idle policy is refused.
@@ -172,17 +175,32 @@ Answer ThumbnailService::Shared::ask(Job&& job, std::ptrdiff_t& queued) {
   return {Status::Pending, nullptr};
 }
 
+Answer ThumbnailService::ask(Job&& job, std::ptrdiff_t& queued) {
+  const cache::ThumbKey key = job.key;
+  Answer answer = shared_->ask(std::move(job), queued);
+  if (answer.status != Status::Pending) {
+    asked_.erase(key);
+  } else {
+    // Forgetting only costs a request held back that the workers already have.
+    if (asked_.size() >= kMaxAsked) asked_.clear();
+    asked_.insert(key);
+  }
+  return answer;
+}
+
 bool ThumbnailService::ask_held(std::ptrdiff_t& queued) {
   bool known = false;
   for (Job& job : held_)
-    known |= shared_->ask(std::move(job), queued).status != Status::Pending;
+    known |= ask(std::move(job), queued).status != Status::Pending;
   held_.clear();
   return known;
 }
 
 Answer ThumbnailService::request(Job job) {
   if (!shared_->try_lock_for_window()) {
-    // A worker holds the lock for a moment and wakes the window when it lets go.
+    // A worker holds the lock for a moment and wakes the window when it lets go. A key the
+    // workers already have needs nothing more.
+    if (asked_.contains(job.key)) return {Status::Pending, nullptr};
     const auto same = std::ranges::find(held_, job.key, &Job::key);
     if (same == held_.end()) held_.push_back(std::move(job));
     return {Status::Pending, nullptr};
@@ -193,7 +211,7 @@ Answer ThumbnailService::request(Job job) {
   {
     std::unique_lock lock(shared_->lock, std::adopt_lock);
     known = ask_held(queued);
-    answer = shared_->ask(std::move(job), queued);
+    answer = ask(std::move(job), queued);
   }
   if (queued > 0) shared_->work_ready.release(queued);
   if (known) shared_->wake();

@@ -152,9 +152,11 @@ TEST_F(ServiceTest, ARequestMadeWhileAWorkerHoldsTheServiceIsHeldBackNotWaitedFo
   EXPECT_EQ(ask(later).status, Status::Pending);
   EXPECT_EQ(ask(later).status, Status::Pending);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  EXPECT_EQ(service->pending(), 2u) << "held back: the made key and the later one, once each";
+  // Held back: the later key, once. The made key was answered Pending before, so the workers
+  // were known to have it and nothing is held for it.
+  EXPECT_EQ(service->pending(), 1u);
   service->hand_over_held();  // refused again: nothing changes
-  EXPECT_EQ(service->pending(), 2u);
+  EXPECT_EQ(service->pending(), 1u);
 
   first_wake.release();
   while (wakes.load() < 2 && std::chrono::steady_clock::now() < deadline)

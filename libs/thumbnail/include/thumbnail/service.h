@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "thumbnail/cache.h"
@@ -90,6 +91,8 @@ class ThumbnailService {
   struct Job;
   struct Shared;
   Answer request(Job job);
+  /// With the lock held: asks for the job, noting whether the workers have its key.
+  Answer ask(Job&& job, std::ptrdiff_t& queued);
   /// With the lock held: asks for every request held back; true when one of them turned out
   /// known already (the window then draws again).
   bool ask_held(std::ptrdiff_t& queued);
@@ -100,6 +103,9 @@ class ThumbnailService {
   std::vector<std::thread> workers_;
   // Requests refused the lock, on the asking thread, oldest first.
   std::vector<Job> held_;
+  // Keys last answered Pending, on the asking thread: a refused request for one of them is
+  // not held back.
+  std::unordered_set<cache::ThumbKey, cache::ThumbKeyHash> asked_;
 };
 
 /// The loader of a file's embedded thumbnail: the "user.vask.thumb" extended attribute, read
