@@ -16,6 +16,9 @@ namespace {
 // Keys of a folder the user scrolled all through are kept; a folder beyond this many drawn
 // files starts over rather than hold every path it ever drew.
 constexpr std::size_t kMaxKeys = 20000;
+// Final answers kept here: more than a screenful, and few enough that the pictures they keep
+// alive stay a fraction of the service's memory entries.
+constexpr std::size_t kMaxAnswered = 256;
 
 std::int64_t mtime_ms(const model::FileEntry& entry) {
   return entry.modified ? model::to_unix_ms(*entry.modified) : 0;
@@ -55,6 +58,7 @@ EntryThumbnails::EntryThumbnails(service::ThumbnailService& service) : service_(
 void EntryThumbnails::show_folder(FolderKind kind) {
   folder_ = kind;
   keys_.clear();
+  answered_.clear();
 }
 
 const ThumbKey& EntryThumbnails::key_of(const model::FileEntry& entry) {
@@ -93,19 +97,24 @@ std::optional<views::Preview> EntryThumbnails::preview(const model::FileEntry& e
   const PreviewOrigin origin = preview_origin(entry, folder_);
   if (origin == PreviewOrigin::None) return std::nullopt;
   const ThumbKey& key = key_of(entry);
+  if (const auto known = answered_.find(key); known != answered_.end()) return known->second;
   service::Answer answer = ask(key, entry, origin);
-  if (answer.status != service::Status::Ready || !answer.image || answer.image->empty()) {
-    return std::nullopt;
+  if (answer.status == service::Status::Pending) return std::nullopt;
+  std::optional<views::Preview> preview;
+  if (answer.status == service::Status::Ready && answer.image && !answer.image->empty()) {
+    const thumbnail::RgbaImage& image = *answer.image;
+    // The key's digest names the picture, so copies with one content hash share what the view
+    // paints of it too.
+    std::uint64_t id = 0;
+    std::memcpy(&id, key.digest().data(), sizeof id);
+    // The view shares the service's pixels; the image keeps them alive while it is drawn.
+    preview = views::Preview{vask_ui::Image::wrap_premultiplied_rgba(
+                                 image.width, image.height, image.pixels, std::move(answer.image)),
+                             id};
   }
-  const thumbnail::RgbaImage& image = *answer.image;
-  // The key's digest names the picture, so copies with one content hash share what the view
-  // paints of it too.
-  std::uint64_t id = 0;
-  std::memcpy(&id, key.digest().data(), sizeof id);
-  // The view shares the service's pixels; the image keeps them alive while it is drawn.
-  return views::Preview{vask_ui::Image::wrap_premultiplied_rgba(
-                            image.width, image.height, image.pixels, std::move(answer.image)),
-                        id};
+  if (answered_.size() >= kMaxAnswered) answered_.clear();
+  answered_.emplace(key, preview);
+  return preview;
 }
 
 }  // namespace files::thumbnails

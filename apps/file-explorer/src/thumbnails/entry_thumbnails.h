@@ -42,7 +42,8 @@ thumbnail::cache::ThumbKey thumb_key(const model::FileEntry& entry, int edge);
 /// The file view's previews, asked of a thumbnail service while the view draws. Every call
 /// answers from the service's memory or queues the work, never waiting for it. A key costs a
 /// SHA-256, so each entry's key is made once and kept for as long as the entry's path, time,
-/// size and content hash stay the same.
+/// size and content hash stay the same. A key's final answer (a preview or none) is kept here
+/// too, so the entries on screen cost a lookup per frame rather than a request.
 class EntryThumbnails final : public views::PreviewSource {
  public:
   /// `service` must outlive this object.
@@ -71,6 +72,9 @@ class EntryThumbnails final : public views::PreviewSource {
   thumbnail::service::ThumbnailService& service_;
   FolderKind folder_ = FolderKind::Local;
   std::unordered_map<std::string, KeyedEntry> keys_;
+  std::unordered_map<thumbnail::cache::ThumbKey, std::optional<views::Preview>,
+                     thumbnail::cache::ThumbKeyHash>
+      answered_;
   std::size_t keys_made_ = 0;
 };
 
