@@ -29,20 +29,4 @@ class FrameGate {
   std::atomic<std::uint32_t> closed_{0};  // also the word the workers wait on
 };
 
-/// Closes the gate for as long as it lives; nothing when given none.
-class FrameGateClosed {
- public:
-  explicit FrameGateClosed(FrameGate* gate) noexcept : gate_(gate) {
-    if (gate_ != nullptr) gate_->close();
-  }
-  ~FrameGateClosed() {
-    if (gate_ != nullptr) gate_->open();
-  }
-  FrameGateClosed(const FrameGateClosed&) = delete;
-  FrameGateClosed& operator=(const FrameGateClosed&) = delete;
-
- private:
-  FrameGate* gate_;
-};
-
 }  // namespace thumbnail
