@@ -106,9 +106,8 @@ struct ThumbnailService::Shared {
     if (waker) waker();
   }
 
-  /// With `lock` held: what is known of the job's key, queuing the job when nothing is (one
-  /// more in `queued`, for the workers' count).
-  Answer ask(Job&& job, std::ptrdiff_t& queued);
+  /// With `lock` held: what is known of the job's key, queuing the job when nothing is.
+  Answer ask(Job&& job);
 
   void work();
   void finish(const cache::ThumbKey& key, const cache::Thumbnail& made);
@@ -159,7 +158,7 @@ Answer ThumbnailService::request_embedded(const cache::ThumbKey& key, EmbeddedLo
   return request(Job{key, category::Category::Other, std::nullopt, std::move(embedded)});
 }
 
-Answer ThumbnailService::Shared::ask(Job&& job, std::ptrdiff_t& queued) {
+Answer ThumbnailService::Shared::ask(Job&& job) {
   if (const auto known = store->find_in_memory(job.key)) {
     return *known ? Answer{Status::Ready, *known} : Answer{};
   }
@@ -171,13 +170,13 @@ Answer ThumbnailService::Shared::ask(Job&& job, std::ptrdiff_t& queued) {
   jobs.push_front(std::move(job));
   pending.emplace(jobs.front().key, jobs.begin());
   pending_count.store(pending.size());
-  ++queued;
+  work_ready.release();  // never waits
   return {Status::Pending, nullptr};
 }
 
-Answer ThumbnailService::ask(Job&& job, std::ptrdiff_t& queued) {
+Answer ThumbnailService::ask(Job&& job) {
   const cache::ThumbKey key = job.key;
-  Answer answer = shared_->ask(std::move(job), queued);
+  Answer answer = shared_->ask(std::move(job));
   if (answer.status != Status::Pending) {
     asked_.erase(key);
   } else {
@@ -188,12 +187,13 @@ Answer ThumbnailService::ask(Job&& job, std::ptrdiff_t& queued) {
   return answer;
 }
 
-bool ThumbnailService::ask_held(std::ptrdiff_t& queued) {
+void ThumbnailService::ask_held() {
   bool known = false;
   for (Job& job : held_)
-    known |= ask(std::move(job), queued).status != Status::Pending;
+    known |= ask(std::move(job)).status != Status::Pending;
   held_.clear();
-  return known;
+  // Answered meanwhile: the window draws again to show it.
+  if (known) shared_->wake();
 }
 
 Answer ThumbnailService::request(Job job) {
@@ -205,29 +205,15 @@ Answer ThumbnailService::request(Job job) {
     if (same == held_.end()) held_.push_back(std::move(job));
     return {Status::Pending, nullptr};
   }
-  std::ptrdiff_t queued = 0;
-  bool known = false;
-  Answer answer;
-  {
-    std::unique_lock lock(shared_->lock, std::adopt_lock);
-    known = ask_held(queued);
-    answer = ask(std::move(job), queued);
-  }
-  if (queued > 0) shared_->work_ready.release(queued);
-  if (known) shared_->wake();
-  return answer;
+  std::lock_guard lock(shared_->lock, std::adopt_lock);
+  ask_held();
+  return ask(std::move(job));
 }
 
 void ThumbnailService::hand_over_held() {
   if (held_.empty() || !shared_->try_lock_for_window()) return;
-  std::ptrdiff_t queued = 0;
-  bool known = false;
-  {
-    std::unique_lock lock(shared_->lock, std::adopt_lock);
-    known = ask_held(queued);
-  }
-  if (queued > 0) shared_->work_ready.release(queued);
-  if (known) shared_->wake();
+  std::lock_guard lock(shared_->lock, std::adopt_lock);
+  ask_held();
 }
 
 FrameGate& ThumbnailService::frame_gate() {
@@ -240,10 +226,7 @@ std::size_t ThumbnailService::pending() const {
 
 bool ThumbnailService::block_until_idle(std::chrono::milliseconds limit) {
   std::unique_lock lock(shared_->lock);
-  std::ptrdiff_t queued = 0;
-  const bool known = ask_held(queued);
-  if (queued > 0) shared_->work_ready.release(queued);
-  if (known) shared_->wake();
+  ask_held();
   return shared_->idle.wait_for(lock, limit, [this] { return shared_->pending.empty(); });
 }
 

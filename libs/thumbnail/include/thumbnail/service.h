@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -92,10 +91,10 @@ class ThumbnailService {
   struct Shared;
   Answer request(Job job);
   /// With the lock held: asks for the job, noting whether the workers have its key.
-  Answer ask(Job&& job, std::ptrdiff_t& queued);
-  /// With the lock held: asks for every request held back; true when one of them turned out
-  /// known already (the window then draws again).
-  bool ask_held(std::ptrdiff_t& queued);
+  Answer ask(Job&& job);
+  /// With the lock held: asks for every request held back, waking the window when one of them
+  /// turned out answered already.
+  void ask_held();
 
   int edge_;
   // Owned together with the workers, which may outlive the service (see the destructor).
