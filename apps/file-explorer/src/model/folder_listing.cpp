@@ -180,8 +180,8 @@ class SharedMetadataReader {
   bool offer(Enumeration::Batch& batch) {
     {
       std::lock_guard lock(mutex_);
-      if (!pending_.empty()) return false;
-      pending_.push_back(&batch);
+      if (waiting_ != nullptr) return false;
+      waiting_ = &batch;
     }
     wake_.notify_one();
     return true;
@@ -203,24 +203,22 @@ class SharedMetadataReader {
   }
 
   void run() {
-    std::vector<Enumeration::Batch*> taken;
     for (;;) {
+      Enumeration::Batch* taken = nullptr;
       {
         std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return closed_ || !pending_.empty(); });
-        if (pending_.empty()) return;
-        taken.swap(pending_);
+        wake_.wait(lock, [&] { return closed_ || waiting_ != nullptr; });
+        if (waiting_ == nullptr) return;
+        taken = std::exchange(waiting_, nullptr);
       }
-      for (Enumeration::Batch* batch : taken)
-        read_metadata(fd_, *batch);
-      taken.clear();
+      read_metadata(fd_, *taken);
     }
   }
 
   const int fd_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::vector<Enumeration::Batch*> pending_;
+  Enumeration::Batch* waiting_ = nullptr;  // handed over, not yet taken
   bool closed_ = false;
   SideTask task_;  // last, so that it stops before the rest goes
 };
