@@ -1,13 +1,25 @@
 #pragma once
 
+#include <QImage>
 #include <QPainter>
+#include <QRect>
 #include <vector>
 
 #include "vask_ui/canvas.h"
 
 namespace vask_ui::qt {
 
+/// A cheap soft shadow of `base`: concentric rounded rectangles whose alpha fades outwards.
+/// QtCanvas keeps what this paints and copies it.
+void paint_shadow(QPainter& painter, Rect base, float radius, Color c, float blur);
+
 /// Our Canvas over a QPainter whose device is already scaled to logical units.
+///
+/// Rectangles that cover whole device pixels are written straight into a 32-bit image device
+/// with the raster engine's own arithmetic, so they come out pixel for pixel as Qt would draw
+/// them. The point is speed: Qt 6.4's raster engine hands every fill of more than about a
+/// hundred spans (a full-height sidebar, a one-pixel separator down the window) to its thread
+/// pool and waits for it, which on two cores costs more than the fill.
 class QtCanvas final : public Canvas {
  public:
   QtCanvas(QPainter& painter, float scale_factor);
@@ -31,9 +43,23 @@ class QtCanvas final : public Canvas {
   QPainter& painter() { return painter_; }
 
  private:
+  /// The painter's clip in device pixels, as far as direct fills are concerned.
+  struct DeviceClip {
+    bool set = false;    ///< a clip applies
+    bool simple = true;  ///< it is exactly `rect`; false for shapes and part-pixel edges
+    QRect rect;
+  };
+  void save();
+  void restore();
+  /// Fills or blends `r` into the image directly; false when the painter must do it.
+  bool fill_directly(Rect r, Color c);
+
   QPainter& painter_;
   float scale_factor_;
   int saves_ = 0;
+  /// The image the painter draws on when its pixels may be written directly, else null.
+  QImage* pixels_ = nullptr;
+  std::vector<DeviceClip> clips_;  ///< one per painter state; the last is current
 };
 
 }  // namespace vask_ui::qt

@@ -23,8 +23,10 @@ void draw(Widget& root, Canvas& canvas, const FrameContext& context) {
     Drawing& operator=(const Drawing&) = delete;
     Widget& root;
   } drawing(root);
-  canvas.fill_rect(Rect::from_xywh(0, 0, context.window_size.width, context.window_size.height),
-                   theme.window_background);
+  if (!root.covers_window()) {
+    canvas.fill_rect(Rect::from_xywh(0, 0, context.window_size.width, context.window_size.height),
+                     theme.window_background);
+  }
   root.draw(canvas);
   root.draw_overlay(canvas);
 }

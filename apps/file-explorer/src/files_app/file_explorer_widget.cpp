@@ -312,6 +312,11 @@ void FileExplorerWidget::draw_overlay(vask_ui::Canvas& canvas) {
   desktop_drops_.draw_feedback(canvas, theme());
 }
 
+bool FileExplorerWidget::covers_window() const {
+  // draw() starts with the content background over the whole window.
+  return theme().content_background.a == 255;
+}
+
 bool FileExplorerWidget::needs_redraw() const {
   return state_.redraw_requested() || nav_shell_.needs_redraw() || rename_.needs_redraw() ||
          search_field_.needs_redraw();

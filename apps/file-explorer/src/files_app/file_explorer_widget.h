@@ -177,6 +177,7 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   vask_ui::AccessNode accessibility() const override;
   void poll_background() override;
   bool perform_semantic_action(const vask_ui::SemanticAction& action) override;
+  bool covers_window() const override;
   bool needs_redraw() const override;
   bool needs_animation_frame() const override;
   std::optional<vask_ui::TimePoint> next_wake_deadline() const override;

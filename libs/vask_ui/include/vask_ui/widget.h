@@ -94,6 +94,9 @@ class Widget {
   virtual void draw(Canvas& canvas) = 0;
   /// Drawn after everything else: menus, popups, drag feedback, sheets.
   virtual void draw_overlay(Canvas& canvas) { (void)canvas; }
+  /// True when draw() covers the whole window with opaque colour, so the frame need not clear
+  /// it first (a full-window fill is a good part of a frame's time).
+  virtual bool covers_window() const { return false; }
   /// Called before and after a frame's drawing (both draw calls), also when drawing throws: a
   /// widget whose background threads compete with drawing for the processor can hold them
   /// back meanwhile.

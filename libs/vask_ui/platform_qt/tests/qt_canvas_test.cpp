@@ -1,0 +1,216 @@
+// The canvas writes whole-pixel rectangles into the image itself; what it writes must be what
+// Qt's raster engine would have drawn, pixel for pixel.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <functional>
+#include <string>
+
+#include "qt_canvas.h"
+#include "qt_support.h"
+
+namespace vask_ui::qt {
+namespace {
+
+/// A background with every channel varying, so a wrong blend shows.
+QImage background(QImage::Format format, float scale) {
+  QImage image(64, 48, format);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const int a = format == QImage::Format_RGB32 ? 255 : 128 + (x * 2 + y) % 128;
+      line[x] = qPremultiply(qRgba((x * 7) % 256, (y * 11) % 256, (x * y) % 256, a));
+    }
+  }
+  image.setDevicePixelRatio(scale);
+  return image;
+}
+
+void hints(QPainter& painter) {
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+}
+
+struct Case {
+  std::string name;
+  std::function<void(Canvas&)> through_canvas;
+  std::function<void(QPainter&)> through_qt;
+};
+
+TEST(QtCanvas, RectanglesComeOutAsQtDrawsThem) {
+  ensure_application();
+  const Color opaque = Color::rgb(0x2563EB);
+  const Color translucent{200, 30, 90, 77};
+  const Case cases[] = {
+      {"opaque fill",
+       [&](Canvas& c) {
+         c.fill_rect({4, 5, 40, 30}, opaque);
+       },
+       [&](QPainter& p) { p.fillRect(QRectF(4, 5, 36, 25), to_qt(opaque)); }},
+      {"translucent fill",
+       [&](Canvas& c) {
+         c.fill_rect({4, 5, 40, 30}, translucent);
+       },
+       [&](QPainter& p) { p.fillRect(QRectF(4, 5, 36, 25), to_qt(translucent)); }},
+      {"one-pixel line",
+       [&](Canvas& c) {
+         c.fill_rect({20, 0, 21, 48}, translucent);
+       },
+       [&](QPainter& p) { p.fillRect(QRectF(20, 0, 1, 48), to_qt(translucent)); }},
+      {"part-pixel edges",
+       [&](Canvas& c) {
+         c.fill_rect({4.5f, 5.25f, 40, 30.5f}, translucent);
+       },
+       [&](QPainter& p) { p.fillRect(QRectF(4.5, 5.25, 35.5, 25.25), to_qt(translucent)); }},
+      {"past the image's edges",
+       [&](Canvas& c) {
+         c.fill_rect({-10, 40, 90, 60}, translucent);
+       },
+       [&](QPainter& p) { p.fillRect(QRectF(-10, 40, 100, 20), to_qt(translucent)); }},
+      {"nested clips",
+       [&](Canvas& c) {
+         c.push_clip({10, 10, 50, 40});
+         c.push_clip({0, 20, 30, 48});
+         c.fill_rect({0, 0, 64, 48}, translucent);
+         c.pop_clip();
+         c.fill_rect({0, 0, 64, 15}, opaque);
+         c.pop_clip();
+         c.fill_rect({0, 44, 64, 48}, opaque);
+       },
+       [&](QPainter& p) {
+         p.save();
+         p.setClipRect(QRectF(10, 10, 40, 30), Qt::IntersectClip);
+         p.save();
+         p.setClipRect(QRectF(0, 20, 30, 28), Qt::IntersectClip);
+         p.fillRect(QRectF(0, 0, 64, 48), to_qt(translucent));
+         p.restore();
+         p.fillRect(QRectF(0, 0, 64, 15), to_qt(opaque));
+         p.restore();
+         p.fillRect(QRectF(0, 44, 64, 4), to_qt(opaque));
+       }},
+      {"part-pixel clip",
+       [&](Canvas& c) {
+         c.push_clip({10.5f, 10, 50, 40});
+         c.fill_rect({0, 0, 64, 48}, translucent);
+         c.pop_clip();
+       },
+       [&](QPainter& p) {
+         p.save();
+         p.setClipRect(QRectF(10.5, 10, 39.5, 30), Qt::IntersectClip);
+         p.fillRect(QRectF(0, 0, 64, 48), to_qt(translucent));
+         p.restore();
+       }},
+      {"rounded clip",
+       [&](Canvas& c) {
+         c.push_clip_rounded({8, 8, 56, 40}, 10);
+         c.fill_rect({0, 0, 64, 48}, opaque);
+         c.pop_clip();
+       },
+       [&](QPainter& p) {
+         p.save();
+         QPainterPath path;
+         path.addRoundedRect(QRectF(8, 8, 48, 32), 10, 10);
+         p.setClipPath(path, Qt::IntersectClip);
+         p.fillRect(QRectF(0, 0, 64, 48), to_qt(opaque));
+         p.restore();
+       }},
+      {"translated",
+       [&](Canvas& c) {
+         c.push_translate(7, -3);
+         c.push_clip({0, 0, 30, 30});
+         c.fill_rect({2, 2, 40, 40}, translucent);
+         c.pop_clip();
+         c.pop_translate();
+       },
+       [&](QPainter& p) {
+         p.save();
+         p.translate(7, -3);
+         p.save();
+         p.setClipRect(QRectF(0, 0, 30, 30), Qt::IntersectClip);
+         p.fillRect(QRectF(2, 2, 38, 38), to_qt(translucent));
+         p.restore();
+         p.restore();
+       }},
+      {"under reduced opacity",
+       [&](Canvas& c) {
+         dynamic_cast<QtCanvas&>(c).painter().setOpacity(0.5);
+         c.fill_rect({4, 5, 40, 30}, opaque);
+       },
+       [&](QPainter& p) {
+         p.setOpacity(0.5);
+         p.fillRect(QRectF(4, 5, 36, 25), to_qt(opaque));
+       }},
+  };
+  for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+    // At twice the scale, half-pixel logical edges are whole device pixels.
+    for (const float scale : {1.0f, 2.0f, 1.5f}) {
+      for (const Case& test : cases) {
+        QImage ours = background(format, scale);
+        QImage qts = background(format, scale);
+        {
+          QPainter painter(&ours);
+          QtCanvas canvas(painter, scale);
+          test.through_canvas(canvas);
+        }
+        {
+          QPainter painter(&qts);
+          hints(painter);
+          test.through_qt(painter);
+        }
+        int differing = 0;
+        for (int y = 0; y < ours.height(); ++y) {
+          for (int x = 0; x < ours.width(); ++x)
+            differing += ours.pixel(x, y) != qts.pixel(x, y) ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0) << test.name << ", format " << format << ", scale " << scale;
+      }
+    }
+  }
+}
+
+TEST(QtCanvas, AShadowCopiedFromWhatWasPaintedLooksAsPaintedDirectly) {
+  ensure_application();
+  const Color shadow{10, 20, 40, 90};
+  // The second and third shadows differ from the first by whole device pixels and so are
+  // copies of it; the last starts a quarter pixel further and is painted anew. All fit the
+  // image at both scales.
+  const Rect places[] = {{6.25f, 5, 18.25f, 13},
+                         {13.25f, 9, 25.25f, 17},
+                         {4.25f, 12, 16.25f, 20},
+                         {6.5f, 5.5f, 18.5f, 13.5f}};
+  for (const float scale : {1.0f, 2.0f}) {
+    for (const Rect place : places) {
+      QImage ours = background(QImage::Format_ARGB32_Premultiplied, scale);
+      QImage direct = ours;
+      {
+        QPainter painter(&ours);
+        QtCanvas canvas(painter, scale);
+        canvas.draw_shadow(place, 6, shadow, 4, {0, 1});
+      }
+      {
+        QPainter painter(&direct);
+        hints(painter);
+        paint_shadow(painter, place.translated(0, 1), 6, shadow, 4);
+      }
+      int worst = 0, touched = 0;
+      const QImage plain = background(QImage::Format_ARGB32_Premultiplied, scale);
+      for (int y = 0; y < ours.height(); ++y) {
+        for (int x = 0; x < ours.width(); ++x) {
+          const QRgb a = ours.pixel(x, y), b = direct.pixel(x, y);
+          touched += b != plain.pixel(x, y) ? 1 : 0;
+          for (const int shift : {0, 8, 16, 24})
+            worst = std::max(worst, std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)));
+        }
+      }
+      EXPECT_GT(touched, 150) << "the shadow was drawn at all";
+      // Blending the six layers among themselves first rounds a little differently.
+      EXPECT_LE(worst, 4) << "scale " << scale << " at " << place.x0 << "," << place.y0;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vask_ui::qt
