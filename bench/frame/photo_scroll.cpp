@@ -1,6 +1,7 @@
 #include "photo_scroll.h"
 
 #include <poll.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -57,8 +58,15 @@ void make_photos(const fs::path& folder, int count) {
 
 struct Scroll {
   std::vector<double> frames;  // ms, the warm-up frame left out
+  std::vector<double> on_cpu;  // ms the window's thread ran during each of them
   double seconds = 0;
 };
+
+double thread_cpu_ms() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 /// What the host does between frames: when a worker woke the window, it polls.
 void take_wakes(app::FileExplorerWidget& window) {
@@ -98,6 +106,7 @@ Scroll scroll(ScrolledWindow& shown, std::optional<std::size_t> frames) {
     next += kFramePeriod;
     std::this_thread::sleep_until(next);
     const auto begin = Clock::now();
+    const double cpu_begin = thread_cpu_ms();
     take_wakes(window);
     y += direction * kStep;
     if (y >= bottom || y <= 0) {
@@ -109,6 +118,7 @@ Scroll scroll(ScrolledWindow& shown, std::optional<std::size_t> frames) {
     shown.frame.sync_and_layout(window);
     shown.frame.draw(window);
     out.frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+    out.on_cpu.push_back(thread_cpu_ms() - cpu_begin);
   }
   out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return out;
@@ -137,9 +147,10 @@ void photo_scroll(const fs::path& base, int count) {
   const Scroll made = scroll(previewing, loading.frames.size());
   ScrolledWindow plain(std::move(config));
   const Scroll tiles = scroll(plain, loading.frames.size());
-  std::printf("  previews made: median %.2f ms, p99 %.2f ms, slowest %.2f ms\n",
-              median(made.frames), percentile(made.frames, 0.99),
-              *std::max_element(made.frames.begin(), made.frames.end()));
+  std::printf(
+      "  previews made: median %.2f ms (on the processor %.2f), p99 %.2f ms, slowest %.2f ms\n",
+      median(made.frames), median(made.on_cpu), percentile(made.frames, 0.99),
+      *std::max_element(made.frames.begin(), made.frames.end()));
   const double slowest = *std::max_element(loading.frames.begin(), loading.frames.end());
   const double baseline = *std::max_element(tiles.frames.begin(), tiles.frames.end());
   const double p99 = percentile(loading.frames, 0.99), p99_tiles = percentile(tiles.frames, 0.99);
@@ -147,10 +158,25 @@ void photo_scroll(const fs::path& base, int count) {
       std::count_if(loading.frames.begin(), loading.frames.end(), [](double ms) { return ms > 8; });
   std::printf("scrolled %zu frames in %.1f s while the thumbnails were made; %ld over 8 ms\n",
               loading.frames.size(), loading.seconds, static_cast<long>(over));
-  std::printf("  with thumbnails: median %.2f ms, p99 %.2f ms, slowest %.2f ms\n",
-              median(loading.frames), p99, slowest);
-  std::printf("  type tiles only: median %.2f ms, p99 %.2f ms, slowest %.2f ms\n",
-              median(tiles.frames), p99_tiles, baseline);
+  // A frame can run long because the window's thread worked that long, or because it waited
+  // (for the processor, taken by another process, or for a lock).
+  for (const Scroll* pass : {&loading, &tiles}) {
+    long working = 0, waiting = 0;
+    for (std::size_t i = 0; i < pass->frames.size(); ++i) {
+      if (pass->frames[i] <= 8) continue;
+      (pass->on_cpu[i] > 8 ? working : waiting) += 1;
+    }
+    std::printf(
+        "  %s: frames over 8 ms with the thread on the processor over 8 ms: %ld; "
+        "waiting most of it: %ld\n",
+        pass == &loading ? "with thumbnails" : "type tiles only", working, waiting);
+  }
+  std::printf(
+      "  with thumbnails: median %.2f ms (on the processor %.2f), p99 %.2f ms, slowest %.2f ms\n",
+      median(loading.frames), median(loading.on_cpu), p99, slowest);
+  std::printf(
+      "  type tiles only: median %.2f ms (on the processor %.2f), p99 %.2f ms, slowest %.2f ms\n",
+      median(tiles.frames), median(tiles.on_cpu), p99_tiles, baseline);
   const std::string what = "scroll " + std::to_string(count) + " photos while thumbnails load";
   print_result(what + ", slowest frame", fixed(slowest, 2, " ms"),
                fixed(baseline, 2, " ms (type tiles)"), fixed(slowest / baseline, 2), "<= 8 ms",
