@@ -46,12 +46,17 @@ class ThumbnailWindow : public ::testing::Test, protected WindowDriver {
   std::size_t pending() const {
     return Json::parse(window->observation_json())["thumbnail_pending"].get<std::size_t>();
   }
-  /// Does what the host does: sleeps until a worker wakes the window, lets it poll, and draws
-  /// a frame when the poll asks for one. Returns the previews of the last frame once `wanted`
-  /// are drawn or nothing more wakes the window.
+  /// Does what the host does: draws the next frame when the window asks for one, else sleeps
+  /// until a worker wakes the window, lets it poll, and draws a frame when the poll asks for
+  /// one. Returns the previews of the last frame once `wanted` are drawn or nothing more wakes
+  /// the window.
   std::size_t run_until_drawn(std::size_t wanted) {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (window->previews_drawn() < wanted && std::chrono::steady_clock::now() < deadline) {
+      if (window->needs_animation_frame()) {
+        render();
+        continue;
+      }
       pollfd woken{vask_ui::background::wake_fd(), POLLIN, 0};
       if (::poll(&woken, 1, 1000) <= 0) continue;
       vask_ui::background::drain_wakes();
@@ -85,9 +90,12 @@ TEST_F(ThumbnailWindow, PhotosShowTheirPreviewsWhenTheServiceWakesTheWindow) {
   window->poll_background();
   EXPECT_FALSE(window->needs_redraw());
 
-  // The list draws the same previews, small.
+  // The list draws the same previews, small: painted anew at that size, over a frame or two
+  // when a busy machine runs out of the frame's time for new ones.
   (void)window->perform(command::SetViewMode{model::ViewMode::List});
   render();
+  for (int frame = 0; frame < 3 && window->previews_put_off() > 0; ++frame)
+    render();
   EXPECT_EQ(window->previews_drawn(), 3u);
 }
 
@@ -134,7 +142,8 @@ TEST_F(ThumbnailWindow, ReadyPreviewsArePaintedAFewPerFrameUntilAllAreShown) {
     EXPECT_LE(window->previews_painted(), views::FileView::kNewPreviewsPerFrame)
         << "frame " << frames;
     painted += window->previews_painted();
-    ASSERT_LT(frames, 10) << "the window never stops asking for frames";
+    // A slow machine may paint as few as one a frame (the view's time for new ones runs out).
+    ASSERT_LE(frames, static_cast<int>(kPhotos)) << "the window never stops asking for frames";
   } while (window->needs_animation_frame());
   EXPECT_GT(frames, 1) << "all were painted in one frame";
   EXPECT_EQ(painted, kPhotos);

@@ -131,7 +131,7 @@ void FileView::draw(vask_ui::Canvas& canvas) {
   rename_rect_.reset();
   previews_drawn_ = 0;
   previews_put_off_ = 0;
-  images_.begin_frame(kNewPreviewsPerFrame);
+  images_.begin_frame(kNewPreviewsPerFrame, std::chrono::steady_clock::now() + kNewPreviewTime);
   if (bounds_.is_empty()) return;
   if (is_grid()) {
     draw_grid(canvas);

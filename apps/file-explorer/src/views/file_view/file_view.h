@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
@@ -77,9 +78,11 @@ class FileView final : public vask_ui::Widget {
   void begin_frame() { previews_put_off_ = 0; }
 
   /// Painting a new preview costs far more than copying one painted before. When a screenful
-  /// of previews becomes ready at once, each frame paints this many and shows the others'
-  /// type tiles a frame or two longer, so that scrolling stays smooth.
+  /// of previews becomes ready at once, each frame paints at most this many, and stops
+  /// earlier (after the first) once the view has drawn for kNewPreviewTime; the others show
+  /// their type tiles a frame or two longer, so that scrolling stays smooth on a busy machine.
   static constexpr std::size_t kNewPreviewsPerFrame = 6;
+  static constexpr std::chrono::microseconds kNewPreviewTime{2500};
 
   vask_ui::LayoutNode build_layout(vask_ui::Size available) override;
   void apply_layout(const vask_ui::LayoutResult& layout) override;

@@ -35,12 +35,6 @@ void paint_file_tile(vask_ui::Canvas& canvas, icons::Icon icon, const std::strin
   }
 }
 
-void paint_preview(vask_ui::Canvas& canvas, const vask_ui::Image& image, Rect rect, float radius,
-                   Color edge) {
-  vask_ui::image_store::paint_image_cover(canvas, image, rect, radius);
-  if (edge.a > 0) canvas.stroke_rounded_rect(rect, radius, edge, 1);
-}
-
 // Room around a painted picture for the half of its edge stroke that lies outside it.
 constexpr float kPad = 1;
 // Tiles differ only by kind, extension and size, so a folder of thousands needs a few dozen;
@@ -48,6 +42,8 @@ constexpr float kPad = 1;
 constexpr std::size_t kTileLimit = 512;
 // A few screenfuls of previews; those off screen go first when there are more.
 constexpr std::size_t kPreviewLimit = 384;
+// Preview edges differ only by size and colour.
+constexpr std::size_t kEdgeLimit = 32;
 
 /// Paints once into an image of `rect`'s size (plus the pad) at the canvas's scale.
 vask_ui::Image paint_once(float scale, Rect rect,
@@ -132,6 +128,19 @@ void ItemImages::draw_file_tile(vask_ui::Canvas& canvas, std::string_view name, 
   copy_painted(canvas, found->second, rect);
 }
 
+const vask_ui::Image& ItemImages::edge_ring(float scale, Rect rect, float radius, Color edge) {
+  EdgeKey key{rect.width(), rect.height(), radius, scale, packed(edge)};
+  auto found = edges_.find(key);
+  if (found == edges_.end()) {
+    if (edges_.size() >= kEdgeLimit) edges_.clear();
+    auto image = paint_once(scale, rect, [&](vask_ui::Canvas& c, Rect inner) {
+      c.stroke_rounded_rect(inner, radius, edge, 1);
+    });
+    found = edges_.emplace(key, std::move(image)).first;
+  }
+  return found->second;
+}
+
 bool ItemImages::draw_preview(vask_ui::Canvas& canvas, const Preview& preview, Rect rect,
                               float radius, Color edge) {
   const float scale = canvas.scale_factor();
@@ -139,6 +148,7 @@ bool ItemImages::draw_preview(vask_ui::Canvas& canvas, const Preview& preview, R
   auto found = previews_.find(key);
   if (found == previews_.end()) {
     if (new_previews_left_ == 0) return false;
+    if (previews_painted_ > 0 && std::chrono::steady_clock::now() >= paint_until_) return false;
     --new_previews_left_;
     ++previews_painted_;
     if (previews_.size() >= kPreviewLimit) {
@@ -147,14 +157,23 @@ bool ItemImages::draw_preview(vask_ui::Canvas& canvas, const Preview& preview, R
                     [&](const auto& item) { return item.second.drawn_in_frame + 1 < frame_; });
       if (previews_.size() >= kPreviewLimit) previews_.clear();
     }
+    const vask_ui::Image* ring = edge.a > 0 ? &edge_ring(scale, rect, radius, edge) : nullptr;
     auto image = paint_once(scale, rect, [&](vask_ui::Canvas& c, Rect inner) {
-      paint_preview(c, preview.image, inner, radius, edge);
+      vask_ui::image_store::paint_image_cover(c, preview.image, inner, radius);
+      // The edge is painted once per size and copied: stroking a rounded rectangle costs
+      // about as much as scaling the picture.
+      if (ring != nullptr && !ring->is_null()) {
+        copy_painted(c, *ring, inner);
+      } else if (edge.a > 0) {
+        c.stroke_rounded_rect(inner, radius, edge, 1);
+      }
     });
     found = previews_.emplace(std::move(key), Painted{std::move(image), frame_}).first;
   }
   found->second.drawn_in_frame = frame_;
   if (found->second.image.is_null()) {
-    paint_preview(canvas, preview.image, rect, radius, edge);
+    vask_ui::image_store::paint_image_cover(canvas, preview.image, rect, radius);
+    if (edge.a > 0) canvas.stroke_rounded_rect(rect, radius, edge, 1);
   } else {
     copy_painted(canvas, found->second.image, rect);
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -26,11 +27,13 @@ std::string extension_label(std::string_view file_name);
 /// a frame if it were done for every tile of every frame.
 class ItemImages {
  public:
-  /// Starts a frame in which at most `new_previews` previews not painted before are painted;
-  /// previews that the last frame did not draw may be let go.
-  void begin_frame(std::size_t new_previews) {
+  /// Starts a frame in which at most `new_previews` previews not painted before are painted,
+  /// and after the first only until `paint_until`; previews that the last frame did not draw
+  /// may be let go.
+  void begin_frame(std::size_t new_previews, std::chrono::steady_clock::time_point paint_until) {
     ++frame_;
     new_previews_left_ = new_previews;
+    paint_until_ = paint_until;
     previews_painted_ = 0;
   }
 
@@ -46,8 +49,13 @@ class ItemImages {
   std::size_t previews_painted() const { return previews_painted_; }
 
  private:
+  /// The 1-unit edge of previews shown in `rect`, painted once per size and colour.
+  const vask_ui::Image& edge_ring(float scale, vask_ui::Rect rect, float radius,
+                                  vask_ui::Color edge);
+
   using TileKey = std::tuple<int, std::string, float, float, float, float>;
   using PreviewKey = std::tuple<std::uint64_t, float, float, float, float, std::uint32_t>;
+  using EdgeKey = std::tuple<float, float, float, float, std::uint32_t>;
   struct Painted {
     vask_ui::Image image;
     std::uint64_t drawn_in_frame = 0;
@@ -55,8 +63,10 @@ class ItemImages {
 
   std::map<TileKey, vask_ui::Image> tiles_;
   std::map<PreviewKey, Painted> previews_;
+  std::map<EdgeKey, vask_ui::Image> edges_;
   std::uint64_t frame_ = 0;
   std::size_t new_previews_left_ = 0;
+  std::chrono::steady_clock::time_point paint_until_;
   std::size_t previews_painted_ = 0;
 };
 
