@@ -93,6 +93,9 @@ struct ShadowKeyHash {
   }
 };
 
+// Rounded rectangles with fewer rows than this between their corners are drawn whole.
+constexpr double kShortestSplitRoundedRect = 16;
+
 // Shadows of a window are a handful of sizes; one larger than this (a full-height panel) is
 // drawn directly, and the cache starts over rather than grow past its budget.
 constexpr qsizetype kLargestCachedShadow = 512 * 512;
@@ -152,20 +155,21 @@ void QtCanvas::restore() {
   clips_.pop_back();
 }
 
-bool QtCanvas::fill_directly(Rect r, Color c) {
-  const DeviceClip& clip = clips_.back();
-  if (pixels_ == nullptr || !clip.simple || !pixels_->isDetached()) return false;
+const QTransform* QtCanvas::direct_transform() const {
+  if (pixels_ == nullptr || !clips_.back().simple || !pixels_->isDetached()) return nullptr;
   if (painter_.compositionMode() != QPainter::CompositionMode_SourceOver ||
       painter_.opacity() != 1.0) {
-    return false;
+    return nullptr;
   }
   const QTransform& transform = painter_.deviceTransform();
-  if (transform.type() > QTransform::TxScale) return false;
-  const std::optional<QRect> target = whole_pixels(transform.mapRect(to_qt(r)).normalized());
-  if (!target) return false;
-  QRect area = *target & pixels_->rect();
+  return transform.type() <= QTransform::TxScale ? &transform : nullptr;
+}
+
+void QtCanvas::fill_device(QRect area, Color c) {
+  const DeviceClip& clip = clips_.back();
+  area &= pixels_->rect();
   if (clip.set) area &= clip.rect;
-  if (area.isEmpty() || c.a == 0) return true;
+  if (area.isEmpty() || c.a == 0) return;
   // The colour as the raster engine makes it: premultiplied at 16 bits, then narrowed.
   const QRgb color = qPremultiply(to_qt(c).rgba64()).toArgb32();
   const std::uint32_t keep = 255 - qAlpha(color);
@@ -183,11 +187,14 @@ bool QtCanvas::fill_directly(Rect r, Color c) {
         pixel[x] = color + byte_mul(pixel[x], keep);
     }
   }
-  return true;
 }
 
 void QtCanvas::fill_rect(Rect r, Color c) {
-  if (fill_directly(r, c)) return;
+  if (const QTransform* transform = direct_transform()) {
+    if (auto area = whole_pixels(transform->mapRect(to_qt(r)).normalized())) {
+      return fill_device(*area, c);
+    }
+  }
   painter_.fillRect(to_qt(r), to_qt(c));
 }
 
@@ -195,6 +202,34 @@ void QtCanvas::fill_rounded_rect(Rect r, float radius, Color c) {
   if (radius <= 0) return fill_rect(r, c);
   painter_.setPen(Qt::NoPen);
   painter_.setBrush(to_qt(c));
+  // A tall one (a scroll bar, a panel) is its two ends and a plain rectangle between them,
+  // when its sides lie on pixel boundaries: the rows between the corners are written
+  // directly, and the painter draws only the rows the corners touch.
+  if (const QTransform* transform = direct_transform(); transform && !r.is_empty()) {
+    const QRectF device = transform->mapRect(to_qt(r)).normalized();
+    const double corner = std::min<double>(radius, r.height() / 2) * std::abs(transform->m22());
+    const double top = std::floor(device.top()), bottom = std::ceil(device.bottom());
+    const double middle_top = std::ceil(device.top() + corner);
+    const double middle_bottom = std::floor(device.bottom() - corner);
+    const std::optional<QRect> middle =
+        middle_bottom - middle_top >= kShortestSplitRoundedRect
+            ? whole_pixels(
+                  QRectF(device.left(), middle_top, device.width(), middle_bottom - middle_top))
+            : std::nullopt;
+    if (middle) {
+      const QTransform to_logical = transform->inverted();
+      for (const auto& [from, to] :
+           {std::pair{top, middle_top}, std::pair{middle_bottom, bottom}}) {
+        painter_.save();
+        painter_.setClipRect(
+            to_logical.mapRect(QRectF(device.left() - 1, from, device.width() + 2, to - from)),
+            Qt::IntersectClip);
+        painter_.drawRoundedRect(to_qt(r), radius, radius);
+        painter_.restore();
+      }
+      return fill_device(*middle, c);
+    }
+  }
   painter_.drawRoundedRect(to_qt(r), radius, radius);
 }
 

@@ -51,8 +51,11 @@ class QtCanvas final : public Canvas {
   };
   void save();
   void restore();
-  /// Fills or blends `r` into the image directly; false when the painter must do it.
-  bool fill_directly(Rect r, Color c);
+  /// The painter's transform to device pixels when rectangles may be written directly into
+  /// the image (a 32-bit image, plain blending, a clip of whole pixels), else null.
+  const QTransform* direct_transform() const;
+  /// Fills or blends `area` (device pixels) into the image; only after direct_transform().
+  void fill_device(QRect area, Color c);
 
   QPainter& painter_;
   float scale_factor_;

@@ -34,13 +34,19 @@ void hints(QPainter& painter) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
 
+void rounded(QPainter& painter, const QRectF& r, qreal radius, Color c) {
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(to_qt(c));
+  painter.drawRoundedRect(r, radius, radius);
+}
+
 struct Case {
   std::string name;
   std::function<void(Canvas&)> through_canvas;
   std::function<void(QPainter&)> through_qt;
 };
 
-TEST(QtCanvas, RectanglesComeOutAsQtDrawsThem) {
+TEST(QtCanvas, RectanglesAndRoundedRectanglesComeOutAsQtDrawsThem) {
   ensure_application();
   const Color opaque = Color::rgb(0x2563EB);
   const Color translucent{200, 30, 90, 77};
@@ -134,6 +140,38 @@ TEST(QtCanvas, RectanglesComeOutAsQtDrawsThem) {
          p.restore();
          p.restore();
        }},
+      {"tall pill between pixel rows",
+       [&](Canvas& c) {
+         c.fill_rounded_rect({50, 3.3f, 54, 44.6f}, 2, translucent);
+       },
+       [&](QPainter& p) { rounded(p, QRectF(50, 3.3, 4, 41.3), 2, translucent); }},
+      {"tall panel with wide corners",
+       [&](Canvas& c) {
+         c.fill_rounded_rect({6, 2, 40, 46}, 9, opaque);
+       },
+       [&](QPainter& p) { rounded(p, QRectF(6, 2, 34, 44), 9, opaque); }},
+      {"tall, clipped",
+       [&](Canvas& c) {
+         c.push_clip({0, 10, 64, 30});
+         c.fill_rounded_rect({6, 2.5f, 40, 46}, 6, translucent);
+         c.pop_clip();
+       },
+       [&](QPainter& p) {
+         p.save();
+         p.setClipRect(QRectF(0, 10, 64, 20), Qt::IntersectClip);
+         rounded(p, QRectF(6, 2.5, 34, 43.5), 6, translucent);
+         p.restore();
+       }},
+      {"tall with part-pixel sides",
+       [&](Canvas& c) {
+         c.fill_rounded_rect({6.5f, 2, 40, 46}, 6, translucent);
+       },
+       [&](QPainter& p) { rounded(p, QRectF(6.5, 2, 33.5, 44), 6, translucent); }},
+      {"short",
+       [&](Canvas& c) {
+         c.fill_rounded_rect({6, 10, 40, 26}, 6, translucent);
+       },
+       [&](QPainter& p) { rounded(p, QRectF(6, 10, 34, 16), 6, translucent); }},
       {"under reduced opacity",
        [&](Canvas& c) {
          dynamic_cast<QtCanvas&>(c).painter().setOpacity(0.5);
