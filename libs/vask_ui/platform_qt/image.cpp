@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -89,6 +90,64 @@ Image Image::wrap_premultiplied_rgba(int width, int height, std::span<const std:
       rgba.data(), width, height, static_cast<qsizetype>(width) * 4,
       QImage::Format_RGBA8888_Premultiplied,
       [](void* info) { delete static_cast<std::shared_ptr<const void>*>(info); }, keeper);
+  return out;
+}
+
+Image Image::masked_cover(const Image& image, Rect inner, float scale, const Image& mask,
+                          const Image* overlay) {
+  Image out;
+  if (image.is_null() || mask.is_null() || inner.is_empty() || scale <= 0) return out;
+  const QImage& shape = mask.impl()->image;
+  if (shape.format() != QImage::Format_ARGB32_Premultiplied) return out;
+  const QImage* over =
+      overlay != nullptr && !overlay->is_null() ? &overlay->impl()->image : nullptr;
+  if (over != nullptr &&
+      (over->size() != shape.size() || over->format() != QImage::Format_ARGB32_Premultiplied)) {
+    return out;
+  }
+  // The device pixels `inner` touches; the mask gives the part-covered ones at its edges.
+  const int x0 = std::max(0, static_cast<int>(std::floor(inner.x0 * scale)));
+  const int y0 = std::max(0, static_cast<int>(std::floor(inner.y0 * scale)));
+  const int x1 = std::min(shape.width(), static_cast<int>(std::ceil(inner.x1 * scale)));
+  const int y1 = std::min(shape.height(), static_cast<int>(std::ceil(inner.y1 * scale)));
+  const int width = x1 - x0, height = y1 - y0;
+  if (width <= 0 || height <= 0) return out;
+  // The middle of the picture with the target's proportions.
+  const QImage& picture = image.impl()->image;
+  const double fit = std::max(static_cast<double>(width) / picture.width(),
+                              static_cast<double>(height) / picture.height());
+  const int crop_width = std::clamp(static_cast<int>(std::lround(width / fit)), 1, picture.width());
+  const int crop_height =
+      std::clamp(static_cast<int>(std::lround(height / fit)), 1, picture.height());
+  const QRect crop((picture.width() - crop_width) / 2, (picture.height() - crop_height) / 2,
+                   crop_width, crop_height);
+  const QImage scaled = picture.copy(crop)
+                            .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (scaled.width() != width || scaled.height() != height) return out;
+
+  QImage result(shape.size(), QImage::Format_ARGB32_Premultiplied);
+  result.setDevicePixelRatio(shape.devicePixelRatio());
+  result.fill(Qt::transparent);
+  for (int y = 0; y < height; ++y) {
+    const auto* from = reinterpret_cast<const QRgb*>(scaled.constScanLine(y));
+    const auto* cover = reinterpret_cast<const QRgb*>(shape.constScanLine(y0 + y)) + x0;
+    auto* to = reinterpret_cast<QRgb*>(result.scanLine(y0 + y)) + x0;
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t a = qAlpha(cover[x]);
+      to[x] = a == 255 ? from[x] : qt::byte_mul(from[x], a);
+    }
+  }
+  if (over != nullptr) {
+    for (int y = 0; y < result.height(); ++y) {
+      const auto* top = reinterpret_cast<const QRgb*>(over->constScanLine(y));
+      auto* to = reinterpret_cast<QRgb*>(result.scanLine(y));
+      for (int x = 0; x < result.width(); ++x) {
+        if (top[x] != 0) to[x] = top[x] + qt::byte_mul(to[x], 255 - qAlpha(top[x]));
+      }
+    }
+  }
+  out.impl_->image = std::move(result);
   return out;
 }
 

@@ -32,15 +32,6 @@ std::optional<QRect> whole_pixels(const QRectF& r) {
   return QRect(whole[0], whole[1], whole[2] - whole[0], whole[3] - whole[1]);
 }
 
-/// The raster engine's multiplication of a premultiplied pixel by an 8-bit alpha.
-inline QRgb byte_mul(QRgb x, std::uint32_t a) {
-  std::uint32_t t = (x & 0xff00ff) * a;
-  t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-  x = ((x >> 8) & 0xff00ff) * a;
-  x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-  return x | t;
-}
-
 /// The image a raster painter draws on, when it holds 32-bit pixels we may write.
 QImage* writable_pixels(QPainter& painter) {
   QPaintEngine* engine = painter.paintEngine();

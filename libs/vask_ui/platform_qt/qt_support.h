@@ -7,7 +7,9 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
+#include <QRgb>
 #include <QString>
+#include <cstdint>
 #include <string_view>
 
 #include "vask_ui/canvas.h"
@@ -17,6 +19,15 @@ namespace vask_ui::qt {
 
 /// Creates the process's QGuiApplication on first use (headless when no display is set).
 void ensure_application();
+
+/// The raster engine's multiplication of a premultiplied 32-bit pixel by an 8-bit alpha.
+inline QRgb byte_mul(QRgb x, std::uint32_t a) {
+  std::uint32_t t = (x & 0xff00ff) * a;
+  t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+  x = ((x >> 8) & 0xff00ff) * a;
+  x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+  return x | t;
+}
 
 inline QRectF to_qt(Rect r) {
   return QRectF(r.x0, r.y0, r.width(), r.height());

@@ -67,6 +67,13 @@ class Image {
   /// unit (so it is as sharp as the window); `paint` draws in the image's own units from (0, 0).
   /// Drawings repeated many times a frame are painted once this way and then copied.
   static Image render(Size size, float scale, const std::function<void(Canvas&)>& paint);
+  /// `image` cover-fitted into `inner` of a new image the size of `mask` (logical units at
+  /// the mask's `scale`), kept as far as `mask` covers each pixel, with `overlay` (null, or an
+  /// image of the mask's size) over it. The picture is scaled by averaging the pixels each
+  /// output pixel covers, and no painter is used: nothing is clipped by a path or handed to
+  /// the toolkit's helper threads. Null when an image is null or the sizes do not match.
+  static Image masked_cover(const Image& image, Rect inner, float scale, const Image& mask,
+                            const Image* overlay);
 
   int width() const;
   int height() const;

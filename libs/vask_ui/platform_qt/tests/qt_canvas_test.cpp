@@ -5,9 +5,12 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "image_impl.h"
 #include "qt_canvas.h"
 #include "qt_support.h"
 
@@ -247,6 +250,44 @@ TEST(QtCanvas, AShadowCopiedFromWhatWasPaintedLooksAsPaintedDirectly) {
       // Blending the six layers among themselves first rounds a little differently.
       EXPECT_LE(worst, 4) << "scale " << scale << " at " << place.x0 << "," << place.y0;
     }
+  }
+}
+
+TEST(Image, AMaskedCoverShowsThePictureMiddleInsideTheShapeWithTheOverlayOnTop) {
+  ensure_application();
+  // Red, green and blue thirds: cover-fitted into a square, only the green middle shows.
+  std::vector<std::uint8_t> rgba(300 * 100 * 4);
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 300; ++x) {
+      std::uint8_t* px = &rgba[(y * 300 + x) * 4];
+      px[x < 100 ? 0 : x < 200 ? 1 : 2] = 255;
+      px[3] = 255;
+    }
+  }
+  const Image picture = Image::from_rgba(300, 100, rgba);
+  for (const float scale : {1.0f, 2.0f}) {
+    const Rect inner = Rect::from_xywh(1, 1, 40, 40);
+    const Image shape = Image::render(
+        {42, 42}, scale, [&](Canvas& c) { c.fill_rounded_rect(inner, 10, Color::rgb(0xFFFFFF)); });
+    const Image edge = Image::render({42, 42}, scale, [&](Canvas& c) {
+      c.fill_rect({20, 1, 22, 3}, Color::rgb(0x000000));
+    });
+    const Image out = Image::masked_cover(picture, inner, scale, shape, &edge);
+    ASSERT_FALSE(out.is_null());
+    const QImage& pixels = out.impl()->image;
+    ASSERT_EQ(pixels.size(), shape.impl()->image.size());
+    const auto at = [&](float x, float y) {
+      return pixels.pixel(static_cast<int>(x * scale), static_cast<int>(y * scale));
+    };
+    EXPECT_EQ(at(21, 30), qRgb(0, 255, 0)) << "the middle of the picture, opaque";
+    EXPECT_EQ(at(2, 21), qRgb(0, 255, 0)) << "its left edge is still the middle third";
+    EXPECT_EQ(qAlpha(at(1.5f, 1.5f)), 0) << "outside the rounded corner";
+    EXPECT_EQ(qAlpha(at(0.5f, 21)), 0) << "outside the shape";
+    EXPECT_EQ(at(21, 2), qRgb(0, 0, 0)) << "the overlay lies on top";
+
+    const Image small = Image::render({10, 10}, scale, [](Canvas&) {});
+    EXPECT_TRUE(Image::masked_cover(picture, inner, scale, shape, &small).is_null())
+        << "an overlay of another size";
   }
 }
 

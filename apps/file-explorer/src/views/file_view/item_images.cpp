@@ -42,8 +42,8 @@ constexpr float kPad = 1;
 constexpr std::size_t kTileLimit = 512;
 // A few screenfuls of previews; those off screen go first when there are more.
 constexpr std::size_t kPreviewLimit = 384;
-// Preview edges differ only by size and colour.
-constexpr std::size_t kEdgeLimit = 32;
+// Preview shapes and edges differ only by size and colour.
+constexpr std::size_t kFrameLimit = 32;
 
 /// Paints once into an image of `rect`'s size (plus the pad) at the canvas's scale.
 vask_ui::Image paint_once(float scale, Rect rect,
@@ -128,15 +128,22 @@ void ItemImages::draw_file_tile(vask_ui::Canvas& canvas, std::string_view name, 
   copy_painted(canvas, found->second, rect);
 }
 
-const vask_ui::Image& ItemImages::edge_ring(float scale, Rect rect, float radius, Color edge) {
-  EdgeKey key{rect.width(), rect.height(), radius, scale, packed(edge)};
-  auto found = edges_.find(key);
-  if (found == edges_.end()) {
-    if (edges_.size() >= kEdgeLimit) edges_.clear();
-    auto image = paint_once(scale, rect, [&](vask_ui::Canvas& c, Rect inner) {
-      c.stroke_rounded_rect(inner, radius, edge, 1);
+const ItemImages::PreviewFrame& ItemImages::preview_frame(float scale, Rect rect, float radius,
+                                                          Color edge) {
+  FrameKey key{rect.width(), rect.height(), radius, scale, packed(edge)};
+  auto found = frames_.find(key);
+  if (found == frames_.end()) {
+    if (frames_.size() >= kFrameLimit) frames_.clear();
+    PreviewFrame frame;
+    frame.shape = paint_once(scale, rect, [&](vask_ui::Canvas& c, Rect inner) {
+      c.fill_rounded_rect(inner, radius, Color::rgb(0xFFFFFF));
     });
-    found = edges_.emplace(key, std::move(image)).first;
+    if (edge.a > 0) {
+      frame.edge = paint_once(scale, rect, [&](vask_ui::Canvas& c, Rect inner) {
+        c.stroke_rounded_rect(inner, radius, edge, 1);
+      });
+    }
+    found = frames_.emplace(key, std::move(frame)).first;
   }
   return found->second;
 }
@@ -157,17 +164,19 @@ bool ItemImages::draw_preview(vask_ui::Canvas& canvas, const Preview& preview, R
                     [&](const auto& item) { return item.second.drawn_in_frame + 1 < frame_; });
       if (previews_.size() >= kPreviewLimit) previews_.clear();
     }
-    const vask_ui::Image* ring = edge.a > 0 ? &edge_ring(scale, rect, radius, edge) : nullptr;
-    auto image = paint_once(scale, rect, [&](vask_ui::Canvas& c, Rect inner) {
-      vask_ui::image_store::paint_image_cover(c, preview.image, inner, radius);
-      // The edge is painted once per size and copied: stroking a rounded rectangle costs
-      // about as much as scaling the picture.
-      if (ring != nullptr && !ring->is_null()) {
-        copy_painted(c, *ring, inner);
-      } else if (edge.a > 0) {
-        c.stroke_rounded_rect(inner, radius, edge, 1);
-      }
-    });
+    // The rounded shape and the edge are painted once per size; each preview is scaled into
+    // the shape and the edge laid over it without a painter (a clip path and a stroke cost
+    // more than the scaling, and the toolkit hands tall clipped drawings to its helper threads).
+    const PreviewFrame& frame = preview_frame(scale, rect, radius, edge);
+    const Rect inner = Rect::from_xywh(kPad, kPad, rect.width(), rect.height());
+    auto image = vask_ui::Image::masked_cover(preview.image, inner, scale, frame.shape,
+                                              edge.a > 0 ? &frame.edge : nullptr);
+    if (image.is_null()) {
+      image = paint_once(scale, rect, [&](vask_ui::Canvas& c, Rect inside) {
+        vask_ui::image_store::paint_image_cover(c, preview.image, inside, radius);
+        if (edge.a > 0) c.stroke_rounded_rect(inside, radius, edge, 1);
+      });
+    }
     found = previews_.emplace(std::move(key), Painted{std::move(image), frame_}).first;
   }
   found->second.drawn_in_frame = frame_;

@@ -49,13 +49,18 @@ class ItemImages {
   std::size_t previews_painted() const { return previews_painted_; }
 
  private:
-  /// The 1-unit edge of previews shown in `rect`, painted once per size and colour.
-  const vask_ui::Image& edge_ring(float scale, vask_ui::Rect rect, float radius,
-                                  vask_ui::Color edge);
+  /// The rounded shape of previews shown in `rect` (opaque where they show) and their 1-unit
+  /// edge (null when transparent), each painted once per size and colour.
+  struct PreviewFrame {
+    vask_ui::Image shape;
+    vask_ui::Image edge;
+  };
+  const PreviewFrame& preview_frame(float scale, vask_ui::Rect rect, float radius,
+                                    vask_ui::Color edge);
 
   using TileKey = std::tuple<int, std::string, float, float, float, float>;
   using PreviewKey = std::tuple<std::uint64_t, float, float, float, float, std::uint32_t>;
-  using EdgeKey = std::tuple<float, float, float, float, std::uint32_t>;
+  using FrameKey = std::tuple<float, float, float, float, std::uint32_t>;
   struct Painted {
     vask_ui::Image image;
     std::uint64_t drawn_in_frame = 0;
@@ -63,7 +68,7 @@ class ItemImages {
 
   std::map<TileKey, vask_ui::Image> tiles_;
   std::map<PreviewKey, Painted> previews_;
-  std::map<EdgeKey, vask_ui::Image> edges_;
+  std::map<FrameKey, PreviewFrame> frames_;
   std::uint64_t frame_ = 0;
   std::size_t new_previews_left_ = 0;
   std::chrono::steady_clock::time_point paint_until_;
