@@ -35,6 +35,12 @@ void paint_file_tile(vask_ui::Canvas& canvas, icons::Icon icon, const std::strin
   }
 }
 
+void paint_preview(vask_ui::Canvas& canvas, const vask_ui::Image& image, Rect rect, float radius,
+                   Color edge) {
+  vask_ui::image_store::paint_image_cover(canvas, image, rect, radius);
+  if (edge.a > 0) canvas.stroke_rounded_rect(rect, radius, edge, 1);
+}
+
 // Room around a painted picture for the half of its edge stroke that lies outside it.
 constexpr float kPad = 1;
 // Tiles differ only by kind, extension and size, so a folder of thousands needs a few dozen;
@@ -173,16 +179,14 @@ bool ItemImages::draw_preview(vask_ui::Canvas& canvas, const Preview& preview, R
                                               edge.a > 0 ? &frame.edge : nullptr);
     if (image.is_null()) {
       image = paint_once(scale, rect, [&](vask_ui::Canvas& c, Rect inside) {
-        vask_ui::image_store::paint_image_cover(c, preview.image, inside, radius);
-        if (edge.a > 0) c.stroke_rounded_rect(inside, radius, edge, 1);
+        paint_preview(c, preview.image, inside, radius, edge);
       });
     }
     found = previews_.emplace(std::move(key), Painted{std::move(image), frame_}).first;
   }
   found->second.drawn_in_frame = frame_;
   if (found->second.image.is_null()) {
-    vask_ui::image_store::paint_image_cover(canvas, preview.image, rect, radius);
-    if (edge.a > 0) canvas.stroke_rounded_rect(rect, radius, edge, 1);
+    paint_preview(canvas, preview.image, rect, radius, edge);
   } else {
     copy_painted(canvas, found->second.image, rect);
   }
