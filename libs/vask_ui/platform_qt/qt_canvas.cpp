@@ -32,6 +32,13 @@ std::optional<QRect> whole_pixels(const QRectF& r) {
   return QRect(whole[0], whole[1], whole[2] - whole[0], whole[3] - whole[1]);
 }
 
+/// `r` in whole device pixels under `transform`, when the transform only scales and moves and
+/// the edges land on pixel boundaries.
+std::optional<QRect> whole_device_pixels(const QTransform& transform, Rect r) {
+  if (transform.type() > QTransform::TxScale) return std::nullopt;
+  return whole_pixels(transform.mapRect(to_qt(r)).normalized());
+}
+
 /// The image a raster painter draws on, when it holds 32-bit pixels we may write.
 QImage* writable_pixels(QPainter& painter) {
   QPaintEngine* engine = painter.paintEngine();
@@ -45,25 +52,6 @@ QImage* writable_pixels(QPainter& painter) {
   }
   return image;
 }
-
-}  // namespace
-
-void paint_shadow(QPainter& painter, Rect base, float radius, Color c, float blur) {
-  constexpr int kSteps = 6;
-  painter.setPen(Qt::NoPen);
-  for (int i = kSteps; i >= 1; --i) {
-    float spread = blur * static_cast<float>(i) / kSteps;
-    float alpha = static_cast<float>(c.a) / 255.0f / kSteps * 0.9f;
-    QColor color = to_qt(c);
-    color.setAlphaF(alpha);
-    painter.setBrush(color);
-    Rect grown{base.x0 - spread / 2, base.y0 - spread / 3, base.x1 + spread / 2,
-               base.y1 + spread / 2};
-    painter.drawRoundedRect(to_qt(grown), radius + spread / 2, radius + spread / 2);
-  }
-}
-
-namespace {
 
 /// A shadow as painted: its size, scale, shape and colour, and where it starts within a
 /// device pixel (all in sixteenths of a pixel).
@@ -121,6 +109,21 @@ ShadowCache& shadow_cache() {
 
 }  // namespace
 
+void paint_shadow(QPainter& painter, Rect base, float radius, Color c, float blur) {
+  constexpr int kSteps = 6;
+  painter.setPen(Qt::NoPen);
+  for (int i = kSteps; i >= 1; --i) {
+    float spread = blur * static_cast<float>(i) / kSteps;
+    float alpha = static_cast<float>(c.a) / 255.0f / kSteps * 0.9f;
+    QColor color = to_qt(c);
+    color.setAlphaF(alpha);
+    painter.setBrush(color);
+    Rect grown{base.x0 - spread / 2, base.y0 - spread / 3, base.x1 + spread / 2,
+               base.y1 + spread / 2};
+    painter.drawRoundedRect(to_qt(grown), radius + spread / 2, radius + spread / 2);
+  }
+}
+
 QtCanvas::QtCanvas(QPainter& painter, float scale_factor)
     : painter_(painter), scale_factor_(scale_factor), pixels_(writable_pixels(painter)) {
   painter_.setRenderHint(QPainter::Antialiasing, true);
@@ -135,14 +138,12 @@ QtCanvas::QtCanvas(QPainter& painter, float scale_factor)
 
 void QtCanvas::save() {
   painter_.save();
-  ++saves_;
   clips_.push_back(clips_.back());
 }
 
 void QtCanvas::restore() {
-  assert(saves_ > 0 && "a pop without its push");
+  assert(clips_.size() > 1 && "a pop without its push");
   painter_.restore();
-  --saves_;
   clips_.pop_back();
 }
 
@@ -182,7 +183,7 @@ void QtCanvas::fill_device(QRect area, Color c) {
 
 void QtCanvas::fill_rect(Rect r, Color c) {
   if (const QTransform* transform = direct_transform()) {
-    if (auto area = whole_pixels(transform->mapRect(to_qt(r)).normalized())) {
+    if (auto area = whole_device_pixels(*transform, r)) {
       return fill_device(*area, c);
     }
   }
@@ -278,7 +279,7 @@ void QtCanvas::draw_shadow(Rect r, float radius, Color c, float blur, Point offs
                       sixteenths(radius),
                       sixteenths(blur),
                       qRgba(c.r, c.g, c.b, c.a)};
-  const double scale = std::max(std::abs(transform.m11()), std::abs(transform.m22()));
+  const double scale = std::max(transform.m11(), transform.m22());
   const int margin = static_cast<int>(std::ceil(scale * blur)) + 2;
   const QImage* image = shadow_cache().find(key);
   if (image == nullptr) {
@@ -324,11 +325,7 @@ void QtCanvas::push_clip(Rect r) {
   save();
   painter_.setClipRect(to_qt(r), Qt::IntersectClip);
   DeviceClip& clip = clips_.back();
-  const QTransform& transform = painter_.deviceTransform();
-  std::optional<QRect> pixels;
-  if (transform.type() <= QTransform::TxScale) {
-    pixels = whole_pixels(transform.mapRect(to_qt(r)).normalized());
-  }
+  const std::optional<QRect> pixels = whole_device_pixels(painter_.deviceTransform(), r);
   if (!pixels) {
     clip.simple = false;
   } else {

@@ -59,10 +59,9 @@ class QtCanvas final : public Canvas {
 
   QPainter& painter_;
   float scale_factor_;
-  int saves_ = 0;
   /// The image the painter draws on when its pixels may be written directly, else null.
   QImage* pixels_ = nullptr;
-  std::vector<DeviceClip> clips_;  ///< one per painter state; the last is current
+  std::vector<DeviceClip> clips_;  ///< one per painter state (pushes + 1); the last is current
 };
 
 }  // namespace vask_ui::qt
