@@ -96,7 +96,7 @@ class EntryThumbnailsTest : public ::testing::Test {
     auto store = thumbnail::cache::CacheStore::open(cache_folder(), 512, 4096);
     ASSERT_TRUE(store.has_value()) << store.error();
     service_ = std::make_unique<thumbnail::service::ThumbnailService>(
-        *store, 2, 256, [this] { ++finished_; }, std::filesystem::path());
+        *store, 2, 256, [this] { ++wakes_; }, std::filesystem::path());
     previews_ = std::make_unique<EntryThumbnails>(*service_);
   }
   std::filesystem::path cache_folder() const { return scratch_.path() / "cache"; }
@@ -117,8 +117,9 @@ class EntryThumbnailsTest : public ::testing::Test {
   }
 
   TempFolder scratch_;
-  // Requests the service has finished (its waker runs once for each).
-  std::atomic<int> finished_ = 0;
+  // Times the service woke the window: once for each finished request, and once more whenever
+  // the window was refused the service's lock meanwhile (it is then asked to try again).
+  std::atomic<int> wakes_ = 0;
   std::unique_ptr<thumbnail::service::ThumbnailService> service_;
   std::unique_ptr<EntryThumbnails> previews_;
 };
@@ -133,11 +134,14 @@ TEST_F(EntryThumbnailsTest, APhotoIsPendingThenReadyAndItsKeyIsMadeOnce) {
   ASSERT_TRUE(image);
   EXPECT_EQ(image->image.width(), 256);
   EXPECT_EQ(image->image.height(), 192);
+  EXPECT_TRUE(service_->block_until_idle(kPatience));
+  EXPECT_GE(wakes_.load(), 1) << "the window is woken when the photo is ready";
+  // Drawn again and again, the photo keeps its one key and leaves nothing pending (that the
+  // service starts no new work for a key it has is counted in its own tests).
   for (int frame = 0; frame < 20; ++frame)
     EXPECT_TRUE(previews_->preview(entries[0]));
   EXPECT_EQ(previews_->keys_made(), 1u) << "a key is made once, not on every frame";
-  EXPECT_TRUE(service_->block_until_idle(kPatience));
-  EXPECT_EQ(finished_.load(), 1) << "the photo is made once, however often it is drawn";
+  EXPECT_EQ(service_->pending(), 0u);
 
   FileEntry changed = entries[0];
   changed.size += 1;
