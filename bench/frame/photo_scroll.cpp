@@ -17,6 +17,7 @@
 #include "camera_photo.h"
 #include "files_app/file_explorer_widget.h"
 #include "vask_ui/background.h"
+#include "vask_ui/frame.h"
 #include "vask_ui/launch.h"
 #include "vask_ui/widgets/scrollable.h"
 
@@ -57,16 +58,28 @@ void make_photos(const fs::path& folder, int count) {
 }
 
 struct Scroll {
-  std::vector<double> frames;  // ms, the warm-up frame left out
-  std::vector<double> on_cpu;  // ms the window's thread ran during each of them
+  std::vector<double> frames;     // ms, the warm-up frame left out
+  std::vector<double> on_cpu;     // ms the window's thread ran during each of them
+  std::vector<double> run_queue;  // ms it was ready to run but another thread had the processor
   double seconds = 0;
 };
 
-double thread_cpu_ms() {
-  timespec now{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
+/// The window's thread as the scheduler counts it: time run and time spent ready to run while
+/// another thread had the processor, in ms. The second is 0 where the kernel does not keep it.
+struct ThreadTimes {
+  double ran = 0, queued = 0;
+
+  static ThreadTimes now() {
+    ThreadTimes times;
+    timespec cpu{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    times.ran = static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6;
+    std::ifstream stats("/proc/thread-self/schedstat");
+    unsigned long long ran_ns = 0, queued_ns = 0;
+    if (stats >> ran_ns >> queued_ns) times.queued = static_cast<double>(queued_ns) / 1e6;
+    return times;
+  }
+};
 
 /// What the host does between frames: when a worker woke the window, it polls.
 void take_wakes(app::FileExplorerWidget& window) {
@@ -105,8 +118,10 @@ Scroll scroll(ScrolledWindow& shown, std::optional<std::size_t> frames) {
     if (enough || passes >= kMaxPasses) break;
     next += kFramePeriod;
     std::this_thread::sleep_until(next);
+    // As the window's host: busy from the wake until the frame is done.
+    std::optional<vask_ui::frame::BusyScope> busy(std::in_place, window);
     const auto begin = Clock::now();
-    const double cpu_begin = thread_cpu_ms();
+    const ThreadTimes times_begin = ThreadTimes::now();
     take_wakes(window);
     y += direction * kStep;
     if (y >= bottom || y <= 0) {
@@ -117,8 +132,12 @@ Scroll scroll(ScrolledWindow& shown, std::optional<std::size_t> frames) {
     vask_ui::ScrollMemory::shared().set(app::FileExplorerWidget::kScrollKey, y);
     shown.frame.sync_and_layout(window);
     shown.frame.draw(window);
+    // Read before the clock, so that the parts of a frame add up to it.
+    const ThreadTimes times_end = ThreadTimes::now();
     out.frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
-    out.on_cpu.push_back(thread_cpu_ms() - cpu_begin);
+    out.on_cpu.push_back(times_end.ran - times_begin.ran);
+    out.run_queue.push_back(times_end.queued - times_begin.queued);
+    busy.reset();
   }
   out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return out;
@@ -158,18 +177,36 @@ void photo_scroll(const fs::path& base, int count) {
       std::count_if(loading.frames.begin(), loading.frames.end(), [](double ms) { return ms > 8; });
   std::printf("scrolled %zu frames in %.1f s while the thumbnails were made; %ld over 8 ms\n",
               loading.frames.size(), loading.seconds, static_cast<long>(over));
-  // A frame can run long because the window's thread worked that long, or because it waited
-  // (for the processor, taken by another process, or for a lock).
+  // A frame can run long because the window's thread worked that long, because it was ready
+  // but another thread of this machine had the processor, or for the rest: it slept on a lock
+  // or a file, or the machine's host did not run this machine's processor.
   for (const Scroll* pass : {&loading, &tiles}) {
-    long working = 0, waiting = 0;
+    long working = 0, queued = 0, other = 0;
+    double all_queued = 0;
     for (std::size_t i = 0; i < pass->frames.size(); ++i) {
+      all_queued += pass->run_queue[i];
       if (pass->frames[i] <= 8) continue;
-      (pass->on_cpu[i] > 8 ? working : waiting) += 1;
+      const double rest = pass->frames[i] - pass->on_cpu[i] - pass->run_queue[i];
+      if (pass->on_cpu[i] >= std::max(pass->run_queue[i], rest))
+        ++working;
+      else if (pass->run_queue[i] >= rest)
+        ++queued;
+      else
+        ++other;
     }
     std::printf(
-        "  %s: frames over 8 ms with the thread on the processor over 8 ms: %ld; "
-        "waiting most of it: %ld\n",
-        pass == &loading ? "with thumbnails" : "type tiles only", working, waiting);
+        "  %s: frames over 8 ms mostly working: %ld, mostly ready behind another thread: %ld, "
+        "mostly neither (asleep or the host): %ld; ready behind another thread %.1f ms in all\n",
+        pass == &loading ? "with thumbnails" : "type tiles only", working, queued, other,
+        all_queued);
+  }
+  int listed = 0;
+  for (std::size_t i = 0; i < loading.frames.size() && listed < 12; ++i) {
+    if (loading.frames[i] <= 8) continue;
+    ++listed;
+    std::printf("    frame %zu: %.2f ms = ran %.2f + ready %.2f + other %.2f\n", i,
+                loading.frames[i], loading.on_cpu[i], loading.run_queue[i],
+                loading.frames[i] - loading.on_cpu[i] - loading.run_queue[i]);
   }
   std::printf(
       "  with thumbnails: median %.2f ms (on the processor %.2f), p99 %.2f ms, slowest %.2f ms\n",

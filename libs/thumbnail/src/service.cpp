@@ -231,11 +231,12 @@ bool ThumbnailService::block_until_idle(std::chrono::milliseconds limit) {
 }
 
 void ThumbnailService::Shared::work() {
-  // Thumbnails are made with what the window leaves over. The window's painting hands large
-  // fills to the toolkit's helper threads and waits for them; on a machine with few cores a
-  // worker that is merely niced still finishes its time slice before a woken helper runs, and
-  // the frames drawn while a folder of photos loads come late. A worker under the idle policy
-  // gives way at once. Failing to lower it changes nothing but the frames.
+  // Thumbnails are made with what the window leaves over. A worker that is merely niced still
+  // finishes its time slice when the window's thread (or a thread it waits for) wakes; a worker
+  // under the idle policy gives way at once, and the frame gate stops it when the scheduler
+  // hands it a turn while the window works. Failing to lower it changes nothing but the frames.
+  // Named, so that a user looking at the process's threads sees what they do.
+  (void)::pthread_setname_np(::pthread_self(), "thumbnails");
   const sched_param lowest{};
   if (::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &lowest) != 0) {
     (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWorkerNiceness);

@@ -208,6 +208,8 @@ void HostWindow::paintEvent(QPaintEvent*) {
 }
 
 bool HostWindow::event(QEvent* event) {
+  // Drawing and showing a frame happen inside: an update request paints and then flushes.
+  const frame::BusyScope busy(*root_);
   switch (event->type()) {
     case QEvent::InputMethodQuery: {
       auto* query = static_cast<QInputMethodQueryEvent*>(event);
@@ -288,7 +290,11 @@ void HostWindow::start_system_drag(std::vector<MimePart> parts) {
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     // Copying is what a drop does unless the user holds Shift.
-    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    {
+      // The drag runs its own event loop until the drop; the window mostly waits in it.
+      const frame::WaitScope waiting(*root_);
+      drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    }
     // The drag took the button's release; whatever saw the press still waits for it.
     deliver(PointerRelease{{-1, -1}, PointerButton::Primary, {}});
   });
@@ -383,6 +389,7 @@ EventResult HostWindow::deliver(const Event& event) {
 }
 
 void HostWindow::wake() {
+  const frame::BusyScope busy(*root_);
   // A deadline came: the root's timed work (a re-check, a fade, a caret's blink) runs, and a
   // frame is drawn only when that changed what is on screen, so an idle window stays idle.
   frame::sync_and_layout(*root_, frame_context());
@@ -390,6 +397,7 @@ void HostWindow::wake() {
 }
 
 void HostWindow::poll_background() {
+  const frame::BusyScope busy(*root_);
   background::drain_wakes();
   root_->poll_background();
   schedule();

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "temp_folder.h"
+#include "vask_ui/frame.h"
 #include "vask_ui/icons.h"
 #include "vask_ui/image_encode.h"
 #include "vask_ui/launch.h"
@@ -117,6 +121,49 @@ TEST(ShotFrame, RendersTheWidgetOffscreenAndWritesAPng) {
   ASSERT_TRUE(frame.write_png(out).has_value());
   EXPECT_GT(std::filesystem::file_size(out), 60u);
   EXPECT_FALSE(frame.write_png("/nonexistent-dir/x.png").has_value());
+}
+
+/// Writes down when the window's thread is said to start and stop working for it.
+struct BusyLog final : Widget {
+  LayoutNode build_layout(Size) override { return LayoutNode{.id = 0}; }
+  void apply_layout(const LayoutResult&) override {}
+  void busy_started() override { log += '['; }
+  void busy_finished() override { log += ']'; }
+  void draw(Canvas&) override { log += 'd'; }
+  std::string log;
+};
+
+TEST(BusyScope, NestedScopesFoldIntoTheOutermostAndAWaitLiftsThem) {
+  ShotFrame frame(Size{64, 48}, Theme::screenshot());
+  BusyLog root;
+  frame.draw(root);
+  EXPECT_EQ(root.log, "[d]") << "a frame drawn on its own is busy while it draws";
+  root.log.clear();
+  {
+    const frame::BusyScope event(root);
+    frame.draw(root);
+    frame.draw(root);
+    root.log += '.';
+  }
+  EXPECT_EQ(root.log, "[dd.]") << "the frames drawn while handling an event add no scope";
+  root.log.clear();
+  {
+    const frame::BusyScope event(root);
+    {
+      const frame::WaitScope nested_loop(root);
+      frame.draw(root);  // an event handled in the nested loop
+    }
+    root.log += '.';
+  }
+  EXPECT_EQ(root.log, "[][d][.]") << "a nested loop waits unbusy, then the event goes on";
+  root.log.clear();
+  try {
+    const frame::BusyScope event(root);
+    throw std::runtime_error("handler failed");
+  } catch (const std::runtime_error&) {
+  }
+  frame.draw(root);
+  EXPECT_EQ(root.log, "[][d]") << "a scope left by an exception ends, and the next one starts";
 }
 
 TEST(Image, WrappedPixelsAreSharedUntilTheLastCopyGoes) {

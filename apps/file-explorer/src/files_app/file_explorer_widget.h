@@ -168,8 +168,8 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   void apply_layout(const vask_ui::LayoutResult& layout) override;
   void draw(vask_ui::Canvas& canvas) override;
   void draw_overlay(vask_ui::Canvas& canvas) override;
-  void drawing_started() override { thumbnails_.frame_started(); }
-  void drawing_finished() override { thumbnails_.frame_finished(); }
+  void busy_started() override { thumbnails_.window_busy(); }
+  void busy_finished() override { thumbnails_.window_idle(); }
   vask_ui::EventResult handle_event(const vask_ui::Event& event) override;
   vask_ui::dnd::DropAnswer external_drag_moved(const vask_ui::dnd::ExternalDrag& drag) override;
   void external_drag_left() override;

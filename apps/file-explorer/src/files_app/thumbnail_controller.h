@@ -41,11 +41,12 @@ class ThumbnailController {
   /// Changed when thumbnails were finished since the last poll, so the window draws again and
   /// the view picks them up.
   std::optional<Outcome> poll();
-  /// Around each frame the window draws: the workers give way to it meanwhile.
-  void frame_started() {
+  /// Around the window's work (an event, a frame and showing it): the workers give way to it
+  /// meanwhile.
+  void window_busy() {
     if (service_) service_->frame_gate().close();
   }
-  void frame_finished() {
+  void window_idle() {
     if (service_) service_->frame_gate().open();
   }
   /// Requests queued or being made; 0 without a service.

@@ -6,11 +6,17 @@
 
 namespace thumbnail {
 
-/// Lets a window have the processor while it draws a frame. The window closes the gate when it
-/// starts drawing and opens it when the frame is done; threads that make thumbnails pass it at
-/// safe points (before each job, between rows of a decode) and wait there while it is closed.
-/// A decode then never competes with a frame for the cores, the memory bus or the kernel, and
-/// frames drawn while a folder of photos loads keep the speed of frames drawn without it.
+/// Lets a window have the processor while it works. The window closes the gate when its thread
+/// starts working (an event, a frame and showing it) and opens it when the thread is about to
+/// wait again; threads that make thumbnails pass it at safe points (before each job, between
+/// rows of a decode) and wait there while it is closed. A decode then never competes with a
+/// frame for the cores, the memory bus or the kernel, and frames drawn while a folder of photos
+/// loads keep the speed of frames drawn without it.
+///
+/// Lowering the workers' priority is not enough on its own: the kernel still gives idle-policy
+/// threads their small share, a whole scheduler tick (4 ms on many systems) at a time, and
+/// sometimes takes it in the middle of a frame. With the gate closed such a turn ends at the
+/// worker's next safe point, a fraction of a millisecond later.
 ///
 /// A worker waits at most `longest_wait` (50 ms unless told) per safe point, so a window that
 /// stops with the gate closed slows the workers down but never stops them.

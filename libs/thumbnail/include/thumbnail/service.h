@@ -79,8 +79,8 @@ class ThumbnailService {
 
   int edge() const { return edge_; }
 
-  /// Closed by the window while it draws a frame: the workers give way at their next safe
-  /// point, so that making thumbnails never slows a frame down.
+  /// Closed by the window while its thread works (an event, a frame): the workers give way at
+  /// their next safe point, so that making thumbnails never slows a frame down.
   FrameGate& frame_gate();
 
   /// $XDG_CACHE_HOME/thumbnails (or ~/.cache/thumbnails); empty when unknown.

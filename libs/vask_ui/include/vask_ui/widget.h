@@ -97,11 +97,12 @@ class Widget {
   /// True when draw() covers the whole window with opaque colour, so the frame need not clear
   /// it first (a full-window fill is a good part of a frame's time).
   virtual bool covers_window() const { return false; }
-  /// Called before and after a frame's drawing (both draw calls), also when drawing throws: a
-  /// widget whose background threads compete with drawing for the processor can hold them
-  /// back meanwhile.
-  virtual void drawing_started() {}
-  virtual void drawing_finished() {}
+  /// Called on the root when the UI thread starts working for the window (an event, a wake, a
+  /// frame and showing it) and when it is done and about to wait again, also when the work
+  /// throws (see `frame::BusyScope`): a widget whose background threads compete with the
+  /// window for the processor can hold them back meanwhile.
+  virtual void busy_started() {}
+  virtual void busy_finished() {}
 
   virtual EventResult handle_event(const Event& event) {
     (void)event;
