@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -61,13 +62,16 @@ struct Scroll {
   std::vector<double> frames;     // ms, the warm-up frame left out
   std::vector<double> on_cpu;     // ms the window's thread ran during each of them
   std::vector<double> run_queue;  // ms it was ready to run but another thread had the processor
+  std::vector<double> stolen;     // ms the virtual machine's host kept its processors (all of them)
   double seconds = 0;
 };
 
 /// The window's thread as the scheduler counts it: time run and time spent ready to run while
-/// another thread had the processor, in ms. The second is 0 where the kernel does not keep it.
+/// another thread had the processor, in ms; and, on a virtual machine, the time its host did
+/// not run this machine's processors (counted in 10 ms steps; the thread's run time includes
+/// it). Each is 0 where the kernel does not keep it.
 struct ThreadTimes {
-  double ran = 0, queued = 0;
+  double ran = 0, queued = 0, stolen = 0;
 
   static ThreadTimes now() {
     ThreadTimes times;
@@ -77,6 +81,15 @@ struct ThreadTimes {
     std::ifstream stats("/proc/thread-self/schedstat");
     unsigned long long ran_ns = 0, queued_ns = 0;
     if (stats >> ran_ns >> queued_ns) times.queued = static_cast<double>(queued_ns) / 1e6;
+    std::ifstream machine("/proc/stat");
+    std::string cpu_label;
+    unsigned long long ticks[8] = {};
+    if (machine >> cpu_label && cpu_label == "cpu" &&
+        machine >> ticks[0] >> ticks[1] >> ticks[2] >> ticks[3] >> ticks[4] >> ticks[5] >>
+            ticks[6] >> ticks[7]) {
+      times.stolen =
+          static_cast<double>(ticks[7]) * 1e3 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
     return times;
   }
 };
@@ -137,6 +150,7 @@ Scroll scroll(ScrolledWindow& shown, std::optional<std::size_t> frames) {
     out.frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
     out.on_cpu.push_back(times_end.ran - times_begin.ran);
     out.run_queue.push_back(times_end.queued - times_begin.queued);
+    out.stolen.push_back(times_end.stolen - times_begin.stolen);
     busy.reset();
   }
   out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -177,17 +191,20 @@ void photo_scroll(const fs::path& base, int count) {
       std::count_if(loading.frames.begin(), loading.frames.end(), [](double ms) { return ms > 8; });
   std::printf("scrolled %zu frames in %.1f s while the thumbnails were made; %ld over 8 ms\n",
               loading.frames.size(), loading.seconds, static_cast<long>(over));
-  // A frame can run long because the window's thread worked that long, because it was ready
-  // but another thread of this machine had the processor, or for the rest: it slept on a lock
-  // or a file, or the machine's host did not run this machine's processor.
+  // A frame can run long because a virtual machine's host did not run this machine's
+  // processors meanwhile (the thread seems to run on), because the window's thread worked that
+  // long, because it was ready but another thread of this machine had the processor, or for the
+  // rest: it slept on a lock or a file.
   for (const Scroll* pass : {&loading, &tiles}) {
-    long working = 0, queued = 0, other = 0;
+    long host = 0, working = 0, queued = 0, other = 0;
     double all_queued = 0;
     for (std::size_t i = 0; i < pass->frames.size(); ++i) {
       all_queued += pass->run_queue[i];
       if (pass->frames[i] <= 8) continue;
       const double rest = pass->frames[i] - pass->on_cpu[i] - pass->run_queue[i];
-      if (pass->on_cpu[i] >= std::max(pass->run_queue[i], rest))
+      if (pass->stolen[i] > 0)
+        ++host;
+      else if (pass->on_cpu[i] >= std::max(pass->run_queue[i], rest))
         ++working;
       else if (pass->run_queue[i] >= rest)
         ++queued;
@@ -195,18 +212,19 @@ void photo_scroll(const fs::path& base, int count) {
         ++other;
     }
     std::printf(
-        "  %s: frames over 8 ms mostly working: %ld, mostly ready behind another thread: %ld, "
-        "mostly neither (asleep or the host): %ld; ready behind another thread %.1f ms in all\n",
-        pass == &loading ? "with thumbnails" : "type tiles only", working, queued, other,
+        "  %s: frames over 8 ms with the host holding the processors: %ld, mostly working: %ld, "
+        "mostly ready behind another thread: %ld, mostly asleep: %ld; ready behind another "
+        "thread %.1f ms in all\n",
+        pass == &loading ? "with thumbnails" : "type tiles only", host, working, queued, other,
         all_queued);
   }
   int listed = 0;
   for (std::size_t i = 0; i < loading.frames.size() && listed < 12; ++i) {
     if (loading.frames[i] <= 8) continue;
     ++listed;
-    std::printf("    frame %zu: %.2f ms = ran %.2f + ready %.2f + other %.2f\n", i,
-                loading.frames[i], loading.on_cpu[i], loading.run_queue[i],
-                loading.frames[i] - loading.on_cpu[i] - loading.run_queue[i]);
+    std::printf("    frame %zu: %.2f ms = ran %.2f + ready %.2f + asleep %.2f; host held %.0f ms\n",
+                i, loading.frames[i], loading.on_cpu[i], loading.run_queue[i],
+                loading.frames[i] - loading.on_cpu[i] - loading.run_queue[i], loading.stolen[i]);
   }
   std::printf(
       "  with thumbnails: median %.2f ms (on the processor %.2f), p99 %.2f ms, slowest %.2f ms\n",
