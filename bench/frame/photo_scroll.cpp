@@ -1,6 +1,7 @@
 #include "photo_scroll.h"
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -63,6 +64,7 @@ struct Scroll {
   std::vector<double> on_cpu;     // ms the window's thread ran during each of them
   std::vector<double> run_queue;  // ms it was ready to run but another thread had the processor
   std::vector<double> stolen;     // ms the virtual machine's host kept its processors (all of them)
+  std::vector<long> faults;       // pages the thread touched that the kernel had to map first
   double seconds = 0;
 };
 
@@ -72,6 +74,7 @@ struct Scroll {
 /// it). Each is 0 where the kernel does not keep it.
 struct ThreadTimes {
   double ran = 0, queued = 0, stolen = 0;
+  long faults = 0;
 
   static ThreadTimes now() {
     ThreadTimes times;
@@ -81,6 +84,8 @@ struct ThreadTimes {
     std::ifstream stats("/proc/thread-self/schedstat");
     unsigned long long ran_ns = 0, queued_ns = 0;
     if (stats >> ran_ns >> queued_ns) times.queued = static_cast<double>(queued_ns) / 1e6;
+    rusage usage{};
+    if (::getrusage(RUSAGE_THREAD, &usage) == 0) times.faults = usage.ru_minflt + usage.ru_majflt;
     std::ifstream machine("/proc/stat");
     std::string cpu_label;
     unsigned long long ticks[8] = {};
@@ -151,6 +156,7 @@ Scroll scroll(ScrolledWindow& shown, std::optional<std::size_t> frames) {
     out.on_cpu.push_back(times_end.ran - times_begin.ran);
     out.run_queue.push_back(times_end.queued - times_begin.queued);
     out.stolen.push_back(times_end.stolen - times_begin.stolen);
+    out.faults.push_back(times_end.faults - times_begin.faults);
     busy.reset();
   }
   out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -218,13 +224,19 @@ void photo_scroll(const fs::path& base, int count) {
         pass == &loading ? "with thumbnails" : "type tiles only", host, working, queued, other,
         all_queued);
   }
+  std::vector<double> faults(loading.faults.begin(), loading.faults.end());
+  std::printf("  with thumbnails: page faults a frame: median %.0f, most %.0f\n", median(faults),
+              *std::max_element(faults.begin(), faults.end()));
   int listed = 0;
   for (std::size_t i = 0; i < loading.frames.size() && listed < 12; ++i) {
     if (loading.frames[i] <= 8) continue;
     ++listed;
-    std::printf("    frame %zu: %.2f ms = ran %.2f + ready %.2f + asleep %.2f; host held %.0f ms\n",
-                i, loading.frames[i], loading.on_cpu[i], loading.run_queue[i],
-                loading.frames[i] - loading.on_cpu[i] - loading.run_queue[i], loading.stolen[i]);
+    std::printf(
+        "    frame %zu: %.2f ms = ran %.2f + ready %.2f + asleep %.2f; host held %.0f ms; "
+        "%ld page faults\n",
+        i, loading.frames[i], loading.on_cpu[i], loading.run_queue[i],
+        loading.frames[i] - loading.on_cpu[i] - loading.run_queue[i], loading.stolen[i],
+        loading.faults[i]);
   }
   std::printf(
       "  with thumbnails: median %.2f ms (on the processor %.2f), p99 %.2f ms, slowest %.2f ms\n",
