@@ -137,7 +137,7 @@ Scroll scroll(ScrolledWindow& shown, std::optional<std::size_t> frames) {
     next += kFramePeriod;
     std::this_thread::sleep_until(next);
     // As the window's host: busy from the wake until the frame is done.
-    std::optional<vask_ui::frame::BusyScope> busy(std::in_place, window);
+    const vask_ui::frame::BusyScope busy(window);
     const auto begin = Clock::now();
     const ThreadTimes times_begin = ThreadTimes::now();
     take_wakes(window);
@@ -157,7 +157,6 @@ Scroll scroll(ScrolledWindow& shown, std::optional<std::size_t> frames) {
     out.run_queue.push_back(times_end.queued - times_begin.queued);
     out.stolen.push_back(times_end.stolen - times_begin.stolen);
     out.faults.push_back(times_end.faults - times_begin.faults);
-    busy.reset();
   }
   out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return out;
