@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -32,6 +33,12 @@ int read_sized(std::vector<char>& out, Query query) {
   return ERANGE;
 }
 
+/// Whether a change of owner was refused for want of privilege or an id the file system cannot
+/// hold, which a move goes on without.
+bool refused_owner(int error_number) {
+  return error_number == EPERM || error_number == EINVAL;
+}
+
 }  // namespace
 
 int copy_user_attributes(int from, int to) {
@@ -57,6 +64,18 @@ int copy_user_attributes(int from, int to) {
     }
   }
   return 0;
+}
+
+int copy_owner(int fd, const struct stat& st) {
+  if (::fchown(fd, st.st_uid, st.st_gid) == 0) return 0;
+  if (!refused_owner(errno)) return errno;
+  if (::fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0 || refused_owner(errno)) return 0;
+  return errno;
+}
+
+void copy_link_owner(int dir_fd, const char* name, const struct stat& st) {
+  if (::fchownat(dir_fd, name, st.st_uid, st.st_gid, AT_SYMLINK_NOFOLLOW) == 0) return;
+  (void)::fchownat(dir_fd, name, static_cast<uid_t>(-1), st.st_gid, AT_SYMLINK_NOFOLLOW);
 }
 
 int copy_times(int fd, const struct stat& st) {

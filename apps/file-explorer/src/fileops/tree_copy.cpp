@@ -57,10 +57,11 @@ struct CopyContext {
 
   /// Gives the finished copy `out` what a copy keeps of the source `in` (whose metadata is
   /// `st`, read before anything of it was read): permission bits, and for a move also the
-  /// user.* attributes and, last, the times. Returns 0 or an errno value.
+  /// user.* attributes, owner and group and, last, the times. Returns 0 or an errno value.
   int finish(int in, int out, const struct stat& st) const {
     if (metadata == CopyMetadata::AsMove) {
       if (const int error_number = copy_user_attributes(in, out)) return error_number;
+      if (const int error_number = copy_owner(out, st)) return error_number;
     }
     if (::fchmod(out, st.st_mode & 07777) != 0) return errno;
     return metadata == CopyMetadata::AsMove ? copy_times(out, st) : 0;
@@ -136,7 +137,10 @@ Result copy_symlink(int src_dir, const std::string& src_name, int dst_dir,
       const std::string link_target(buffer.data(), static_cast<std::size_t>(length));
       if (::symlinkat(link_target.c_str(), dst_dir, dst_name.c_str()) != 0) return failure(errno);
       context.note_created();
-      if (context.metadata == CopyMetadata::AsMove) copy_link_times(dst_dir, dst_name.c_str(), st);
+      if (context.metadata == CopyMetadata::AsMove) {
+        copy_link_owner(dst_dir, dst_name.c_str(), st);
+        copy_link_times(dst_dir, dst_name.c_str(), st);
+      }
       return {};
     }
     buffer.resize(buffer.size() * 2);  // the link grew since it was looked at

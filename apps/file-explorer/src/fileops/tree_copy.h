@@ -10,8 +10,9 @@ namespace files::fileops {
 enum class CopyMetadata {
   /// Permission bits only: a copy is a new item, dated when it was made.
   PermissionsOnly,
-  /// What `mv` keeps: permission bits, access and modification times to the nanosecond and
-  /// user.* extended attributes on every item, and the times of links where the system allows.
+  /// What `mv` keeps: permission bits, access and modification times to the nanosecond,
+  /// user.* extended attributes and owner and group (where the process may) on every item, and
+  /// the owner and times of links where the system allows.
   AsMove,
 };
 

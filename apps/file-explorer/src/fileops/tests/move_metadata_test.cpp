@@ -1,10 +1,11 @@
 // A move across file systems keeps what `mv` keeps, for every item of a tree: modification and
-// access times to the nanosecond, permission bits and user.* extended attributes. A copy keeps
-// only content and permission bits.
+// access times to the nanosecond, permission bits, user.* extended attributes and, where the
+// process may (as root), owner and group. A copy keeps only content and permission bits.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,8 @@ using testing::write_file;
 /// What a move must keep of one item.
 struct Kept {
   mode_t mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
   std::int64_t mtime_ns = 0;
   std::int64_t atime_ns = 0;
   std::map<std::string, std::string> user_attributes;
@@ -51,8 +54,9 @@ std::map<std::string, std::string> user_attributes(const std::filesystem::path& 
 }
 
 void PrintTo(const Kept& kept, std::ostream* out) {
-  *out << "mode " << std::oct << kept.mode << std::dec << " mtime " << kept.mtime_ns << " atime "
-       << kept.atime_ns << " attributes " << ::testing::PrintToString(kept.user_attributes);
+  *out << "mode " << std::oct << kept.mode << std::dec << " owner " << kept.owner << ":"
+       << kept.group << " mtime " << kept.mtime_ns << " atime " << kept.atime_ns << " attributes "
+       << ::testing::PrintToString(kept.user_attributes);
 }
 
 /// Every item below `path` (and `path` itself as "."), without following links. Folders are
@@ -61,8 +65,12 @@ void describe(const std::filesystem::path& path, const std::string& relative,
               std::map<std::string, Kept>& items) {
   struct stat st {};
   ASSERT_EQ(::lstat(path.c_str(), &st), 0) << path;
-  items[relative] = {st.st_mode, nanoseconds(st.st_mtim), nanoseconds(st.st_atim),
-                     user_attributes(path)};
+  items[relative] = Kept{.mode = st.st_mode,
+                         .owner = st.st_uid,
+                         .group = st.st_gid,
+                         .mtime_ns = nanoseconds(st.st_mtim),
+                         .atime_ns = nanoseconds(st.st_atim),
+                         .user_attributes = user_attributes(path)};
   if (!S_ISDIR(st.st_mode)) return;
   DIR* folder = ::fdopendir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOATIME | O_CLOEXEC));
   ASSERT_NE(folder, nullptr) << path;
@@ -88,6 +96,17 @@ void set_times(const std::filesystem::path& path, std::int64_t mtime_seconds, lo
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
+/// As root, gives every item of the tree its own owner and group that are not root's, as a
+/// user's files moved by a root file manager have; otherwise every item stays the test user's.
+void give_owners(const std::filesystem::path& tree) {
+  if (::geteuid() != 0) return;
+  unsigned id = 4101;
+  for (const char* item : {"link", "sub/b.sh", "a.txt", "sub", "."}) {
+    ASSERT_EQ(::lchown((tree / item).c_str(), id, id + 1000), 0) << item;
+    ++id;
+  }
+}
+
 bool holds_user_attributes(const std::filesystem::path& folder) {
   const auto probe = folder / ".probe";
   write_file(probe, "");
@@ -110,7 +129,9 @@ class MoveMetadata : public ::testing::Test {
     write_file(tree / "sub/b.sh", "#!/bin/sh\n");
     std::filesystem::create_symlink("sub/b.sh", tree / "link");
     ::chmod((tree / "a.txt").c_str(), 0640);
-    ::chmod((tree / "sub/b.sh").c_str(), 0751);
+    give_owners(tree);
+    // Set after the owners: a change of owner clears the set-user-ID bit, which a move must not.
+    ::chmod((tree / "sub/b.sh").c_str(), 04751);
     ::chmod((tree / "sub").c_str(), 0750);
     with_attributes_ = holds_user_attributes(here_.path()) && holds_user_attributes(there_.path());
     if (with_attributes_) {
