@@ -7,6 +7,7 @@
 #include "files_app/menus.h"
 #include "files_app/nearby_sheets.h"
 #include "i18n/i18n.h"
+#include "vask_ui/clock.h"
 
 namespace files::app {
 
@@ -19,6 +20,12 @@ namespace {
 /// The code of a failed automation send.
 constexpr std::string_view kFailedCode = "files.nearby_failed";
 constexpr std::string_view kTransferGone = "nearby transfer is no longer available";
+
+/// Requests are stamped with the toolkit's time, the time every frame's `sync` is given, so their
+/// answer deadlines are measured on the clock that checks them.
+TimePoint ui_now() {
+  return vask_ui::ui_clock::now();
+}
 
 const rc::NearbyTransferStatus* find_transfer(const rc::NearbyStatus& status,
                                               const collab_types::Uuid& id) {
@@ -67,14 +74,14 @@ Outcome NearbyController::handle(const command::SendNearby&) {
   if (!connection_) return Outcome::said(i18n::t("files-nearby-no-devices"));
   chooser_entry_ = selected.front();
   client_.request_devices();
-  send(Clock::now());
+  send(ui_now());
   return Outcome::said(i18n::t("files-nearby-loading-devices"));
 }
 
 Outcome NearbyController::handle(const command::SendNearbyTo& c) {
   if (!connection_) return Outcome::failed(nearby::refusal_text(unavailable_));
   client_.send_to(c.device, c.path.native());
-  send(Clock::now());
+  send(ui_now());
   return Outcome::said(i18n::t("files-nearby-queueing"));
 }
 
@@ -85,7 +92,7 @@ std::expected<void, std::string> NearbyController::send_for_action(
     return std::unexpected(std::string("another file operation is still running"));
   action_request_ = client_.next_request_id();
   client_.send_to(device, path.native());
-  send(Clock::now());
+  send(ui_now());
   state_.set_notice(i18n::t("files-nearby-queueing"));
   return {};
 }
@@ -101,28 +108,28 @@ Outcome NearbyController::handle(const command::ChooseNearbyDestination& c) {
 Outcome NearbyController::handle(const command::AcceptNearbyTransfer& c) {
   if (!connection_) return Outcome::failed(nearby::refusal_text(unavailable_));
   client_.decide(c.transfer, rc::NearbyDecision::Accept, c.destination.native(), c.remember);
-  send(Clock::now());
+  send(ui_now());
   return Outcome::done();
 }
 
 Outcome NearbyController::handle(const command::DeclineNearbyTransfer& c) {
   if (!connection_) return Outcome::failed(nearby::refusal_text(unavailable_));
   client_.decide(c.transfer, rc::NearbyDecision::Decline, {}, false);
-  send(Clock::now());
+  send(ui_now());
   return Outcome::done();
 }
 
 Outcome NearbyController::handle(const command::RetryNearbyTransfer& c) {
   if (!connection_) return Outcome::failed(nearby::refusal_text(unavailable_));
   client_.retry(c.transfer);
-  send(Clock::now());
+  send(ui_now());
   return Outcome::done();
 }
 
 Outcome NearbyController::handle(const command::CancelNearbyTransfer& c) {
   if (!connection_) return Outcome::failed(nearby::refusal_text(unavailable_));
   client_.cancel(c.transfer);
-  send(Clock::now());
+  send(ui_now());
   return Outcome::done();
 }
 
@@ -252,8 +259,9 @@ std::vector<vask_ui::WatchedDescriptor> NearbyController::watched() const {
 }
 
 void NearbyController::settle(const std::function<void(Outcome)>& show) {
+  // The wait itself is real, whatever the toolkit's time says.
   const TimePoint give_up = Clock::now() + nearby::kAnswerLimit;
-  send(Clock::now());
+  send(ui_now());
   while (connection_ && client_.unanswered() > 0 && Clock::now() < give_up) {
     const vask_ui::WatchedDescriptor watch = connection_->watch();
     pollfd ready{watch.fd, static_cast<short>(POLLIN | (watch.write ? POLLOUT : 0)), 0};

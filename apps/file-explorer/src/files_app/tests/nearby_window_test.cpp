@@ -54,7 +54,6 @@ class NearbyWindow : public WindowTest {
     open_window(std::move(config));
     // A silent runtime is never waited for.
     if (fault == FaultMode::None) settle();
-    frame_now = vask_ui::Clock::now();
   }
   void settle() {
     window->settle_background();
@@ -64,9 +63,9 @@ class NearbyWindow : public WindowTest {
   void poll_runtime(std::chrono::milliseconds runtime_step = 0ms) {
     settle();
     runtime_ms += runtime_step.count();
-    // Two and a half seconds after the last poll, whichever clock made it.
-    frame_now = std::max(frame_now, vask_ui::Clock::now()) + 2500ms;
-    window->sync(vask_ui::FrameContext{frame_now, {1000, 700}, 1, &vask_ui::Theme::screenshot()});
+    // The frame two and a half seconds after the last one.
+    clock.advance(2500ms);
+    render();
     settle();
   }
   void select(const std::string& name) {
@@ -120,7 +119,6 @@ class NearbyWindow : public WindowTest {
   std::shared_ptr<workspace_sim::NearbyRuntime> runtime;
   std::unique_ptr<workspace_sim::NearbyService> service;
   sys::UniqueFd runtime_end;
-  vask_ui::TimePoint frame_now;
   rc::NearbyTransferStatus last;
 };
 
@@ -254,8 +252,7 @@ TEST_F(NearbyWindow, AutomationSendsCancelsAndIsToldWhatCannotBeDone) {
 TEST_F(NearbyWindow, AStatusAnswerWithNothingNewDrawsNothing) {
   start();
   poll_runtime();
-  frame_now += 2500ms;
-  window->sync(vask_ui::FrameContext{frame_now, {1000, 700}, 1, &vask_ui::Theme::screenshot()});
+  clock.advance(2500ms);
   render();
   ASSERT_EQ(FileExplorerWidgetTestApi(*window).nearby_client().unanswered(), 1u)
       << "the poll is on its way";
@@ -276,12 +273,12 @@ TEST_F(NearbyWindow, ARuntimeThatStopsAnsweringIsGivenUpAndItsActionFails) {
   EXPECT_EQ(notice(), "Looking for your certified devices…");
   // Its poll time passes unanswered: the window sleeps until something comes or time runs out,
   // instead of waking for the passed poll time again and again.
-  const auto later = vask_ui::Clock::now() + 3s;
-  window->sync(vask_ui::FrameContext{later, {1000, 700}, 1, &vask_ui::Theme::screenshot()});
-  EXPECT_GT(window->next_wake_deadline(), std::optional(later));
+  clock.advance(3s);
+  render();
+  EXPECT_GT(window->next_wake_deadline(), std::optional(clock.now()));
   // The window never waits for it: a frame ten seconds on gives up on the runtime.
-  window->sync(vask_ui::FrameContext{
-      vask_ui::Clock::now() + 11s, {1000, 700}, 1, &vask_ui::Theme::screenshot()});
+  clock.advance(8s);
+  render();
   EXPECT_EQ(notice(), "Nearby Send: the nearby runtime did not answer");
   EXPECT_TRUE(window->watched_descriptors().empty());
   (void)window->perform(command::SendNearby{});
