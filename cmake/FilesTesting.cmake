@@ -1,20 +1,22 @@
-# files_add_test(NAME <target> LABEL unit|integration|e2e SOURCES ... LIBS ... [ALSO_UNDER_C_LOCALE])
-# Builds one GoogleTest executable and registers its tests with ctest under the label.
+# files_add_test(NAME <target> LABEL unit|integration|e2e SOURCES ... LIBS ... [PROPERTIES ...]
+#                [ALSO_UNDER_C_LOCALE])
+# Builds one GoogleTest executable and registers its tests with ctest under the label, with any
+# further ctest PROPERTIES (name value ...).
 # ALSO_UNDER_C_LOCALE registers every test a second time, named with the suffix "/LANG=C", run
 # under the C locale as with LANG=C or no LANG at all: for code that must not depend on the
 # process locale.
 include(GoogleTest)
 function(files_add_test)
-  cmake_parse_arguments(T "ALSO_UNDER_C_LOCALE" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "ALSO_UNDER_C_LOCALE" "NAME;LABEL" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock files_test_main)
   gtest_discover_tests(${T_NAME}
-    PROPERTIES LABELS ${T_LABEL}
+    PROPERTIES LABELS ${T_LABEL} ${T_PROPERTIES}
     DISCOVERY_TIMEOUT 60)
   if(T_ALSO_UNDER_C_LOCALE)
     gtest_discover_tests(${T_NAME}
       TEST_SUFFIX "/LANG=C"
-      PROPERTIES LABELS ${T_LABEL} ENVIRONMENT FILES_TEST_LOCALE=C
+      PROPERTIES LABELS ${T_LABEL} ENVIRONMENT FILES_TEST_LOCALE=C ${T_PROPERTIES}
       DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()

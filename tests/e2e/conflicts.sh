@@ -70,6 +70,7 @@ read -r incoming device < <(incoming_of "$notes")
 [ -n "$device" ] && [ "$incoming" != null ] || fail "no incoming version in the notes' history"
 conflict=$(conflict_of "$notes")
 e2e_open_menu_on meeting-notes.txt
+e2e_menu_open "Resolve Conflict"
 offers_all() {
   e2e_ctl accessibility | jq -r '.. | objects | select(.role? == "menu_item") | .name' >"$E2E_DIR/menu"
   grep -qxF "Conflict ${conflict:0:8}: Keep Current Version" "$E2E_DIR/menu" &&
@@ -109,6 +110,7 @@ shot conflicts-merged
 read -r incoming device < <(incoming_of "$overlap")
 before=$(cat "$overlap")
 e2e_open_menu_on overlapping-notes.txt
+e2e_menu_open "Resolve Conflict"
 e2e_menu_click "Review Merge · $device"
 e2e_expect_true "overlapping changes need review" dialog_says "These changes need your review"
 e2e_expect_true "the sheet says nothing will be merged" dialog_says \
@@ -123,6 +125,7 @@ e2e_expect_true "Escape closes the review" no_dialog
 
 # Keep both: Grace's version is kept beside the file, named after her device.
 e2e_open_menu_on overlapping-notes.txt
+e2e_menu_open "Resolve Conflict"
 e2e_menu_click "Keep Both · $device"
 e2e_expect_true "keeping both is done with a signed entry" \
   e2e_notice_shows "Conflict resolved with a signed history entry"
@@ -147,6 +150,7 @@ mkdir -p "$backing" "$mount"
 e2e_start_on_workspace "$mount/Notes" --scenario text-conflict-overlap
 read -r incoming device < <(incoming_of "$overlap")
 e2e_open_menu_on overlapping-notes.txt
+e2e_menu_open "Resolve Conflict"
 e2e_menu_click "Conflict $(conflict_of "$overlap" | cut -c1-8): Use Version from $device"
 e2e_expect_true "using the other version is done with a signed entry" \
   e2e_notice_shows "Conflict resolved with a signed history entry"

@@ -216,14 +216,15 @@ e2e_open_menu_on() {
   xdotool mousemove --window "$E2E_WINDOW" "$x" "$y" click 3
   e2e_expect "a right click selects $1" '.selected_names | join(",")' "$1"
 }
-# Scrolls the open menu with the wheel until the entry with this label shows inside it, and
-# prints the entry's centre "x y".
+# Scrolls the open menu (or the open submenu that holds the entry) with the wheel until the
+# entry with this label shows inside it, and prints the entry's centre "x y".
 e2e_menu_reveal() {
   local label="$1" tree bounds mx0 my0 mx1 my1 ix iy
   for _ in $(seq 1 60); do
     tree=$(e2e_ctl accessibility)
     bounds=$(jq -r --arg n "$label" '
-      ([.. | objects | select(.role? == "menu")][0].bounds) as $m
+      ([.. | objects | select(.role? == "menu")
+        | select(any(.children[]?; .role? == "menu_item" and .name? == $n))][0].bounds) as $m
       | ([.. | objects | select(.role? == "menu_item" and .name? == $n)][0].bounds) as $i
       | if $m == null or $i == null then ""
         else "\($m[0]) \($m[1]) \($m[2]) \($m[3]) \((($i[0] + $i[2]) / 2) | floor) \((($i[1] + $i[3]) / 2) | floor)"
@@ -241,6 +242,13 @@ e2e_menu_reveal() {
   echo "FAIL: no menu entry '$label' could be reached; the menu has:" >&2
   e2e_ctl accessibility | jq -c '[.. | objects | select(.role? == "menu_item") | .name]' >&2
   exit 1
+}
+# Rests the pointer on the submenu entry with this label, which opens its submenu beside it.
+e2e_menu_open() {
+  local x y
+  read -r x y < <(e2e_menu_reveal "$1")
+  [ -n "$y" ] || exit 1
+  xdotool mousemove --window "$E2E_WINDOW" "$x" "$y"
 }
 # Clicks the menu entry with this label, scrolling the long menu until it shows.
 e2e_menu_click() {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sharing end to end on the workspace simulator, the way a person does it: a right click on a
-# file in the mounted workspace, "Share with Grace Hopper" from the menu, the notice, the
-# sharing sheet listing the grant with Grace's device; a one-time link copied to the X
-# clipboard (read back with xclip) and revoked from the menu; and a second sharing change while
-# a first one is still waiting for a silent share service.
+# file in the mounted workspace, "Share ▸ Grace Hopper ▸ Share with Grace Hopper" from the
+# menu, the notice, the sharing sheet listing the grant with Grace's device; a one-time link
+# copied to the X clipboard (read back with xclip) and revoked from the menu; and a second
+# sharing change while a first one is still waiting for a silent share service. The user, Ada,
+# is never offered to herself.
 source "$(dirname "$0")/lib.sh"
 e2e_workspace_setup "$@"
 # Items in the backing folder get their records when the simulator starts.
@@ -15,6 +16,16 @@ grants() {
 
 e2e_start_on_workspace "$mount"
 e2e_open_menu_on "Launch plan.txt"
+e2e_menu_open "Share"
+persons() {
+  e2e_ctl accessibility | jq -r '.. | objects | select(.role? == "menu_item") | .name'
+}
+persons >"$E2E_DIR/share-menu"
+grep -qxF "Grace Hopper" "$E2E_DIR/share-menu" && ! grep -qxF "Ada Lovelace" "$E2E_DIR/share-menu" ||
+  { echo "FAIL: the Share menu should offer Grace but not the user herself:" >&2;
+    cat "$E2E_DIR/share-menu" >&2; exit 1; }
+echo "ok: the Share menu offers the others, not the user"
+e2e_menu_open "Grace Hopper"
 e2e_menu_click "Share with Grace Hopper"
 e2e_expect_true "the share is delivered to Grace" \
   e2e_notice_shows "Shared with Grace Hopper and delivered to their devices"
@@ -43,6 +54,8 @@ if [ -n "${E2E_KEEP:-}" ]; then cp "$E2E_DIR/sharing-sheet.png" "$E2E_KEEP"; fi
 xdotool key --window "$E2E_WINDOW" Escape
 
 e2e_open_menu_on "Launch plan.txt"
+e2e_menu_open "Share"
+e2e_menu_open "Share a Link"
 e2e_menu_click "Copy One-Time Link"
 e2e_expect_true "the link is copied" e2e_notice_shows "Link copied to the clipboard"
 link_id=$(grants | jq -r '[.grants[] | select(.subject.kind == "bearer_link")][0].grant_id')
@@ -55,6 +68,7 @@ grants | jq -e '[.grants[] | select(.subject.kind == "bearer_link")][0] |
   { echo "FAIL: the link is not a one-time link to view" >&2; exit 1; }
 
 e2e_open_menu_on "Launch plan.txt"
+e2e_menu_open "Share"
 e2e_menu_click "Revoke Access: shared link"
 e2e_expect_true "revoking says so" e2e_notice_shows "Access revoked"
 link_revoked() {
@@ -67,13 +81,19 @@ e2e_stop_workspace
 # A share service that never answers keeps the first change in flight: a second is refused.
 e2e_start_on_workspace "$mount" --fault share=silent
 e2e_open_menu_on "Launch plan.txt"
+e2e_menu_open "Share"
+e2e_menu_open "Alan Turing"
 e2e_menu_click "Share with Alan Turing"
 e2e_expect_true "the first change is under way" e2e_notice_shows "Sharing with Alan Turing…"
 e2e_open_menu_on "Launch plan.txt"
-e2e_menu_click "Share with Ada Lovelace"
+e2e_menu_open "Share"
+e2e_menu_open "Grace Hopper"
+e2e_menu_click "Share with Grace Hopper"
 e2e_expect_true "a second change is refused while the first runs" \
   e2e_notice_shows "Another sharing change is still in progress"
 e2e_open_menu_on "Launch plan.txt"
+e2e_menu_open "Share"
+e2e_menu_open "Share a Link"
 e2e_menu_click "Copy One-Time Link"
 e2e_expect_true "so is a one-time link" \
   e2e_notice_shows "A link can be created once the current sharing change has finished"

@@ -200,14 +200,15 @@ void Gallery::build() {
   menu_.push("Copy", 4);
   menu_.push("Pinned by parent folder", std::nullopt);
   menu_.push_separator();
-  menu_.push_submenu("New File", 5);
+  menu_.begin_submenu("New File");
+  menu_.push("Text document", 11);
+  menu_.push("Spreadsheet", 12);
+  menu_.push("Presentation", 13);
+  menu_.end_submenu();
   menu_.push("Show Hidden Files", 6, CheckState::Ticked);
   menu_.push("Sort by Size", 7, CheckState::Unticked);
   menu_.push_separator();
   menu_.push("Open Terminal Here", 8);
-  submenu_.push("Text document", 11);
-  submenu_.push("Spreadsheet", 12);
-  submenu_.push("Presentation", 13);
 
   Rect bubble = panel(2, 368, 110);
   panels_.push_back({"StatusBubble pill", bubble});
@@ -284,10 +285,9 @@ void Gallery::stage() {
 
   menu_.open_at({menu_panel_.x0 + 16, menu_panel_.y0 + kTitleHeight + 4},
                 Rect{0, 0, window_size().width, window_size().height});
-  Point rename = menu_.item_rect(1).center();
-  menu_.handle_event(PointerMove{rename, {}});
-  submenu_.open_beside(menu_.item_rect(7), Rect{0, 0, window_size().width, window_size().height});
-  submenu_.highlight_first();
+  // Resting on New File opens its submenu beside it.
+  menu_.handle_event(PointerMove{menu_.item_rect(7).center(), {}});
+  menu_.highlight_first();
 
   overlay_shell_->set_collapse_width(640);
   overlay_shell_->set_sidebar_open(true);
@@ -321,7 +321,6 @@ void Gallery::apply_layout(const LayoutResult&) {
 void Gallery::draw(Canvas& canvas) {
   const Theme& t = theme();
   menu_.sync(FrameContext{frame_time(), window_size(), 1, &t});
-  submenu_.sync(FrameContext{frame_time(), window_size(), 1, &t});
   TextStyle title{12, FontWeight::Semibold};
   for (const Panel& p : panels_) {
     surface::draw_panel(canvas, p.rect, chrome::shell::edge_on(t));
@@ -389,12 +388,9 @@ void Gallery::draw_bubble_demo(Canvas& canvas) const {
 void Gallery::draw_overlay(Canvas& canvas) {
   Container::draw_overlay(canvas);
   menu_.draw_overlay(canvas);
-  submenu_.draw_overlay(canvas);
 }
 
 EventResult Gallery::handle_event(const Event& event) {
-  if (submenu_.is_open() && submenu_.handle_event(event) == EventResult::Handled)
-    return EventResult::Handled;
   if (menu_.is_open()) return menu_.handle_event(event);
   if (const auto* press = std::get_if<PointerPress>(&event)) {
     if (press->button == PointerButton::Secondary) {

@@ -75,7 +75,6 @@ class Gallery final : public vask_ui::Container {
   vask_ui::NavShell* overlay_shell_ = nullptr;
   vask_ui::Scrollable* scrolled_ = nullptr;
   vask_ui::ContextMenu<int> menu_;
-  vask_ui::ContextMenu<int> submenu_;
   vask_ui::SelectionModel selection_;
   vask_ui::Rect selection_rect_;
   vask_ui::Rect bubble_rect_;

@@ -305,6 +305,11 @@ QAccessible::State to_qt_state(const AccessNode& node) {
     s.collapsed = !st.expanded;
     s.hasPopup = node.role == AccessRole::ComboBox;
   }
+  if (st.has_popup) {
+    s.hasPopup = true;
+    s.expandable = true;
+    s.collapsed = !st.expanded;
+  }
   s.modal = node.role == AccessRole::Dialog;
   if (node.bounds.is_empty()) s.invisible = true;
   return s;

@@ -102,10 +102,11 @@ json access_json(const AccessNode& node) {
   // Only the states that are set, so a reader compares short lists.
   auto states = json::array();
   const AccessStates& s = node.states;
-  for (const auto& [on, name] : {std::pair{s.focused, "focused"}, std::pair{s.selected, "selected"},
-                                 std::pair{s.current, "current"}, std::pair{s.error, "error"},
-                                 std::pair{s.disabled, "disabled"}, std::pair{s.checked, "checked"},
-                                 std::pair{s.expanded, "expanded"}}) {
+  for (const auto& [on, name] :
+       {std::pair{s.focused, "focused"}, std::pair{s.selected, "selected"},
+        std::pair{s.current, "current"}, std::pair{s.error, "error"},
+        std::pair{s.disabled, "disabled"}, std::pair{s.checked, "checked"},
+        std::pair{s.expanded, "expanded"}, std::pair{s.has_popup, "has_popup"}}) {
     if (on) states.push_back(name);
   }
   out["states"] = std::move(states);

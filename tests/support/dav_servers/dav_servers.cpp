@@ -8,13 +8,19 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -56,6 +62,133 @@ int spawn(const std::vector<std::string>& args, const fs::path& output) {
   const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : -1;
+}
+
+/// The environment variable by which a server names the test program that started it.
+constexpr const char* kOwnerVariable = "FILES_TEST_DAV_OWNER";
+/// How long a stopped server may take to end before it is killed.
+constexpr auto kStopGrace = std::chrono::seconds(2);
+
+/// A process as kOwnerVariable names it: its id and its start time after boot, which together
+/// never name another process. Empty when it is gone.
+std::string process_token(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), {});
+  // The fields after the command name, which may hold spaces and parentheses of its own.
+  const auto end = stat.rfind(')');
+  if (end == std::string::npos) return {};
+  std::istringstream fields(stat.substr(end + 1));
+  std::string field;
+  // The state is the third field and the start time the 22nd; a zombie is gone.
+  for (int i = 3; i <= 22 && fields >> field; ++i) {
+    if (i == 3 && field == "Z") return {};
+  }
+  return fields ? std::to_string(pid) + ":" + field : std::string();
+}
+
+/// Runs `job` on a thread that lasts as long as the process. The kernel sends a server its
+/// parent-death signal when the thread that forked it ends, not the process, and a test may
+/// start a server from a thread that ends long before the server should.
+pid_t on_lasting_thread(std::function<pid_t()> job) {
+  struct Spawner {
+    pid_t process = 0;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::packaged_task<pid_t()>> jobs;
+  };
+  static std::mutex made;
+  static Spawner* spawner = nullptr;
+  std::unique_lock made_lock(made);
+  // A forked child has its own process and none of its parent's other threads: it needs a
+  // spawner of its own. Spawners are never destroyed: their threads run until the process ends.
+  if (spawner == nullptr || spawner->process != ::getpid()) {
+    spawner = new Spawner{.process = ::getpid()};
+    std::thread([s = spawner] {
+      for (;;) {
+        std::unique_lock lock(s->mutex);
+        s->wake.wait(lock, [s] { return !s->jobs.empty(); });
+        auto next = std::move(s->jobs.front());
+        s->jobs.pop_front();
+        lock.unlock();
+        next();
+      }
+    }).detach();
+  }
+  std::packaged_task<pid_t()> task(std::move(job));
+  auto result = task.get_future();
+  {
+    std::lock_guard lock(spawner->mutex);
+    spawner->jobs.push_back(std::move(task));
+  }
+  spawner->wake.notify_one();
+  made_lock.unlock();
+  return result.get();
+}
+
+/// The child's side of `spawn_server`, between fork and exec: only async-signal-safe calls, as
+/// other threads of the test may have held locks at the fork.
+[[noreturn]] void become_server(pid_t parent, char* const* argv, char* const* envp, int input,
+                                int output) {
+  // A group of its own: stopping the group stops the server's workers too.
+  ::setpgid(0, 0);
+  // However the test program ends (a crash, a failed assertion, SIGKILL), its server ends too;
+  // Apache takes its workers down with it on SIGTERM.
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (::getppid() != parent) ::_exit(127);
+  // A test program may block or ignore signals (files-dav-test-server blocks SIGTERM to wait
+  // for it); a server that inherited that would ignore being stopped.
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGCHLD})
+    ::sigaction(signal_number, &fallback, nullptr);
+  ::dup2(input, 0);
+  ::dup2(output, 1);
+  ::dup2(output, 2);
+  // The server keeps none of the caller's descriptors: one left open (a lock the test run
+  // holds, say) would outlive the test in the server.
+  ::close_range(3, ~0U, 0);
+  ::execve(argv[0], argv, envp);
+  ::_exit(127);
+}
+
+/// Starts a server in a process group of its own that ends with the test program, its output
+/// appended to `output`; -1 when it cannot.
+int spawn_server(const std::vector<std::string>& args, const fs::path& output) {
+  std::vector<char*> argv;
+  for (const std::string& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const std::string owner = std::string(kOwnerVariable) + "=" + process_token(::getpid());
+  std::vector<char*> envp;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (!std::string_view(*e).starts_with(std::string(kOwnerVariable) + "=")) envp.push_back(*e);
+  }
+  envp.push_back(const_cast<char*>(owner.c_str()));
+  envp.push_back(nullptr);
+  const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  pid_t pid = -1;
+  if (input >= 0 && out >= 0) {
+    pid = on_lasting_thread([&] {
+      const pid_t parent = ::getpid();
+      const pid_t child = ::fork();
+      if (child == 0) become_server(parent, argv.data(), envp.data(), input, out);
+      // Set on both sides, so that a stop right after the fork finds the group.
+      if (child > 0) ::setpgid(child, child);
+      return child;
+    });
+  }
+  if (input >= 0) ::close(input);
+  if (out >= 0) ::close(out);
+  return pid;
+}
+
+/// Signals the server's whole group: the server and every worker it started.
+void signal_group(pid_t group, int signal_number) {
+  ::kill(-group, signal_number);
 }
 
 std::string read_file(const fs::path& path) {
@@ -157,17 +290,6 @@ unsigned free_port() {
   }
   ::close(fd);
   return port;
-}
-
-bool accepts(unsigned port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return ok;
 }
 
 /// "{SHA}" and the Base64 SHA-1 of the password: a form both servers read.
@@ -379,7 +501,7 @@ std::expected<std::unique_ptr<DavServer>, std::string> DavServer::start(Flavour 
   if (::access(binary, X_OK) != 0) return fail(std::string(binary) + " is not installed");
   std::unique_ptr<DavServer> server(new DavServer());
   server->flavour_ = flavour;
-  server->dir_ = make_temp_dir("files-test-dav-");
+  server->dir_ = make_temp_dir(kServerFolderPrefix);
   if (server->dir_.empty()) return fail("cannot make the server's folder");
   // The workers (another account when the test runs as root) must reach everything below.
   ::chmod(server->dir_.c_str(), 0755);
@@ -411,37 +533,88 @@ std::expected<void, std::string> DavServer::launch() {
     args = {kNginx,        "-e", (dir_ / "early-error.log").string(), "-p",
             dir_.string(), "-c", (dir_ / "nginx.conf").string()};
   }
-  pid_ = spawn(args, log);
+  pid_ = spawn_server(args, log);
   if (pid_ < 0) return fail("cannot run the server");
   const auto deadline = Clock::now() + std::chrono::seconds(10);
   while (Clock::now() < deadline) {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+    siginfo_t ended{};
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        ended.si_pid == pid_) {
+      // Whatever it started before it failed goes with it.
+      signal_group(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
       pid_ = -1;
       return fail(read_file(log) + read_file(dir_ / "error.log"));
     }
     if (accepts(port_) && accepts(other_port_)) return {};
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  stop();
   return fail("the server did not listen within 10 seconds");
 }
 
-DavServer::~DavServer() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (::waitpid(pid_, &status, WNOHANG) == 0) {
-      if (Clock::now() > deadline) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+void DavServer::stop() {
+  if (pid_ <= 0) return;
+  signal_group(pid_, SIGTERM);
+  const auto deadline = Clock::now() + kStopGrace;
+  siginfo_t ended{};
+  // Waited for without reaping: while the server is a zombie its id cannot name another
+  // group, so the last signal below reaches only what is left of this one.
+  while (::waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         ended.si_pid == 0 && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  // A server that did not end in time, and any worker that outlived it.
+  signal_group(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
+DavServer::~DavServer() {
+  stop();
   std::error_code ignored;
   fs::remove_all(dir_, ignored);
+}
+
+bool accepts(unsigned port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return ok;
+}
+
+std::vector<LeftServer> left_behind_servers() {
+  std::vector<LeftServer> left;
+  const std::string owner_prefix = std::string(kOwnerVariable) + "=";
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    // Servers only, not a program that merely names a server's folder (a search for them).
+    std::error_code gone;
+    const fs::path program = fs::read_symlink(entry.path() / "exe", gone);
+    if (program != kApache && program != kNginx) continue;
+    std::string command = read_file(entry.path() / "cmdline");
+    std::replace(command.begin(), command.end(), '\0', ' ');
+    const pid_t pid = std::stoi(name);
+    if (command.find(kServerFolderPrefix) == std::string::npos || process_token(pid).empty())
+      continue;
+    // A server whose test program still runs is that test's business.
+    std::istringstream environment(read_file(entry.path() / "environ"));
+    std::string variable;
+    bool owner_runs = false;
+    while (std::getline(environment, variable, '\0')) {
+      if (!variable.starts_with(owner_prefix)) continue;
+      const std::string token = variable.substr(owner_prefix.size());
+      owner_runs = !token.empty() && process_token(std::atoi(token.c_str())) == token;
+    }
+    if (!owner_runs) left.push_back({pid, command});
+  }
+  return left;
 }
 
 SilentServer::SilentServer() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// Real WebDAV servers for tests: Apache 2.4 (mod_dav, mod_ssl) or nginx (its DAV modules) on
 /// loopback, over TLS with a certificate authority made for the test run, with Basic
@@ -29,7 +30,13 @@ std::string_view flavour_name(Flavour flavour);
 inline constexpr std::string_view kUser = "alice";
 inline constexpr std::string_view kPassword = "correct horse";
 
-/// One running server; stopped (and its folder removed) when destroyed.
+/// How the folder of every server begins ("/tmp/files-test-dav-…"); its command line names it.
+inline constexpr const char* kServerFolderPrefix = "files-test-dav-";
+
+/// One running server; stopped (and its folder removed) when destroyed. Its processes form a
+/// group of their own, which a stop ends with SIGTERM and, after a short grace, SIGKILL; and
+/// the server gets SIGTERM when the test program that started it ends in any way (a crash, a
+/// kill). Start it from any thread.
 ///
 /// Locations on the main origin (all behind Basic authentication for kUser):
 /// - /dav/ : the DAV folder `root()`;
@@ -80,6 +87,7 @@ class DavServer {
  private:
   DavServer() = default;
   std::expected<void, std::string> launch();
+  void stop();
   std::expected<void, std::string> write_config() const;
   void grant(const std::filesystem::path& path) const;
 
@@ -91,6 +99,18 @@ class DavServer {
   unsigned other_port_ = 0;
   int pid_ = -1;
 };
+
+/// Whether something on loopback accepts connections at `port`.
+bool accepts(unsigned port);
+
+/// A process of a server that outlived the test program that started it.
+struct LeftServer {
+  int pid = 0;
+  std::string command_line;
+};
+/// Every process of a server of this fixture whose test program has ended; servers of test
+/// programs that still run are not counted.
+std::vector<LeftServer> left_behind_servers();
 
 /// A TCP listener on loopback that accepts connections and never says anything: the server that
 /// hangs. Closed when destroyed.

@@ -167,8 +167,10 @@ void WorkspaceServices::release_handed_over() {
 }
 
 std::vector<std::pair<std::string, std::string>> WorkspaceServices::environment() const {
+  // The user of this machine is the first person (people.h).
   return {{"VASK_WORKSPACE_ROOTS", mount_point_.string()},
-          {"VASK_TRUSTED_IDENTITIES", identity_file_.string()}};
+          {"VASK_TRUSTED_IDENTITIES", identity_file_.string()},
+          {"VASK_USER_KEY", collab_types::digest_hex(people().front().root_key)}};
 }
 
 std::vector<runtime_collab::NearbyDevice> nearby_devices() {

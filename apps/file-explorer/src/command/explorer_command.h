@@ -166,6 +166,12 @@ struct OpenTemplateMenu {
   static constexpr std::string_view kName = "OpenTemplateMenu";
   vask_ui::Point position;
 };
+/// The sharing composer of the primary entry as a menu of its own: its persons and its links
+/// (the sharing sheet's "Share with…").
+struct OpenShareMenu {
+  static constexpr std::string_view kName = "OpenShareMenu";
+  vask_ui::Point position;
+};
 
 // Favourites.
 struct AddFavourite {
@@ -498,9 +504,9 @@ using ExplorerCommand = std::variant<
     SetViewMode, SetSortKey, SetSortDirection, SortByColumn, ToggleHidden, SetZoom, ZoomBy,
     OpenTerminal, EditLocation, ItemClick, ItemContext, MoveFocus, StepFocus, SelectAll,
     ClearSelection, ArmDrag, BeginDrag, DropItems, ShowShortcuts, OpenContextMenu,
-    OpenKeyboardContextMenu, OpenSortMenu, OpenViewMenu, OpenTemplateMenu, AddFavourite,
-    RemoveFavourite, OpenFavouriteMenu, MoveFavourite, CopySelection, CutSelection, Paste,
-    NewFolder, NewFromTemplate, BeginRename, RenameCreated, CommitRename, CancelRename,
+    OpenKeyboardContextMenu, OpenSortMenu, OpenViewMenu, OpenTemplateMenu, OpenShareMenu,
+    AddFavourite, RemoveFavourite, OpenFavouriteMenu, MoveFavourite, CopySelection, CutSelection,
+    Paste, NewFolder, NewFromTemplate, BeginRename, RenameCreated, CommitRename, CancelRename,
     DeleteSelection, UndoTrash, RestoreSelection, ConfirmEmptyTrash, PurgePaths, EmptyTrash,
     ExtractArchive, ExtractSelectedArchive, CompressSelection, KeepOffline, UseAutomaticStorage,
     FreeLocalSpace, ConfirmDestructiveEviction, RetryDownload, ShowProperties, ShowAvailability,

@@ -31,7 +31,8 @@ va::ActionOutcome ActionController::run_accepted(const dispatch::Decision& decis
   return std::visit(
       Overloaded{
           [](const dispatch::NotHandled&) -> va::ActionOutcome { return va::ActionNotHandled{}; },
-          [](const dispatch::Refused& r) -> va::ActionOutcome {
+          [&](const dispatch::Refused& r) -> va::ActionOutcome {
+            if (r.notice) state_.set_notice(*r.notice);
             return va::ActionFailed{r.text, ""};
           },
           [&](const dispatch::RefreshFolder&) { return answer(run(command::Refresh{})); },

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files_app/conflict_choices.h"
+#include "i18n/i18n.h"
 
 namespace files::app::dispatch {
 
@@ -98,7 +99,7 @@ Decision share_link(const ActionRequest& request, const CatalogFacts& facts) {
   if (!entry) return refuse(kEntryNotVisible);
   const model::FileEntry& e = facts.entries[*entry];
   if (!e.record_id || !facts.sharing_available || !facts.sharing_available(e.path)) {
-    return refuse("sharing is unavailable for this file");
+    return Refused{"sharing is unavailable for this file", i18n::t("files-sharing-unavailable")};
   }
   return ShareLinkFor{*entry};
 }
@@ -182,10 +183,9 @@ Decision accept(const ActionRequest& request, const CatalogFacts& facts) {
       return CreateFolder{std::move(*name)};
     }
     if (id == "files.new-from-template") return new_from_template(request, facts);
-    if (id == "files.paste") {
-      if (facts.clipboard_empty) return refuse("The clipboard is empty");
-      return PasteClipboard{};
-    }
+    // Another application may hold files while the window's own clipboard is empty: the paste
+    // reads the desktop's clipboard first and answers "The clipboard is empty" only then.
+    if (id == "files.paste") return PasteClipboard{};
     if (id == "files.rename") return rename_entry(request, facts);
     if (id == "files.share-link") return share_link(request, facts);
     if (id == "files.resolve-conflict") return resolve_conflict(request, facts);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,9 +21,11 @@ namespace files::app::dispatch {
 struct NotHandled {
   friend bool operator==(const NotHandled&, const NotHandled&) = default;
 };
-/// Refused before anything changed; `text` is what the client is told.
+/// Refused before anything changed; `text` is what the client is told, `notice` what the
+/// window shows the person at it too (when a click on the same thing would have said so).
 struct Refused {
   std::string text;
+  std::optional<std::string> notice;
   friend bool operator==(const Refused&, const Refused&) = default;
 };
 

@@ -16,8 +16,10 @@ std::shared_ptr<ControlWriter> writer_of(const WindowConfig& config) {
   return config.control_writer ? config.control_writer : std::make_shared<XattrControlWriter>();
 }
 
-std::filesystem::path identity_file_of(const WindowConfig& config) {
-  return config.identity_file ? *config.identity_file : identity::trusted_identities_path();
+identity::IdentityFile identities_of(const WindowConfig& config) {
+  if (config.people) return identity::IdentityFile::fixed(*config.people);
+  return identity::IdentityFile(config.identity_file ? *config.identity_file
+                                                     : identity::trusted_identities_path());
 }
 
 /// Downloads go to the user's Downloads folder, else to one in the home folder.
@@ -42,7 +44,8 @@ ChromeConfig chrome_config(const WindowConfig& config) {
 FileExplorerWidget::FileExplorerWidget(WindowConfig config)
     : config_(std::move(config)),
       state_(config_.config_dir, config_.in_workspace),
-      identities_(identity_file_of(config_)),
+      identities_(identities_of(config_)),
+      user_person_(config_.user_person ? config_.user_person : identity::user_person_key()),
       sidebar_(places_, config_.start_folder.value_or("/"), commands_, model::trash_files_folder()),
       retry_button_(i18n::t("files-try-again")),
       navigation_(state_, completions_),

@@ -71,6 +71,10 @@ struct WindowConfig {
   history::TransportFactory history_transports;
   /// The trusted identity file; the one the environment names when absent.
   std::optional<std::filesystem::path> identity_file;
+  /// The people of the workspace given outright instead of any file (screenshot scenarios).
+  std::optional<identity::IdentityDirectory> people;
+  /// The user's own person; the one the environment names when absent.
+  std::optional<collab_types::PublicKey> user_person;
   /// How long one call to the share service may take.
   std::chrono::milliseconds share_time_limit = sharing::kShareCallTimeLimit;
   /// The remote accounts' store, status file and bounds (the desktop's by default); downloads
@@ -255,6 +259,8 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   vask_actions::CompletionSlot completions_;
   /// The people of the workspace, reloaded at every re-check.
   identity::IdentityFile identities_;
+  /// Whom the sharing composer leaves out.
+  std::optional<collab_types::PublicKey> user_person_;
 
   // Children. Widgets lent to containers are declared before the containers, so they outlive
   // them.

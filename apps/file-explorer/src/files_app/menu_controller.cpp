@@ -68,30 +68,19 @@ Outcome MenuController::handle(const cmd::OpenFavouriteMenu& c) {
   return Outcome::done();
 }
 
-void MenuController::open_submenu(const cmd::ExplorerCommand& command, vask_ui::Rect beside,
-                                  bool from_keyboard) {
-  Menu submenu = std::holds_alternative<cmd::OpenSortMenu>(command)
-                     ? build_sort_menu(state_.sort_key(), state_.sort_order())
-                     : build_template_menu(fileops::list_templates());
-  fill_context_menu(menu_, submenu);
-  if (submenu.empty()) return;
-  last_position_ = vask_ui::Point{beside.x1, beside.y0};
-  menu_.open_beside(beside, root_());
-  if (from_keyboard) menu_.highlight_first();
-  state_.request_redraw();
+Outcome MenuController::handle(const cmd::OpenShareMenu& c) {
+  Menu menu = build_share_menu(facts_());
+  if (menu.empty()) return Outcome::none();
+  show(menu, c.position);
+  return Outcome::done();
 }
 
-bool MenuController::run_choice(bool from_keyboard) {
-  auto index = menu_.take_chosen_index();
-  if (!index) return false;
-  // Copied out first: opening a submenu rebuilds the menu.
-  std::optional<cmd::ExplorerCommand> chosen = menu_.command(*index);
+bool MenuController::run_choice() {
+  auto slot = menu_.take_chosen_index();
+  if (!slot) return false;
+  std::optional<cmd::ExplorerCommand> chosen = menu_.command(*slot);
   if (!chosen) return false;
-  if (opens_submenu(*chosen)) {
-    open_submenu(*chosen, menu_.item_rect(*index), from_keyboard);
-  } else {
-    commands_->push(std::move(*chosen));
-  }
+  commands_->push(std::move(*chosen));
   state_.request_redraw();
   return true;
 }
@@ -99,14 +88,14 @@ bool MenuController::run_choice(bool from_keyboard) {
 vask_ui::EventResult MenuController::route(const vask_ui::Event& event) {
   vask_ui::EventResult result = menu_.handle_event(event);
   if (menu_.needs_redraw()) state_.request_redraw();
-  if (run_choice(std::holds_alternative<vask_ui::KeyPress>(event)))
-    return vask_ui::EventResult::Handled;
+  if (run_choice()) return vask_ui::EventResult::Handled;
   return result;
 }
 
 bool MenuController::perform_semantic_action(const vask_ui::SemanticAction& action) {
   if (!menu_.is_open() || !menu_.perform_semantic_action(action)) return false;
-  run_choice(/*from_keyboard=*/true);
+  run_choice();
+  if (menu_.needs_redraw()) state_.request_redraw();
   return true;
 }
 

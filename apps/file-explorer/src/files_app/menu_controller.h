@@ -26,6 +26,7 @@ class MenuController {
   Outcome handle(const command::OpenViewMenu& c);
   Outcome handle(const command::OpenTemplateMenu& c);
   Outcome handle(const command::OpenFavouriteMenu& c);
+  Outcome handle(const command::OpenShareMenu& c);
 
   /// Opens `menu` at `at` (a menu of another domain: the nearby device chooser, the
   /// destinations of an offer).
@@ -42,10 +43,8 @@ class MenuController {
 
  private:
   void show(const Menu& menu, vask_ui::Point at);
-  /// Runs the entry the open menu reports as chosen, if any.
-  bool run_choice(bool from_keyboard);
-  void open_submenu(const command::ExplorerCommand& command, vask_ui::Rect beside,
-                    bool from_keyboard);
+  /// Posts the command of the entry the open menu reports as chosen, if any.
+  bool run_choice();
 
   ExplorerState& state_;
   command::CommandQueueHandle commands_;

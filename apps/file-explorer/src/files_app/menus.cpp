@@ -173,9 +173,12 @@ std::string uses_text(cmd::UseLimit uses) {
   return i18n::t_args("files-share-choice-bounded-uses", {{"count", i18n::count(uses.count)}});
 }
 
-/// "Share with <person>", then each permission for each expiry.
-void append_person_choices(const identity::KnownPerson& person, Menu& menu) {
+/// A submenu named after the person: "Share with <person>", then each permission for each
+/// expiry.
+MenuEntry person_choices(const identity::KnownPerson& person) {
   const std::string& name = person.display_name;
+  MenuEntry group{name, std::nullopt};
+  Menu& menu = group.children;
   menu.push_back({i18n::t_args("files-share-with", {{"person", name}}),
                   cmd::ShareWith{person.root_key, std::nullopt}});
   for (auto permission : kPermissions) {
@@ -192,10 +195,13 @@ void append_person_choices(const identity::KnownPerson& person, Menu& menu) {
            cmd::ShareWith{person.root_key, std::move(options)}});
     }
   }
+  return group;
 }
 
-/// The one-time link, then each permission for each expiry and use limit.
-void append_link_choices(Menu& menu) {
+/// The links' submenu: the one-time link, then each permission for each expiry and use limit.
+MenuEntry link_choices() {
+  MenuEntry group{i18n::t("files-share-link-menu"), std::nullopt};
+  Menu& menu = group.children;
   menu.push_back(item(A::ShareLink));
   for (auto permission : kPermissions) {
     for (auto expiry : kLinkExpiries) {
@@ -210,19 +216,21 @@ void append_link_choices(Menu& menu) {
       }
     }
   }
+  return group;
 }
 
-/// The persons with a certified device (at most 16, in the directory's order), then the links.
+/// The persons with a certified device other than the user (at most 16, in the directory's
+/// order), each a submenu, then the links' submenu.
 void append_sharing_composer(const MenuFacts& facts, Menu& menu) {
   std::size_t offered = 0;
   if (facts.people != nullptr) {
     for (const identity::KnownPerson& person : facts.people->persons) {
-      if (person.devices.empty()) continue;
+      if (person.devices.empty() || person.root_key == facts.own_person) continue;
       if (offered++ == kMaxComposerPersons) break;
-      append_person_choices(person, menu);
+      menu.push_back(person_choices(person));
     }
   }
-  append_link_choices(menu);
+  menu.push_back(link_choices());
 }
 
 /// "Revoke Access: <who>" for each active grant whose id is a UUID.
@@ -242,6 +250,13 @@ void append_revoke_entries(const MenuFacts& facts, const collab_types::ShareProj
   }
 }
 
+/// New File, opening the templates beside itself.
+MenuEntry new_file_entry(const MenuFacts& facts) {
+  MenuEntry entry = item(A::NewFile);
+  entry.children = build_template_menu(facts.templates);
+  return entry;
+}
+
 Menu folder_context_menu(const MenuFacts& facts) {
   Menu menu;
   const bool selection = !facts.selected.empty();
@@ -249,7 +264,7 @@ Menu folder_context_menu(const MenuFacts& facts) {
   if (facts.clipboard_size > 0) menu.push_back(item(A::Paste));
   menu.push_back(separator());
   menu.push_back(item(A::NewFolder));
-  if (!facts.templates.empty()) menu.push_back(item(A::NewFile));
+  if (!facts.templates.empty()) menu.push_back(new_file_entry(facts));
   if (selection) {
     menu.push_back(separator());
     menu.push_back(item(A::Trash));
@@ -269,26 +284,54 @@ Menu folder_context_menu(const MenuFacts& facts) {
 
 /// The resolutions of the file's open conflicts: keep the current version, then for each other
 /// version use it, review a merge with it or keep both, each named by its author device.
+/// They are gathered in one submenu, so that a file in conflict keeps a menu that fits the
+/// screen.
 void append_conflict_entries(const model::FileEntry& entry, Menu& menu) {
+  MenuEntry group{i18n::t("files-resolve-conflict-menu"), std::nullopt};
   for (const ConflictChoice& choice : conflict_choices(entry))
-    menu.push_back({choice.label, command_of(choice.action, choice.target)});
+    group.children.push_back({choice.label, command_of(choice.action, choice.target)});
+  if (!group.children.empty()) menu.push_back(std::move(group));
+}
+
+bool offers_composer(const MenuFacts& facts, const model::FileEntry& entry) {
+  return facts.sharing_available && !entry.is_dir && entry.record_id;
+}
+
+/// The Share submenu: the composer's persons and links, then the revocation of each active
+/// grant; none when it would be empty.
+void append_share_submenu(const MenuFacts& facts, const model::FileEntry& entry, Menu& menu) {
+  MenuEntry share{i18n::t("files-share-menu"), std::nullopt};
+  if (offers_composer(facts, entry)) append_sharing_composer(facts, share.children);
+  if (facts.sharing_available && entry.share) {
+    share.children.push_back(separator());
+    append_revoke_entries(facts, *entry.share, share.children);
+  }
+  if (std::any_of(share.children.begin(), share.children.end(),
+                  [](const MenuEntry& e) { return !e.is_separator(); }))
+    menu.push_back(std::move(share));
 }
 
 }  // namespace
 
 void append_collaboration_entries(const MenuFacts& facts, const model::FileEntry& entry,
                                   Menu& menu) {
-  if (facts.sharing_available && !entry.is_dir && entry.record_id)
-    append_sharing_composer(facts, menu);
+  append_share_submenu(facts, entry, menu);
   if (entry.share) menu.push_back(item(A::Sharing));
   if (entry.availability) menu.push_back(item(A::Availability));
-  if (facts.sharing_available && entry.share) append_revoke_entries(facts, *entry.share, menu);
   if (entry.history) {
     menu.push_back(item(A::VersionHistory));
     if (auto version = history::restore_candidate(*entry.history))
       menu.push_back(item(A::RestorePreviousVersion, {.version = version->to_string()}));
   }
   append_conflict_entries(entry, menu);
+}
+
+Menu build_share_menu(const MenuFacts& facts) {
+  Menu menu;
+  if (facts.selected.size() == 1 && facts.selected.front() != nullptr &&
+      offers_composer(facts, *facts.selected.front()))
+    append_sharing_composer(facts, menu);
+  return menu;
 }
 
 Menu build_context_menu(const MenuFacts& facts) {
@@ -336,7 +379,9 @@ void append_compact_toolbar_entries(const MenuFacts& facts, Menu& menu) {
   menu.push_back(check(A::ListView, !grid));
   menu.push_back(check(A::GridView, grid));
   menu.push_back(separator());
-  menu.push_back(item(A::SortBy));
+  MenuEntry sort_by = item(A::SortBy);
+  sort_by.children = build_sort_menu(facts.sort_key, facts.sort_order);
+  menu.push_back(std::move(sort_by));
   menu.push_back(separator());
 }
 
@@ -349,7 +394,7 @@ Menu build_view_menu(const MenuFacts& facts) {
     return menu;
   }
   menu.push_back(item(A::NewFolder));
-  if (!facts.templates.empty()) menu.push_back(item(A::NewFile));
+  if (!facts.templates.empty()) menu.push_back(new_file_entry(facts));
   if (facts.undo_available) {
     menu.push_back(separator());
     menu.push_back(item(A::UndoTrash));
@@ -385,29 +430,36 @@ Menu build_favourite_menu(const std::filesystem::path& favourite) {
   return {item(A::RemoveFavourite, {.folder = favourite})};
 }
 
-bool opens_submenu(const command::ExplorerCommand& command) {
-  return std::holds_alternative<cmd::OpenTemplateMenu>(command) ||
-         std::holds_alternative<cmd::OpenSortMenu>(command);
-}
+namespace {
 
-void fill_context_menu(vask_ui::ContextMenu<command::ExplorerCommand>& widget, const Menu& menu) {
-  widget.clear();
+void fill_entries(vask_ui::ContextMenu<command::ExplorerCommand>& widget, const Menu& menu) {
   // A separator is drawn only between two entries: the conditional rows leave leading,
   // trailing and doubled ones behind, which would show as stray gaps.
+  bool filled = false;
   bool separator_pending = false;
   for (const MenuEntry& entry : menu) {
     if (entry.is_separator()) {
-      separator_pending = widget.size() > 0;
+      separator_pending = filled;
       continue;
     }
     if (separator_pending) widget.push_separator();
     separator_pending = false;
-    if (entry.command && opens_submenu(*entry.command)) {
-      widget.push_submenu(entry.label, entry.command);
-    } else {
+    filled = true;
+    if (entry.children.empty()) {
       widget.push(entry.label, entry.command, entry.check);
+      continue;
     }
+    widget.begin_submenu(entry.label);
+    fill_entries(widget, entry.children);
+    widget.end_submenu();
   }
+}
+
+}  // namespace
+
+void fill_context_menu(vask_ui::ContextMenu<command::ExplorerCommand>& widget, const Menu& menu) {
+  widget.clear();
+  fill_entries(widget, menu);
 }
 
 }  // namespace files::app

@@ -19,13 +19,15 @@
 namespace files::app {
 
 /// One menu entry. An empty label without a command is a separator; a label without a command
-/// is shown inactive.
+/// is shown inactive. An entry with `children` opens them as a submenu beside itself; its own
+/// command, if any, is what the same entry does where it stands alone (New File, Sort by).
 struct MenuEntry {
   std::string label;
   std::optional<command::ExplorerCommand> command;
   vask_ui::CheckState check = vask_ui::CheckState::None;
+  std::vector<MenuEntry> children;
 
-  bool is_separator() const { return label.empty() && !command; }
+  bool is_separator() const { return label.empty() && !command && children.empty(); }
 };
 
 using Menu = std::vector<MenuEntry>;
@@ -65,6 +67,8 @@ struct MenuFacts {
   const identity::IdentityDirectory* people = nullptr;
   /// With one entry selected: its workspace offers sharing (its share control can be read).
   bool sharing_available = false;
+  /// The user's own person, whom the sharing composer never offers.
+  std::optional<collab_types::PublicKey> own_person;
 };
 
 /// The sharing composer offers at most this many persons.
@@ -79,6 +83,9 @@ Menu build_template_menu(const std::vector<std::filesystem::path>& templates);
 Menu build_view_menu(const MenuFacts& facts);
 /// The menu behind the toolbar's Sort by button, with the current key and direction ticked.
 Menu build_sort_menu(model::SortKey key, model::SortOrder order);
+/// The sharing composer of the single selected entry: a submenu per person and one for links;
+/// empty where the entry cannot be shared.
+Menu build_share_menu(const MenuFacts& facts);
 /// The menu of a favourite in the places sidebar.
 Menu build_favourite_menu(const std::filesystem::path& favourite);
 
@@ -89,17 +96,15 @@ Menu build_device_menu(const std::vector<runtime_collab::NearbyDevice>& devices,
 /// transfer and once kept for the session, then declining it.
 Menu build_destination_menu(const runtime_collab::NearbyTransferStatus& transfer);
 
-/// Collaboration entries of a single selected entry, placed right after Properties: the sharing
-/// composer, the sharing sheet, the availability sheet and the revocation of each active grant;
-/// version history and the conflict offers join here as they arrive.
+/// Collaboration entries of a single selected entry, placed right after Properties: the Share
+/// submenu (a submenu per person and one for links with the composer's choices, then the
+/// revocation of each active grant), the sharing sheet, the availability sheet, version history
+/// and the Resolve Conflict submenu with the conflict offers.
 void append_collaboration_entries(const MenuFacts& facts, const model::FileEntry& entry,
                                   Menu& menu);
 
-/// Replaces the entries of `widget` with `menu` (the widget closes; open it afterwards). Leading,
-/// trailing and repeated separators are left out of the drawn menu.
+/// Replaces the entries of `widget` with `menu`, submenus included (the widget closes; open it
+/// afterwards). Leading, trailing and repeated separators are left out of the drawn menu.
 void fill_context_menu(vask_ui::ContextMenu<command::ExplorerCommand>& widget, const Menu& menu);
-
-/// Whether choosing this command in an open menu opens another menu beside the chosen entry.
-bool opens_submenu(const command::ExplorerCommand& command);
 
 }  // namespace files::app

@@ -86,8 +86,10 @@ std::expected<search::SearchPage, std::string> SearchController::query(std::stri
                                                                        std::string_view cursor) {
   auto page = catalog_->query_page(text, cursor);
   if (!page) {
-    if (page.error() == search::QueryError::StaleCursor)
+    if (page.error() == search::QueryError::StaleCursor) {
+      stale_refused_ = true;
       return std::unexpected(std::string(kSearchNeedsRefresh));
+    }
     return std::unexpected(std::string("invalid search cursor"));
   }
   open_cursor_ = page->next_cursor;
@@ -95,8 +97,10 @@ std::expected<search::SearchPage, std::string> SearchController::query(std::stri
 }
 
 std::optional<std::string> SearchController::take_stale_notice() {
-  if (!open_cursor_ || catalog_->cursor_is_current(*open_cursor_)) return std::nullopt;
+  const bool changed_under_query = open_cursor_ && !catalog_->cursor_is_current(*open_cursor_);
+  if (!changed_under_query && !std::exchange(stale_refused_, false)) return std::nullopt;
   open_cursor_.reset();
+  stale_refused_ = false;
   return std::string(kSearchNeedsRefresh);
 }
 

@@ -54,7 +54,7 @@ class SearchController {
   std::expected<vask_ui::search::SearchPage, std::string> query(std::string_view text,
                                                                 std::string_view cursor);
   /// The refresh notice, once, when the catalog changed under the last query that has more
-  /// pages.
+  /// pages, or a query was refused for a cursor from before a change.
   std::optional<std::string> take_stale_notice();
 
   const RecordDirectory& records() const { return records_; }
@@ -78,6 +78,8 @@ class SearchController {
   RecordDirectory records_;
   bool complete_ = false;
   std::optional<std::string> open_cursor_;
+  /// A client paged with a cursor from before a catalog change.
+  bool stale_refused_ = false;
 };
 
 }  // namespace files::app

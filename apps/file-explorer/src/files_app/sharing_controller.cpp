@@ -77,10 +77,16 @@ Outcome SharingController::handle(const command::RevokeGrant& c) {
   return start(*target, sharing::Revoke{c.grant_id}, i18n::t("files-revoking-access"));
 }
 
+SharingOffers SharingController::offers_for(const model::FileEntry& entry) const {
+  // What the sheet offers passes the checks its commands make.
+  const bool available = share_control(entry.path).has_value();
+  return {.share = available && !entry.is_dir && entry.record_id.has_value(), .revoke = available};
+}
+
 Outcome SharingController::handle(const command::ShowSharing&) {
   const model::FileEntry* entry = state_.primary_entry();
   if (entry == nullptr) return Outcome::none();
-  auto sheet = sharing_sheet(*entry, people_.directory());
+  auto sheet = sharing_sheet(*entry, people_.directory(), offers_for(*entry));
   if (!sheet) return Outcome::none();
   return Outcome::show(std::move(*sheet));
 }
@@ -111,13 +117,21 @@ std::string SharingController::notice_of(const ShareResponse& response) const {
       response);
 }
 
-std::optional<Outcome> SharingController::poll() {
+std::optional<Outcome> SharingController::poll(const std::optional<Sheet>& shown) {
   auto result = jobs_.take();
   if (!result) return std::nullopt;
   // The slot is free again whatever the result says.
   const std::optional<std::filesystem::path> item = std::exchange(slot_item_, std::nullopt);
   Outcome outcome = Outcome::said(result->has_value() ? notice_of(**result) : result->error());
-  if (result->has_value() && item) refresh_share(*item);
+  if (result->has_value() && item) {
+    refresh_share(*item);
+    // The sharing sheet of the item, when it is open, lists the new grants at once.
+    const auto index = state_.index_of(*item);
+    if (shown && shown->item == item && index) {
+      const model::FileEntry& entry = state_.entries()[*index];
+      outcome.sheet = sharing_sheet(entry, people_.directory(), offers_for(entry));
+    }
+  }
   complete_action(*result);
   return outcome;
 }

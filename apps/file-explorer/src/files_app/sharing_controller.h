@@ -10,6 +10,7 @@
 #include "command/explorer_command.h"
 #include "files_app/explorer_state.h"
 #include "files_app/outcome.h"
+#include "files_app/sharing_sheet.h"
 #include "identity/identity_file.h"
 #include "sharing/share_request.h"
 #include "vask_actions/completion_slot.h"
@@ -41,8 +42,9 @@ class SharingController {
   Outcome handle(const command::RevokeGrant& c);
   Outcome handle(const command::ShowSharing&);
 
-  /// Takes the result of the sharing change in flight, once it came in.
-  std::optional<Outcome> poll();
+  /// Takes the result of the sharing change in flight, once it came in. When `shown` (the open
+  /// sheet) is the sharing sheet of the changed item, the outcome carries it built anew.
+  std::optional<Outcome> poll(const std::optional<Sheet>& shown = std::nullopt);
   /// Whether a sharing change occupies the slot.
   bool busy() const { return jobs_.busy(); }
   /// Waits for the worker (tests and screenshot mode only).
@@ -64,6 +66,8 @@ class SharingController {
   std::expected<Target, Outcome> check(Change change) const;
   /// Occupies the slot with `target` and starts the worker.
   Outcome start(const Target& target, sharing::ShareAsk ask, std::string progress);
+  /// What the sharing sheet of `entry` may offer.
+  SharingOffers offers_for(const model::FileEntry& entry) const;
   /// The notice of a response that came back.
   std::string notice_of(const collab_messages::ShareResponse& response) const;
   /// Shows the grants the workspace now publishes for the entry at `item`.

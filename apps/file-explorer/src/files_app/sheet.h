@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,11 +52,25 @@ command::ExplorerCommand action_command(const SheetAction& action);
 /// Whether confirming loses data (the button is drawn as destructive).
 bool action_destructive(const SheetAction& action);
 
+/// A button of a sheet that posts a command of its own and leaves the sheet open (Revoke beside
+/// a grant, Share with…).
+struct SheetButton {
+  std::string label;
+  command::ExplorerCommand command;
+  /// The detail line the button stands at the end of; none: the row of buttons at the bottom.
+  std::optional<std::size_t> line;
+  /// What assistive technology says the button does.
+  std::string description;
+};
+
 struct Sheet {
   std::string title;
   std::string summary;
   std::vector<std::string> details;
   std::optional<SheetAction> action;
+  std::vector<SheetButton> buttons;
+  /// The item the sheet shows, for a sheet that is built again when the item changes.
+  std::optional<std::filesystem::path> item;
 };
 
 /// At most this many detail lines are drawn; all of them are read to assistive technology.
@@ -64,11 +79,15 @@ inline constexpr std::size_t kMaxDrawnDetails = 14;
 struct SheetGeometry {
   vask_ui::Rect card;
   std::optional<vask_ui::Rect> confirm;
+  /// Where each of the sheet's buttons is, in order; empty for one on a line that is not drawn.
+  std::vector<vask_ui::Rect> buttons;
   vask_ui::Rect close_box;
   vask_ui::Rect close_icon;
 
   /// The card centred in a window of the given size (window units).
   static SheetGeometry compute(const Sheet& sheet, vask_ui::Size window);
+  /// Where detail line `line` is drawn (its text starts 14 units in, after the bullet).
+  vask_ui::Rect line_box(std::size_t line) const;
 };
 
 }  // namespace files::app

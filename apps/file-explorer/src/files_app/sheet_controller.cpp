@@ -43,6 +43,40 @@ void SheetController::close() {
   state_.request_redraw();
 }
 
+namespace {
+
+/// The id under which assistive technology presses a sheet's button.
+std::string button_action(std::size_t index) {
+  return "files.sheet-button#" + std::to_string(index);
+}
+
+}  // namespace
+
+void SheetController::press_button(std::size_t index, vask_ui::Rect at) {
+  if (!sheet_ || index >= sheet_->buttons.size()) return;
+  command::ExplorerCommand command = sheet_->buttons[index].command;
+  // What a button opens (a menu) opens below it.
+  std::visit(
+      [&](auto& c) {
+        if constexpr (requires { c.position; }) c.position = {at.x0, at.y1};
+      },
+      command);
+  commands_->push(std::move(command));
+  state_.request_redraw();
+}
+
+bool SheetController::perform_semantic_action(const vask_ui::SemanticAction& action,
+                                              vask_ui::Size window) {
+  if (!sheet_ || action.action != vask_ui::access_action::press) return false;
+  const auto g = SheetGeometry::compute(*sheet_, window);
+  for (std::size_t i = 0; i < sheet_->buttons.size(); ++i) {
+    if (action.target != button_action(i)) continue;
+    press_button(i, g.buttons[i]);
+    return true;
+  }
+  return false;
+}
+
 void SheetController::confirm() {
   if (!sheet_ || !sheet_->action) return;
   command::ExplorerCommand command = action_command(*sheet_->action);
@@ -54,6 +88,11 @@ EventResult SheetController::route(const vask_ui::Event& event, vask_ui::Size wi
   const auto g = SheetGeometry::compute(*sheet_, window);
   if (const auto* release = std::get_if<vask_ui::PointerRelease>(&event);
       release != nullptr && release->button == vask_ui::PointerButton::Primary) {
+    for (std::size_t i = 0; i < g.buttons.size(); ++i) {
+      if (!g.buttons[i].contains(release->position)) continue;
+      press_button(i, g.buttons[i]);
+      return EventResult::Handled;
+    }
     if (g.confirm && g.confirm->contains(release->position) && sheet_->action) {
       confirm();
     } else if (!g.card.contains(release->position) || g.close_box.contains(release->position)) {
@@ -85,11 +124,23 @@ void SheetController::draw(vask_ui::Canvas& canvas, const vask_ui::Theme& th, Re
                    th.text);
   canvas.draw_text(vask_ui::elide_end(sheet.summary, body, w - 48), body, {x + 24, y + 53},
                    th.text_secondary);
-  float line_y = y + 88;
-  for (std::size_t i = 0; i < sheet.details.size() && i < kMaxDrawnDetails; ++i, line_y += 27) {
-    canvas.fill_rounded_rect(Rect::from_xywh(x + 24, line_y + 5, 5, 5), 1, th.text_secondary);
-    canvas.draw_text(vask_ui::elide_end(sheet.details[i], body, w - 62), body, {x + 38, line_y},
-                     th.text);
+  for (std::size_t i = 0; i < sheet.details.size() && i < kMaxDrawnDetails; ++i) {
+    const Rect line = g.line_box(i);
+    // A line with a button ends before it.
+    float right = line.x1;
+    for (std::size_t b = 0; b < sheet.buttons.size(); ++b) {
+      if (sheet.buttons[b].line == i) right = std::min(right, g.buttons[b].x0 - 8);
+    }
+    canvas.fill_rounded_rect(Rect::from_xywh(line.x0, line.y0 + 5, 5, 5), 1, th.text_secondary);
+    canvas.draw_text(vask_ui::elide_end(sheet.details[i], body, right - (line.x0 + 14)), body,
+                     {line.x0 + 14, line.y0}, th.text);
+  }
+  for (std::size_t b = 0; b < sheet.buttons.size(); ++b) {
+    if (g.buttons[b].is_empty()) continue;
+    vask_ui::ButtonLook look;
+    look.label = sheet.buttons[b].label;
+    look.hovered = pointer && g.buttons[b].contains(*pointer);
+    vask_ui::draw_button(canvas, g.buttons[b], look, th);
   }
   if (sheet.action && g.confirm) {
     vask_ui::ButtonLook look;
@@ -123,6 +174,13 @@ vask_ui::AccessNode SheetController::accessibility(vask_ui::Size window) const {
   dialog.children.push_back({.role = AccessRole::StaticText, .name = sheet.summary});
   for (const auto& line : sheet.details)
     dialog.children.push_back({.role = AccessRole::StaticText, .name = line});
+  for (std::size_t b = 0; b < sheet.buttons.size(); ++b) {
+    dialog.children.push_back({.role = AccessRole::Button,
+                               .name = sheet.buttons[b].label,
+                               .description = sheet.buttons[b].description,
+                               .bounds = g.buttons[b],
+                               .default_action = button_action(b)});
+  }
   if (sheet.action && g.confirm) {
     dialog.children.push_back({.role = AccessRole::Button,
                                .name = i18n::t(action_label_id(*sheet.action)),

@@ -35,6 +35,8 @@ class SheetController {
   /// A sheet is modal: every event goes here while one is open. Confirming posts the sheet's
   /// command.
   vask_ui::EventResult route(const vask_ui::Event& event, vask_ui::Size window);
+  /// Assistive technology pressed one of the sheet's buttons.
+  bool perform_semantic_action(const vask_ui::SemanticAction& action, vask_ui::Size window);
   void draw(vask_ui::Canvas& canvas, const vask_ui::Theme& theme, vask_ui::Rect root,
             std::optional<vask_ui::Point> pointer) const;
   /// The dialog node that stands for the whole window while the sheet is open.
@@ -59,6 +61,8 @@ class SheetController {
 
  private:
   void confirm();
+  /// Posts the command of the sheet's button `index`, drawn at `at`; the sheet stays open.
+  void press_button(std::size_t index, vask_ui::Rect at);
 
   ExplorerState& state_;
   command::CommandQueueHandle commands_;

@@ -17,8 +17,12 @@ using vask_ui::AccessNode;
 using vask_ui::AccessRole;
 
 AccessNode FileExplorerWidget::accessibility() const {
-  // A sheet is modal: the window presents only the sheet.
-  if (sheets_.sheet()) return sheets_.accessibility(window_size_);
+  // A sheet is modal: the window presents only the sheet, and a menu it opened over it.
+  if (sheets_.sheet()) {
+    AccessNode dialog = sheets_.accessibility(window_size_);
+    if (menus_.is_open()) dialog.children.push_back(menus_.menu().accessibility());
+    return dialog;
+  }
   AccessNode window;
   window.role = AccessRole::Window;
   window.name = i18n::t("files-a11y-activity");
@@ -95,7 +99,8 @@ bool FileExplorerWidget::perform_semantic_action(const vask_ui::SemanticAction& 
     drain_commands();
     return true;
   }
-  if (menus_.perform_semantic_action(action)) {
+  if (menus_.perform_semantic_action(action) ||
+      sheets_.perform_semantic_action(action, window_size_)) {
     drain_commands();
     return true;
   }
@@ -130,6 +135,7 @@ MenuFacts FileExplorerWidget::menu_facts() const {
     facts.favourites.push_back({favourite.path, favourite.localized});
   facts.toolbar_compact = toolbar_.is_compact();
   facts.people = &identities_.directory();
+  facts.own_person = user_person_;
   if (facts.selected.size() == 1 && facts.selected.front() != nullptr)
     facts.sharing_available = sharing_.share_control(facts.selected.front()->path).has_value();
   return facts;
@@ -145,7 +151,10 @@ std::vector<places::Place> FileExplorerWidget::sidebar_places() const {
 
 std::expected<vask_ui::search::SearchPage, std::string> FileExplorerWidget::search_page(
     std::string_view query, std::string_view cursor) {
-  return search_.query(query, cursor);
+  auto page = search_.query(query, cursor);
+  // A page refused as stale says so in the window too, not only to the client.
+  if (auto stale = search_.take_stale_notice()) apply(Outcome::said(std::move(*stale)));
+  return page;
 }
 
 CatalogFacts FileExplorerWidget::catalog_facts() const {

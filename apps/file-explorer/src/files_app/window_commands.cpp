@@ -118,7 +118,7 @@ void FileExplorerWidget::poll_background() {
   if (auto previews = thumbnails_.poll()) apply(std::move(*previews));
   if (auto read = history_.poll()) apply(std::move(*read));
   if (auto preflight = merge_review_.poll()) apply(std::move(*preflight));
-  if (auto shared = sharing_.poll()) apply(std::move(*shared));
+  if (auto shared = sharing_.poll(sheets_.sheet())) apply(std::move(*shared));
   if (auto done = remote_.poll()) apply(std::move(*done));
   if (auto pasted = file_ops_.poll()) apply(std::move(*pasted));
   update_remote_view();

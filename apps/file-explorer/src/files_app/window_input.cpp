@@ -49,8 +49,10 @@ EventResult FileExplorerWidget::route_event(const vask_ui::Event& event) {
   }
   // 2. While the error panel shows, its retry button sees the event first.
   if (auto routed = route_error_panel(event)) return *routed;
-  // 3. A sheet is modal.
-  if (sheets_.sheet()) return sheets_.route(event, window_size_);
+  // 3. A sheet is modal; a menu it opened lies over it and takes events first.
+  if (sheets_.sheet()) {
+    return menus_.is_open() ? menus_.route(event) : sheets_.route(event, window_size_);
+  }
   // The history screen covers the window and takes everything while it is open.
   if (history_.is_open()) return history_.route(event);
   // 4. Releases end presses and drags.

@@ -187,6 +187,16 @@ files-share-created-pending = Mit { $person } geteilt; die Zustellung an die Ger
 files-share-created-delivered = Mit { $person } geteilt und an die Geräte zugestellt
 files-access-revoked = Zugriff entzogen
 files-share-inactive = Dieser Zugriff war bereits inaktiv
+files-share-menu = Teilen
+files-share-link-menu = Per Link teilen
+files-sharing-revoke = Widerrufen
+files-sharing-share-with = Teilen mit…
+files-sharing-share-with-detail = Eine Person oder einen Link wählen, um diese Datei zu teilen
+files-share-link-uses = { $max ->
+    [one] { $used } von 1 Nutzung
+   *[other] { $used } von { $max } Nutzungen
+}
+files-share-link-grant-line = { $subject } · { $permission } · { $status } · { $expiry } · { $uses }
 
 ## History and conflict resolution
 
@@ -291,6 +301,7 @@ files-history-error-pending-writes = Änderungen an der Datei werden noch gespei
 files-history-preview-unsupported = Der Inhalt dieser Version kann hier nicht angezeigt werden
 files-history-diff-added = Hinzugefügt: { $line }
 files-history-diff-removed = Entfernt: { $line }
+files-resolve-conflict-menu = Konflikt lösen
 
 ## Accessible collaborative state
 

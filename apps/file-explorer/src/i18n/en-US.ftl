@@ -189,6 +189,16 @@ files-share-created-pending = Shared with { $person }; delivery to their devices
 files-share-created-delivered = Shared with { $person } and delivered to their devices
 files-access-revoked = Access revoked
 files-share-inactive = This access was already inactive
+files-share-menu = Share
+files-share-link-menu = Share a Link
+files-sharing-revoke = Revoke
+files-sharing-share-with = Share with…
+files-sharing-share-with-detail = Choose a person or a link to share this file with
+files-share-link-uses = { $max ->
+    [one] { $used } of 1 use
+   *[other] { $used } of { $max } uses
+}
+files-share-link-grant-line = { $subject } · { $permission } · { $status } · { $expiry } · { $uses }
 
 ## History and conflict resolution
 
@@ -293,6 +303,7 @@ files-history-error-pending-writes = changes to the file are still being saved; 
 files-history-preview-unsupported = This version’s content cannot be shown here
 files-history-diff-added = Added: { $line }
 files-history-diff-removed = Removed: { $line }
+files-resolve-conflict-menu = Resolve Conflict
 
 ## Accessible collaborative state
 

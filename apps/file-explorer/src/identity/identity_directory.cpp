@@ -96,6 +96,12 @@ void sort_persons(std::vector<KnownPerson>& persons) {
 
 }  // namespace
 
+std::optional<PublicKey> user_person_key() {
+  const char* value = std::getenv("VASK_USER_KEY");
+  if (value == nullptr) return std::nullopt;
+  return collab_types::parse_digest_hex(value);
+}
+
 std::filesystem::path trusted_identities_path() {
   const char* value = std::getenv("VASK_TRUSTED_IDENTITIES");
   if (value != nullptr && sys::is_valid_utf8(value)) return value;

@@ -46,6 +46,10 @@ struct IdentityDirectory {
 /// UTF-8, else "/run/vask/identity-projection/trusted-identities.json".
 std::filesystem::path trusted_identities_path();
 
+/// The user's own person: the root key that VASK_USER_KEY gives as 64 lower-case hex digits;
+/// none when the variable is unset or holds anything else.
+std::optional<PublicKey> user_person_key();
+
 /// The current time in nanoseconds since the Unix epoch, saturating at the largest 64-bit
 /// value; a clock before the epoch gives that largest value too (and so trusts no certificate
 /// with an expiry).

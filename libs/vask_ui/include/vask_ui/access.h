@@ -61,6 +61,8 @@ struct AccessStates {
   bool disabled = false;
   bool checked = false;
   bool expanded = false;
+  /// Opens a menu of its own (a submenu entry); `expanded` says whether it is open.
+  bool has_popup = false;
   friend bool operator==(const AccessStates&, const AccessStates&) = default;
 };
 

@@ -70,7 +70,7 @@ class WorkspaceServices {
   /// services see the program leave.
   void release_handed_over();
   /// The variables a program started on the workspace gets besides the descriptors:
-  /// VASK_WORKSPACE_ROOTS and VASK_TRUSTED_IDENTITIES.
+  /// VASK_WORKSPACE_ROOTS, VASK_TRUSTED_IDENTITIES and VASK_USER_KEY (the user's root key).
   std::vector<std::pair<std::string, std::string>> environment() const;
 
   const std::filesystem::path& identity_file() const { return identity_file_; }

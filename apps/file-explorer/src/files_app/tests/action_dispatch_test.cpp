@@ -201,7 +201,8 @@ const Row kAcceptanceRows[] = {
     {"files.rename", kEffect, array({kA, "\"c.txt\""}), "rename 0 c.txt"},
     {"files.rename", kNavigate, array({kA, "\"c.txt\""}), "not handled"},
     // Paste, new folder, templates.
-    {"files.paste", kEffect, "null", "refused: The clipboard is empty"},
+    // The window's own clipboard is empty, yet another application's may hold files.
+    {"files.paste", kEffect, "null", "paste"},
     {"files.paste", kEffect, "null", "paste", Given::ClipboardFull},
     {"files.paste", kNavigate, "null", "not handled", Given::ClipboardFull},
     {"files.new-folder", kEffect, "\"Drafts\"", "new folder Drafts"},

@@ -300,6 +300,15 @@ TEST_F(ActionWindow, FolderCommandsChangeTheView) {
             "failed: file operation could not be applied");
 }
 
+TEST_F(ActionWindow, AOneTimeLinkThatCannotBeMadeSaysSoInTheWindowToo) {
+  // A plain folder has no share control, and its files have no record ids.
+  std::ofstream(folder.path() / "plain.txt") << "plain";
+  open(folder.path());
+  EXPECT_EQ(act("files.share-link", kEffect, "\"" + id_of("plain.txt") + "\""),
+            "failed: sharing is unavailable for this file");
+  EXPECT_EQ(window->state().notice(), i18n::t("files-sharing-unavailable"));
+}
+
 TEST_F(ActionWindow, AMissingTerminalIsReported) {
   TempFolder empty_path;
   ScopedEnv path{"PATH", empty_path.path().string()};

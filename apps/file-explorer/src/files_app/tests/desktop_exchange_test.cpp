@@ -163,14 +163,21 @@ TEST_F(DesktopExchangeTest, TheWindowGoesOnWhileAnotherApplicationTakesItsTimeTo
 
 TEST_F(DesktopExchangeTest, ThePasteActionAnswersOnceTheClipboardIsRead) {
   namespace va = vask_actions;
+  /// What another application holds on the clipboard.
+  enum class Held { Files, NoAnswer };
   struct Case {
     const char* what;
-    bool answers;
-    const char* completion;
+    bool copied_here;  ///< the window's own clipboard holds "mine.txt"
+    Held held;
+    const char* failure;  ///< the action's failure, "" when the photo arrives
   };
   const Case cases[] = {
-      {"the files arrive", true, ""},
-      {"the owner never answers", false, "the application holding the clipboard did not answer"},
+      {"the files arrive", true, Held::Files, ""},
+      {"the owner never answers", true, Held::NoAnswer,
+       "the application holding the clipboard did not answer"},
+      {"nothing copied here: another application's files arrive", false, Held::Files, ""},
+      {"nothing copied here, the owner never answers", false, Held::NoAnswer,
+       "the application holding the clipboard did not answer"},
   };
   std::uint64_t handle = 1;
   for (const Case& c : cases) {
@@ -179,15 +186,16 @@ TEST_F(DesktopExchangeTest, ThePasteActionAnswersOnceTheClipboardIsRead) {
     here.file("mine.txt", "mine");
     const fs::path photo = elsewhere.file("photo.jpg", "jpeg");
     open_with_fake_clipboard(here.path());
-    // The action asks only when the window's own clipboard holds something.
-    click(at("mine.txt"));
-    primary_key("c");
-    foreign = c.answers ? ForeignClipboard{ForeignFiles{{photo}, 0, false}}
-                        : ForeignClipboard{.no_answer = true};
+    if (c.copied_here) {
+      click(at("mine.txt"));
+      primary_key("c");
+    }
+    foreign = c.held == Held::Files ? ForeignClipboard{ForeignFiles{{photo}, 0, false}}
+                                    : ForeignClipboard{.no_answer = true};
     const va::RequestHandle paste{handle++};
     auto outcome = window->perform_action(
         va::ActionRequest{"files.paste", OperationKind::Effect, "null", {}, paste});
-    EXPECT_TRUE(std::holds_alternative<va::ActionPending>(outcome));
+    ASSERT_TRUE(std::holds_alternative<va::ActionPending>(outcome));
     // One action at a time while the clipboard is being read.
     outcome = window->perform_action(
         va::ActionRequest{"files.paste", OperationKind::Effect, "null", {}, {handle++}});
@@ -196,16 +204,26 @@ TEST_F(DesktopExchangeTest, ThePasteActionAnswersOnceTheClipboardIsRead) {
     window->settle_background();
     auto completion = window->take_action_completion(paste);
     ASSERT_TRUE(completion);
-    if (c.answers) {
+    if (std::string(c.failure).empty()) {
       EXPECT_TRUE(std::holds_alternative<va::ActionCompleted>(*completion));
       EXPECT_EQ(content_of(here.path() / "photo.jpg"), "jpeg");
     } else {
       ASSERT_TRUE(std::holds_alternative<va::ActionFailed>(*completion));
-      EXPECT_EQ(std::get<va::ActionFailed>(*completion).text, c.completion);
+      EXPECT_EQ(std::get<va::ActionFailed>(*completion).text, c.failure);
       EXPECT_FALSE(fs::exists(here.path() / "photo.jpg"));
       EXPECT_FALSE(fs::exists(here.path() / "mine 2.txt"));
     }
   }
+}
+
+TEST_F(DesktopExchangeTest, ThePasteActionWithNothingOnEitherClipboardSaysSo) {
+  folder.file("mine.txt", "mine");
+  open_with_fake_clipboard(folder.path());
+  const auto outcome = window->perform_action(
+      vask_actions::ActionRequest{"files.paste", OperationKind::Effect, "null", {}, {1}});
+  ASSERT_TRUE(std::holds_alternative<vask_actions::ActionFailed>(outcome));
+  EXPECT_EQ(std::get<vask_actions::ActionFailed>(outcome).text, "The clipboard is empty");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
 
 enum class Spot { InboxRow, EmptySpace, SidebarBelowPlaces };

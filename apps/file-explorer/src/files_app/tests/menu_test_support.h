@@ -4,6 +4,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -81,6 +82,28 @@ inline std::vector<Row> rows(const Menu& menu) {
   for (const MenuEntry& e : menu)
     out.push_back({e.label, e.command ? describe(*e.command) : ""});
   return out;
+}
+
+/// Every entry that is no submenu, submenus' entries in their place, depth first.
+inline std::vector<const MenuEntry*> leaves(const Menu& menu) {
+  std::vector<const MenuEntry*> out;
+  for (const MenuEntry& e : menu) {
+    if (e.children.empty()) {
+      out.push_back(&e);
+      continue;
+    }
+    for (const MenuEntry* inner : leaves(e.children))
+      out.push_back(inner);
+  }
+  return out;
+}
+
+/// The submenu entry with this label; nullptr when the menu has none.
+inline const MenuEntry* submenu(const Menu& menu, std::string_view label) {
+  for (const MenuEntry& e : menu) {
+    if (!e.children.empty() && e.label == label) return &e;
+  }
+  return nullptr;
 }
 
 inline model::FileEntry file_entry(const std::filesystem::path& path) {

@@ -73,10 +73,18 @@ class MenuWindow : public ::testing::Test, protected WindowDriver {
     }
     return std::nullopt;
   }
+  /// Clicks the entry with this label in the innermost open panel that has one.
   void choose(std::string_view label) {
-    auto index = menu_index(label);
-    ASSERT_TRUE(index) << label << " is not in the menu";
-    click(window->menu().item_rect(*index).center());
+    const auto& menu = window->menu();
+    for (std::size_t level = menu.depth(); level-- > 0;) {
+      const auto& entries = menu.entries_at(level);
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].label != label) continue;
+        click(menu.item_rect(level, i).center());
+        return;
+      }
+    }
+    FAIL() << label << " is not in the menu";
   }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
@@ -180,11 +188,11 @@ TEST_F(MenuWindow, NewFileOpensTheTemplatesBesideItsEntry) {
   ASSERT_TRUE(new_file);
   vask_ui::Rect entry = window->menu().item_rect(*new_file);
   choose(i18n::t("files-menu-new-file"));
-  ASSERT_TRUE(window->menu().is_open());
-  EXPECT_GE(window->menu().rect().x0, entry.x1) << "beside the entry, to its right";
+  ASSERT_EQ(window->menu().depth(), 2u) << "the templates open beside the menu";
+  EXPECT_GE(window->menu().rect(1).x0, entry.x1) << "beside the entry, to its right";
   const std::string letter = i18n::t_args("files-new-from-template", {{"name", "Letter"}});
-  ASSERT_EQ(window->menu().size(), 1u);
-  EXPECT_EQ(window->menu().entry(0).label, letter);
+  ASSERT_EQ(window->menu().entries_at(1).size(), 1u);
+  EXPECT_EQ(window->menu().entries_at(1)[0].label, letter);
   choose(letter);
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "Letter.odt"));
   // The command alone opens the submenu where the last menu opened.
@@ -208,8 +216,10 @@ TEST_F(MenuWindow, ANarrowToolbarMovesItsControlsIntoTheViewMenu) {
   EXPECT_TRUE(window->menu().entry(*sort_by).submenu);  // drawn with its arrow
   EXPECT_FALSE(window->menu().entry(0).submenu);
   choose(i18n::t("files-sort-by"));
-  ASSERT_TRUE(window->menu().is_open());
-  EXPECT_EQ(window->menu().entry(0).label, i18n::t("files-sort-name"));
+  ASSERT_EQ(window->menu().depth(), 2u);
+  EXPECT_EQ(window->menu().entries_at(1)[0].label, i18n::t("files-sort-name"));
+  choose(i18n::t("files-sort-size"));
+  EXPECT_EQ(window->state().sort_key(), model::SortKey::Size);
 }
 
 TEST_F(MenuWindow, TheFolderOnViewCanBeRemovedFromFavourites) {

@@ -199,6 +199,27 @@ TEST_F(SearchWindowTest, PagingAcrossAChangeAsksForARefresh) {
   EXPECT_EQ(stale.error(), kSearchNeedsRefresh);
 }
 
+TEST_F(SearchWindowTest, AnOlderCursorPagedAfterAChangeAsksForARefreshInTheWindow) {
+  std::vector<std::pair<unsigned, std::string>> photos;
+  for (unsigned n = 1; n <= 25; ++n)
+    photos.emplace_back(n, "/photo-" + std::to_string(n) + ".jpg");
+  write_index(photos, 'a');
+  open();
+  auto first = window->search_page("photo", {});
+  ASSERT_TRUE(first && first->next_cursor);
+  // The client read to the last page: no query is open any more.
+  auto last = window->search_page("photo", *first->next_cursor);
+  ASSERT_TRUE(last && !last->next_cursor);
+  (void)window->perform(command::AddFavourite{root_ / "Reports"});  // the catalog changes
+  render();
+  EXPECT_NE(window->state().notice(), kSearchNeedsRefresh);
+  // Going back to the first query's second page finds the catalog changed under it.
+  auto stale = window->search_page("photo", *first->next_cursor);
+  ASSERT_FALSE(stale);
+  EXPECT_EQ(stale.error(), kSearchNeedsRefresh);
+  EXPECT_EQ(window->state().notice(), kSearchNeedsRefresh);
+}
+
 }  // namespace
 }  // namespace files::app
 

@@ -12,6 +12,7 @@
 #include "i18n/i18n.h"
 #include "menu_test_support.h"
 #include "support/overloaded.h"
+#include "vask_ui/clock.h"
 
 namespace files::app {
 namespace {
@@ -92,7 +93,8 @@ class SharingMenu : public ::testing::Test {
     facts.sharing_available = true;
     facts.current_folder = "/w";
   }
-  /// The entries between Properties and Paste (or New Folder), described.
+  /// The entries between Properties and Paste (or New Folder), submenus' entries in their
+  /// place, described.
   std::vector<std::string> collaboration_entries() {
     facts.selected = {&shared};
     facts.focused = &shared;
@@ -102,9 +104,31 @@ class SharingMenu : public ::testing::Test {
     });
     EXPECT_NE(properties, menu.end());
     std::vector<std::string> out;
-    for (auto it = properties + 1; it != menu.end() && it->command; ++it)
-      out.push_back(describe(*it->command, people));
+    for (auto it = properties + 1; it != menu.end() && (it->command || !it->children.empty());
+         ++it) {
+      if (it->children.empty()) {
+        out.push_back(describe(*it->command, people));
+        continue;
+      }
+      for (const MenuEntry* e : test_support::leaves(it->children)) {
+        if (e->command) out.push_back(describe(*e->command, people));
+      }
+    }
     return out;
+  }
+  /// Every label of the context menu, submenus' included.
+  std::vector<std::string> all_labels() {
+    facts.selected = {&shared};
+    std::vector<std::string> out;
+    const Menu menu = build_context_menu(facts);
+    collect_labels(menu, out);
+    return out;
+  }
+  static void collect_labels(const Menu& menu, std::vector<std::string>& out) {
+    for (const MenuEntry& e : menu) {
+      out.push_back(e.label);
+      collect_labels(e.children, out);
+    }
   }
   static ShareGrantProjection grant(std::string id, collab_types::ShareSubject subject,
                                     GrantStatus status = GrantStatus::Active) {
@@ -151,11 +175,9 @@ TEST_F(SharingMenu, TheComposerOffersPeopleWithDevicesThenLinksWithExpiries) {
   EXPECT_EQ(collaboration_entries(), expected);
 
   // The labels of the first choices of each kind.
-  facts.selected = {&shared};
-  const auto labels = test_support::rows(build_context_menu(facts));
+  const auto labels = all_labels();
   const auto has = [&](const std::string& label) {
-    return std::any_of(labels.begin(), labels.end(),
-                       [&](const test_support::Row& r) { return r.label == label; });
+    return std::find(labels.begin(), labels.end(), label) != labels.end();
   };
   EXPECT_TRUE(has(i18n::t_args("files-share-with", {{"person", "Ada"}})));
   EXPECT_FALSE(has(i18n::t_args("files-share-with", {{"person", "Bea"}})));
@@ -182,6 +204,115 @@ TEST_F(SharingMenu, TheComposerOffersAtMostSixteenPersons) {
   EXPECT_EQ(direct, 16);
   EXPECT_EQ(std::count(entries.begin(), entries.end(), "ShareWith(P116)"), 0)
       << "the seventeenth person is left out";
+}
+
+TEST_F(SharingMenu, TheComposerIsASubmenuPerPersonAndOneForLinksInsideShare) {
+  collab_types::ShareProjection share;
+  share.grants = {grant(kGrantB, collab_types::ShareSubjectPerson{key(3)})};
+  shared.share = share;
+  facts.selected = {&shared};
+  const Menu menu = build_context_menu(facts);
+  const MenuEntry* sharing = test_support::submenu(menu, i18n::t("files-share-menu"));
+  ASSERT_NE(sharing, nullptr);
+  EXPECT_FALSE(sharing->command);
+  std::vector<std::string> groups;
+  for (const MenuEntry& e : sharing->children)
+    groups.push_back(e.is_separator() ? "---" : e.label);
+  EXPECT_EQ(groups,
+            (std::vector<std::string>{"Ada", "Cy", i18n::t("files-share-link-menu"), "---",
+                                      i18n::t_args("files-revoke-subject", {{"subject", "Cy"}})}));
+  const MenuEntry* ada = test_support::submenu(sharing->children, "Ada");
+  ASSERT_NE(ada, nullptr);
+  ASSERT_EQ(ada->children.size(), 9u);
+  EXPECT_EQ(ada->children[0].label, i18n::t_args("files-share-with", {{"person", "Ada"}}));
+  const MenuEntry* links =
+      test_support::submenu(sharing->children, i18n::t("files-share-link-menu"));
+  ASSERT_NE(links, nullptr);
+  ASSERT_EQ(links->children.size(), 13u);
+  EXPECT_EQ(links->children[0].label, i18n::t("files-copy-one-time-link"));
+  // The sharing sheet's Share with… offers the same persons and links, without the revocations.
+  Menu alone = build_share_menu(facts);
+  ASSERT_EQ(alone.size(), 3u);
+  EXPECT_EQ(alone[0].label, "Ada");
+  EXPECT_EQ(alone[2].label, i18n::t("files-share-link-menu"));
+  facts.sharing_available = false;
+  EXPECT_TRUE(build_share_menu(facts).empty());
+}
+
+TEST_F(SharingMenu, TheUserIsNeverOfferedToThemselves) {
+  facts.own_person = key(1);  // Ada
+  std::vector<std::string> expected = person_choices("Cy", 1);
+  for (auto& s : link_choices())
+    expected.push_back(s);
+  EXPECT_EQ(collaboration_entries(), expected);
+  // Sixteen others are still offered when the user is among seventeen.
+  people.persons.clear();
+  for (std::uint8_t i = 0; i < 17; ++i)
+    people.persons.push_back(person("P" + std::to_string(100 + i), i, {"d"}));
+  facts.own_person = key(0);
+  const auto entries = collaboration_entries();
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), "ShareWith(P100)"), 0);
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), "ShareWith(P116)"), 1);
+}
+
+/// Two versions of `record`, ours with content 1 and theirs with content 2, in one open
+/// conflict.
+collab_types::HistoryProjection conflict_history(const collab_types::Uuid& record) {
+  const auto ours = *collab_types::Uuid::parse("aaaaaaaa-0000-4000-8000-000000000001");
+  const auto theirs = *collab_types::Uuid::parse("bbbbbbbb-0000-4000-8000-000000000002");
+  collab_types::HistoryProjection history;
+  history.schema_version = 1;
+  history.record_id = record.to_string();
+  history.total_versions = 2;
+  history.heads = {ours.to_string(), theirs.to_string()};
+  for (const auto& [id, content] : {std::pair{ours, 1}, std::pair{theirs, 2}}) {
+    collab_types::HistoryVersion version;
+    version.id = id.to_string();
+    version.record_id = history.record_id;
+    version.actor = {key(3), key(static_cast<std::uint8_t>(40 + content))};
+    version.content_hash.emplace().fill(static_cast<std::uint8_t>(content));
+    history.versions.push_back(version);
+  }
+  history.conflicts.push_back({*collab_types::Uuid::parse(kGrantB), record, {ours, theirs}});
+  return history;
+}
+
+/// A file with everything the workspace can say about it: kept on this device, shared with
+/// people and by link, with earlier versions and a conflict, while the clipboard holds
+/// something and templates exist.
+TEST_F(SharingMenu, ARichWorkspaceFileMenuFitsAnEightHundredPixelWindow) {
+  people.persons.clear();
+  for (std::uint8_t i = 0; i < 16; ++i)
+    people.persons.push_back(person("Person " + std::to_string(i), i, {"laptop"}));
+  model::FileEntry rich = test_support::with_availability(test_support::file_entry("/w/notes.txt"),
+                                                          collab_types::OfflinePolicy::Automatic);
+  rich.record_id = shared.record_id;
+  collab_types::ShareProjection share;
+  for (const char* id : {kGrantA, kGrantB})
+    share.grants.push_back(grant(id, collab_types::ShareSubjectPerson{key(2)}));
+  share.grants.push_back(grant(kGrantA, collab_types::ShareSubjectBearerLink{}));
+  rich.share = share;
+  rich.history = conflict_history(*rich.record_id);
+  rich.content_hash.emplace().fill(1);
+  facts.selected = {&rich};
+  facts.focused = &rich;
+  facts.clipboard_size = 2;
+  facts.templates = {"/t/Letter.odt", "/t/Sheet.ods"};
+  const Menu menu = build_context_menu(facts);
+  ASSERT_NE(test_support::submenu(menu, i18n::t("files-resolve-conflict-menu")), nullptr)
+      << "the conflict offers are part of this menu";
+  ASSERT_NE(
+      std::find_if(menu.begin(), menu.end(),
+                   [](const MenuEntry& e) { return e.label == i18n::t("files-version-history"); }),
+      menu.end());
+
+  vask_ui::ContextMenu<command::ExplorerCommand> widget;
+  widget.sync(
+      vask_ui::FrameContext{vask_ui::Clock::now(), {1280, 800}, 1, &vask_ui::Theme::screenshot()});
+  fill_context_menu(widget, menu);
+  widget.open_at({600, 10}, vask_ui::Rect{0, 0, 1280, 800});
+  EXPECT_FALSE(widget.scrolls()) << widget.size() << " entries need scrolling";
+  EXPECT_LE(widget.size(), 34u);
 }
 
 TEST_F(SharingMenu, NoComposerWithoutARecordForAFolderOrWhereSharingIsUnavailable) {
@@ -212,17 +343,13 @@ TEST_F(SharingMenu, SheetEntryThenRevokeEntriesForActiveGrantsWithUuids) {
                   grant(kGrantA, collab_types::ShareSubjectPerson{key(7)}, GrantStatus::Revoked)};
   shared.share = share;
   EXPECT_EQ(collaboration_entries(),
-            (std::vector<std::string>{"ShowSharing", std::string("RevokeGrant(") + kGrantA + ")",
-                                      std::string("RevokeGrant(") + kGrantB + ")"}));
-  facts.selected = {&shared};
-  const auto labels = test_support::rows(build_context_menu(facts));
+            (std::vector<std::string>{std::string("RevokeGrant(") + kGrantA + ")",
+                                      std::string("RevokeGrant(") + kGrantB + ")", "ShowSharing"}));
+  const auto labels = all_labels();
   for (const std::string& subject :
        {i18n::t("files-shared-link"), identity::key_fingerprint(key(7))}) {
     const std::string label = i18n::t_args("files-revoke-subject", {{"subject", subject}});
-    EXPECT_EQ(std::count_if(labels.begin(), labels.end(),
-                            [&](const test_support::Row& r) { return r.label == label; }),
-              1)
-        << label;
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), label), 1) << label;
   }
   // Without the share control nothing can be revoked, but the sheet still shows.
   facts.sharing_available = false;
@@ -301,6 +428,72 @@ TEST(SharingSheet, GrantLinesWithDeviceLinesForKnownPeople) {
   }
   EXPECT_FALSE(sharing_sheet(test_support::file_entry("/w/plain.txt"), people))
       << "nothing to show without a share projection";
+}
+
+}  // namespace
+}  // namespace files::app
+
+namespace files::app {
+namespace {
+
+/// A sheet button as "label @line → Command(grant)" ("@row" in the bottom row).
+std::string describe_button(const SheetButton& b) {
+  std::string out = b.label + (b.line ? " @" + std::to_string(*b.line) : " @row") + " → " +
+                    std::string(command::command_name(b.command));
+  if (const auto* revoke = std::get_if<command::RevokeGrant>(&b.command))
+    out += "(" + revoke->grant_id.to_string() + ")";
+  return out;
+}
+
+TEST(SharingSheet, ActiveGrantsHaveRevokeAndTheSheetSharesWithTheMenusCommands) {
+  identity::IdentityDirectory people;
+  people.persons = {person("Ada", 1, {"laptop"})};
+  ShareGrantProjection link =
+      listed_grant(collab_types::ShareSubjectBearerLink{}, SharePermission::View,
+                   GrantStatus::Active, 1'767'225'600'000);
+  link.redemptions = 3;
+  link.max_redemptions = 10;
+  ShareGrantProjection ada = listed_grant(collab_types::ShareSubjectPerson{key(1)},
+                                          SharePermission::Edit, GrantStatus::Active, std::nullopt);
+  ada.grant_id = kGrantB;
+  ShareGrantProjection revoked = link;
+  revoked.status = GrantStatus::Revoked;
+  ShareGrantProjection odd = ada;
+  odd.grant_id = "not-a-uuid";
+  model::FileEntry entry = test_support::file_entry("/w/brief.txt");
+  collab_types::ShareProjection share;
+  share.grants = {link, ada, revoked, odd};
+  entry.share = share;
+
+  const auto full = sharing_sheet(entry, people, {.share = true, .revoke = true});
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->item, entry.path);
+  // A link that counts its uses says how many are spent; a person's grant says nothing of it.
+  EXPECT_TRUE(full->details[0].ends_with(" · 3 of 10 uses")) << full->details[0];
+  EXPECT_EQ(full->details[1].find("uses"), std::string::npos) << full->details[1];
+  std::vector<std::string> buttons;
+  for (const SheetButton& b : full->buttons)
+    buttons.push_back(describe_button(b));
+  const std::string revoke = i18n::t("files-sharing-revoke");
+  // Ada's grant is line 1, her device line 2, the revoked link 3, the odd id 4 and its device 5.
+  EXPECT_EQ(buttons, (std::vector<std::string>{
+                         revoke + " @0 → RevokeGrant(" + kGrantA + ")",
+                         revoke + " @1 → RevokeGrant(" + kGrantB + ")",
+                         i18n::t("files-sharing-share-with") + " @row → OpenShareMenu",
+                         i18n::t("files-copy-one-time-link") + " @row → CopyShareLink",
+                     }));
+  EXPECT_EQ(full->buttons[1].description,
+            i18n::t_args("files-revoke-subject", {{"subject", "Ada"}}));
+
+  struct Case {
+    SharingOffers offers;
+    std::size_t buttons;
+  };
+  for (const Case& c : {Case{{}, 0}, Case{{.share = false, .revoke = true}, 2},
+                        Case{{.share = true, .revoke = false}, 2}}) {
+    EXPECT_EQ(sharing_sheet(entry, people, c.offers)->buttons.size(), c.buttons)
+        << c.offers.share << c.offers.revoke;
+  }
 }
 
 }  // namespace

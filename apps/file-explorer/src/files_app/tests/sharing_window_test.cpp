@@ -62,6 +62,7 @@ class SharingWindow : public ::testing::Test, protected WindowDriver {
     };
     config.workspace_roots = {ws->root()};
     config.identity_file = ws->services().identity_file();
+    config.user_person = workspace_sim::people().front().root_key;
     config.share_time_limit = time_limit;
     open_window(std::move(config));
   }
@@ -94,26 +95,31 @@ class SharingWindow : public ::testing::Test, protected WindowDriver {
       out.push_back(window->menu().entry(i).label);
     return out;
   }
-  /// Clicks the open menu's entry with this label, turning the wheel over the long menu until
-  /// the entry shows inside it.
-  void choose(const std::string& label) {
+  /// Rests the pointer on the submenu entries of `path` in turn, then clicks its last entry, as
+  /// a person reaches "Share ▸ Grace Hopper ▸ Share with Grace Hopper". Every entry must show
+  /// without scrolling.
+  void choose(const std::vector<std::string>& path) {
     const auto& menu = window->menu();
     ASSERT_TRUE(menu.is_open());
-    for (std::size_t i = 0; i < menu.size(); ++i) {
-      if (menu.entry(i).label != label) continue;
-      for (int notch = 0; notch < 100 && !inside(menu.item_rect(i), menu.rect()); ++notch) {
-        window->handle_event(vask_ui::Wheel{.position = menu.rect().center(), .dy = -1});
+    for (std::size_t level = 0; level < path.size(); ++level) {
+      ASSERT_GT(menu.depth(), level) << path[level];
+      const auto& entries = menu.entries_at(level);
+      const auto found = std::find_if(entries.begin(), entries.end(),
+                                      [&](const auto& e) { return e.label == path[level]; });
+      ASSERT_NE(found, entries.end()) << path[level] << " is not in the menu";
+      const vask_ui::Rect item = menu.item_rect(level, found - entries.begin());
+      ASSERT_TRUE(item.y0 >= menu.rect(level).y0 && item.y1 <= menu.rect(level).y1)
+          << path[level] << " shows only by scrolling";
+      if (level + 1 < path.size()) {
+        window->handle_event(vask_ui::PointerMove{item.center(), {}});
         render();
+      } else {
+        click(item.center());
       }
-      ASSERT_TRUE(inside(menu.item_rect(i), menu.rect())) << label;
-      click(menu.item_rect(i).center());
-      return;
     }
-    FAIL() << label << " is not in the menu";
   }
-  static bool inside(vask_ui::Rect item, vask_ui::Rect menu) {
-    return item.y0 >= menu.y0 && item.y1 <= menu.y1;
-  }
+  void choose(const std::string& label) { choose(std::vector<std::string>{label}); }
+  static std::string share_menu() { return i18n::t("files-share-menu"); }
   std::string notice() const { return window->state().notice().value_or(""); }
   std::vector<msg::ShareRequest> requests() { return ws->services().share().requests(); }
 
@@ -123,13 +129,16 @@ class SharingWindow : public ::testing::Test, protected WindowDriver {
 
 TEST_F(SharingWindow, ShareWithAPersonFromTheContextMenuThenTheSheetListsTheGrant) {
   open();
-  const auto labels = context_menu("brief.txt");
+  context_menu("brief.txt");
   const std::string share_with = i18n::t_args("files-share-with", {{"person", "Grace Hopper"}});
-  // Everybody in the identity file has a certified device; the composer lists them by name.
-  EXPECT_NE(std::find(labels.begin(), labels.end(),
-                      i18n::t_args("files-share-with", {{"person", "Ada Lovelace"}})),
-            labels.end());
-  choose(share_with);
+  // Everybody in the identity file has a certified device; the composer lists them by name,
+  // but for the user herself.
+  std::vector<std::string> persons;
+  for (const MenuEntry& e : build_share_menu(window->menu_facts()))
+    persons.push_back(e.label);
+  EXPECT_EQ(persons, (std::vector<std::string>{"Alan Turing", "Grace Hopper",
+                                               i18n::t("files-share-link-menu")}));
+  choose({share_menu(), "Grace Hopper", share_with});
   EXPECT_EQ(notice(), i18n::t_args("files-share-with-progress", {{"person", "Grace Hopper"}}));
   window->settle_background();
   render();
@@ -150,10 +159,12 @@ TEST_F(SharingWindow, ShareWithAPersonFromTheContextMenuThenTheSheetListsTheGran
   // The listed entry shows the new grant at once, and so does its sheet.
   ASSERT_TRUE(entry("brief.txt").share);
   ASSERT_EQ(entry("brief.txt").share->grants.size(), 1u);
-  const auto labels_after = context_menu("brief.txt");
-  EXPECT_NE(std::find(labels_after.begin(), labels_after.end(),
-                      i18n::t_args("files-revoke-subject", {{"subject", "Grace Hopper"}})),
-            labels_after.end());
+  context_menu("brief.txt");
+  choose({share_menu()});
+  ASSERT_EQ(window->menu().depth(), 2u);
+  const auto& offered = window->menu().entries_at(1);
+  EXPECT_EQ(offered.back().label,
+            i18n::t_args("files-revoke-subject", {{"subject", "Grace Hopper"}}));
   choose(i18n::t("files-sharing-access"));
   ASSERT_TRUE(window->sheet());
   identity::IdentityFile people(ws->services().identity_file());
@@ -171,6 +182,67 @@ TEST_F(SharingWindow, ShareWithAPersonFromTheContextMenuThenTheSheetListsTheGran
   EXPECT_EQ(window->sheet()->details, lines);
   EXPECT_EQ(window->sheet()->summary,
             i18n::t_args("files-sharing-summary", {{"count", i18n::count(1)}}));
+}
+
+/// Presses the open sheet's button with this label (the `nth` of that label).
+void press_sheet_button(FileExplorerWidget& window, const std::string& label, std::size_t nth = 0) {
+  const auto tree = window.accessibility();
+  for (const auto& node : tree.children) {
+    if (node.role != vask_ui::AccessRole::Button || node.name != label || nth-- > 0) continue;
+    ASSERT_TRUE(node.default_action);
+    ASSERT_TRUE(window.perform_semantic_action(
+        {.action = vask_ui::access_action::press, .target = *node.default_action}));
+    return;
+  }
+  FAIL() << "the sheet has no button " << label;
+}
+
+TEST_F(SharingWindow, TheSharingSheetSharesCopiesALinkAndRevokesAndShowsTheChangesAtOnce) {
+  open();
+  select("brief.txt");
+  run_to_end(command::ShareWith{grace().root_key, std::nullopt},
+             i18n::t_args("files-share-with-progress", {{"person", "Grace Hopper"}}));
+  (void)window->perform(command::ShowSharing{});
+  ASSERT_TRUE(window->sheet());
+
+  // Copy One-Time Link: the link's line says how many of its uses are spent.
+  press_sheet_button(*window, i18n::t("files-copy-one-time-link"));
+  EXPECT_EQ(notice(), i18n::t("files-creating-one-use-link"));
+  window->settle_background();
+  render();
+  ASSERT_TRUE(window->sheet()) << "the sheet stays open";
+  ASSERT_EQ(window->sheet()->buttons.size(), 4u) << "a Revoke per grant, then the sheet's own";
+  EXPECT_TRUE(window->sheet()->details.back().ends_with(" · 0 of 1 use"))
+      << window->sheet()->details.back();
+
+  // Share with… opens the composer over the sheet; its entries share as the menu's do.
+  press_sheet_button(*window, i18n::t("files-sharing-share-with"));
+  render();
+  ASSERT_TRUE(window->menu().is_open());
+  ASSERT_TRUE(window->sheet());
+  choose({"Alan Turing", i18n::t_args("files-share-with", {{"person", "Alan Turing"}})});
+  EXPECT_EQ(notice(), i18n::t_args("files-share-with-progress", {{"person", "Alan Turing"}}));
+  window->settle_background();
+  render();
+  EXPECT_EQ(window->sheet()->summary,
+            i18n::t_args("files-sharing-summary", {{"count", i18n::count(3)}}));
+
+  // Revoke beside Grace's grant revokes hers, and the sheet says so.
+  press_sheet_button(*window, i18n::t("files-sharing-revoke"));
+  EXPECT_EQ(notice(), i18n::t("files-revoking-access"));
+  window->settle_background();
+  render();
+  EXPECT_EQ(notice(), i18n::t("files-access-revoked"));
+  EXPECT_EQ(window->sheet()->summary,
+            i18n::t_args("files-sharing-summary", {{"count", i18n::count(2)}}));
+  const auto& grants = entry("brief.txt").share->grants;
+  ASSERT_EQ(grants.size(), 3u);
+  EXPECT_EQ(grants[0].status, GrantStatus::Revoked);
+  const auto sent = requests();
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_TRUE(std::holds_alternative<msg::ShareLinkRequest>(sent[1]));
+  EXPECT_TRUE(std::holds_alternative<msg::SharePersonRequest>(sent[2]));
+  EXPECT_TRUE(std::holds_alternative<msg::RevokeGrantRequest>(sent[3]));
 }
 
 TEST_F(SharingWindow, AOneTimeLinkIsCopiedThenRevokedOnceAndFoundInactiveAfter) {
@@ -201,15 +273,16 @@ TEST_F(SharingWindow, AOneTimeLinkIsCopiedThenRevokedOnceAndFoundInactiveAfter) 
   }
 
   context_menu("brief.txt");
-  choose(i18n::t_args("files-revoke-subject", {{"subject", i18n::t("files-shared-link")}}));
+  choose({share_menu(),
+          i18n::t_args("files-revoke-subject", {{"subject", i18n::t("files-shared-link")}})});
   EXPECT_EQ(notice(), i18n::t("files-revoking-access"));
   window->settle_background();
   EXPECT_EQ(notice(), i18n::t("files-access-revoked"));
   EXPECT_EQ(entry("brief.txt").share->grants.at(0).status, GrantStatus::Revoked);
-  const auto labels = context_menu("brief.txt");
-  for (const std::string& label : labels)
-    EXPECT_FALSE(label.starts_with(i18n::t_args("files-revoke-subject", {{"subject", ""}})))
-        << "nothing active is left to revoke: " << label;
+  context_menu("brief.txt");
+  for (const MenuEntry* e : test_support::leaves(build_context_menu(window->menu_facts())))
+    EXPECT_FALSE(e->label.starts_with(i18n::t_args("files-revoke-subject", {{"subject", ""}})))
+        << "nothing active is left to revoke: " << e->label;
   key(vask_ui::Key::Escape);
 
   // The service answers a second revoke with its flag cleared.

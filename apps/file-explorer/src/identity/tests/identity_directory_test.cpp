@@ -193,5 +193,36 @@ TEST(IdentityFilePath, TheEnvironmentNamesTheFileWhenItIsText) {
   if (saved != nullptr) ::setenv("VASK_TRUSTED_IDENTITIES", restore.c_str(), 1);
 }
 
+TEST(UserPersonKey, IsTheRootKeyTheEnvironmentGivesAsHex) {
+  const char* saved = std::getenv("VASK_USER_KEY");
+  const std::string restore = saved != nullptr ? saved : "";
+  PublicKey ada{};
+  ada.fill(0xab);
+  const std::string hex(64, 'a');
+  struct Case {
+    const char* value;  // nullptr: unset
+    std::optional<PublicKey> key;
+  };
+  PublicKey all_a{};
+  all_a.fill(0xaa);
+  const Case cases[] = {
+      {nullptr, std::nullopt},
+      {"", std::nullopt},
+      {"abababababababababababababababababababababababababababababababab", ada},
+      {hex.c_str(), all_a},
+      {"ABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABAB", std::nullopt},
+      {"abab", std::nullopt}};
+  for (const Case& c : cases) {
+    if (c.value == nullptr) {
+      ::unsetenv("VASK_USER_KEY");
+    } else {
+      ::setenv("VASK_USER_KEY", c.value, 1);
+    }
+    EXPECT_EQ(user_person_key(), c.key) << (c.value ? c.value : "(unset)");
+  }
+  ::unsetenv("VASK_USER_KEY");
+  if (saved != nullptr) ::setenv("VASK_USER_KEY", restore.c_str(), 1);
+}
+
 }  // namespace
 }  // namespace files::identity

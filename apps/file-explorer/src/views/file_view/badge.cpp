@@ -1,5 +1,6 @@
 #include "views/file_view/badge.h"
 
+#include "model/collab_state.h"
 #include "support/overloaded.h"
 
 namespace files::views {
@@ -189,6 +190,36 @@ void draw_badge(vask_ui::Canvas& canvas, BadgeState state, Point center, float d
     case BadgeState::Failed:
       return draw_failed(g);
   }
+}
+
+bool is_shared(const model::FileEntry& entry) {
+  return entry.share && model::active_grant_count(*entry.share) > 0;
+}
+
+void draw_shared_badge(vask_ui::Canvas& canvas, Point center, float d,
+                       const vask_ui::Theme& theme) {
+  const float halo = 0.62f * d;
+  Path disc;
+  disc.ellipse({center.x - halo, center.y - halo, center.x + halo, center.y + halo});
+  canvas.fill_path(disc, theme.content_background);
+  const Rect box{center.x - d / 2, center.y - d / 2, center.x + d / 2, center.y + d / 2};
+  Path ring;
+  ring.ellipse(box);
+  // Magenta: no other badge uses it.
+  canvas.fill_path(ring, Color::rgb(0xAD1457));
+  // Two people, the second behind the first: a head and the curve of the shoulders each.
+  const auto person = [&](float cx, float top, float scale) {
+    const float r = d * 0.13f * scale;
+    Path p;
+    p.ellipse({cx - r, top, cx + r, top + 2 * r});
+    const float w = d * 0.24f * scale, shoulders = top + 2 * r + d * 0.04f;
+    p.move_to({cx - w, box.y0 + d * 0.80f})
+        .cubic_to({cx - w, shoulders}, {cx + w, shoulders}, {cx + w, box.y0 + d * 0.80f})
+        .close();
+    canvas.fill_path(p, theme.content_background);
+  };
+  person(box.x0 + d * 0.36f, box.y0 + d * 0.22f, 0.8f);
+  person(box.x0 + d * 0.60f, box.y0 + d * 0.18f, 1.0f);
 }
 
 }  // namespace files::views

@@ -30,4 +30,11 @@ std::optional<BadgeState> badge_state(const model::FileEntry& entry);
 void draw_badge(vask_ui::Canvas& canvas, BadgeState state, vask_ui::Point center, float diameter,
                 float stroke_width, const vask_ui::Theme& theme);
 
+/// Whether the item is shared now: some grant of its share projection is active.
+bool is_shared(const model::FileEntry& entry);
+/// Draws the shared badge centred on `center` (the icon's other bottom corner): two people on a
+/// filled disc, over a disc in the view's background.
+void draw_shared_badge(vask_ui::Canvas& canvas, vask_ui::Point center, float diameter,
+                       const vask_ui::Theme& theme);
+
 }  // namespace files::views

@@ -174,9 +174,11 @@ bool FileView::draw_preview(vask_ui::Canvas& canvas, const model::FileEntry& ent
 }
 
 void FileView::draw_badge_for(vask_ui::Canvas& canvas, const model::FileEntry& entry, Rect icon) {
+  const float d = std::max(9.0f, 0.62f * icon.width());
+  // Where the content is sits on the icon's right corner, whether it is shared on its left.
+  if (is_shared(entry)) draw_shared_badge(canvas, {icon.x0, icon.y1}, d, theme());
   auto state = badge_state(entry);
   if (!state) return;
-  float d = std::max(9.0f, 0.62f * icon.width());
   draw_badge(canvas, *state, {icon.x1, icon.y1}, d, 1.5f * std::max(zoom_, 1.0f), theme());
 }
 
