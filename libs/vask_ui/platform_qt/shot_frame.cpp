@@ -67,4 +67,12 @@ std::size_t ShotFrame::count_pixels_unlike_corner() const {
   return count;
 }
 
+Color ShotFrame::pixel(int x, int y) const {
+  const QImage& image = impl_->image;
+  if (!image.valid(x, y)) return Color{0, 0, 0, 0};
+  const QColor colour = image.pixelColor(x, y);
+  return Color{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+               static_cast<std::uint8_t>(colour.blue()), static_cast<std::uint8_t>(colour.alpha())};
+}
+
 }  // namespace vask_ui

@@ -46,6 +46,17 @@ PreviewOrigin preview_origin(const model::FileEntry& entry, FolderKind folder) {
   return PreviewOrigin::None;
 }
 
+views::PreviewFit preview_fit(const model::FileEntry& entry) {
+  using thumbnail::category::Category;
+  switch (thumbnail::category::category_for_name(entry.name)) {
+    case Category::Image:
+    case Category::Video:
+      return views::PreviewFit::Cover;
+    default:
+      return views::PreviewFit::Contain;
+  }
+}
+
 ThumbKey thumb_key(const model::FileEntry& entry, int edge) {
   if (const auto* hash = entry.content_hash.get()) {
     return ThumbKey::of_content_hash(std::span<const std::uint8_t, 32>(*hash), edge);
@@ -110,7 +121,7 @@ std::optional<views::Preview> EntryThumbnails::preview(const model::FileEntry& e
     // The view shares the service's pixels; the image keeps them alive while it is drawn.
     preview = views::Preview{vask_ui::Image::wrap_premultiplied_rgba(
                                  image.width, image.height, image.pixels, std::move(answer.image)),
-                             id};
+                             id, preview_fit(entry)};
   }
   if (answered_.size() >= kMaxAnswered) answered_.clear();
   answered_.emplace(key, preview);

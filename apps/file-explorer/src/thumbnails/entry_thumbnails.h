@@ -34,6 +34,10 @@ enum class PreviewOrigin : std::uint8_t {
 bool content_on_device(const model::FileEntry& entry);
 PreviewOrigin preview_origin(const model::FileEntry& entry, FolderKind folder);
 
+/// How an entry's preview takes its square, by the kind of file: photos and videos fill it,
+/// pages and covers are shown whole.
+views::PreviewFit preview_fit(const model::FileEntry& entry);
+
 /// The thumbnail's name: the content hash when the workspace published one (so copies share a
 /// thumbnail), else the path with its modification time and size (so a changed file gets a
 /// new one).

@@ -196,18 +196,25 @@ Bytes webp(int width, int height, const Picture& picture, bool lossless) {
   return bytes;
 }
 
-std::string pdf(double width, double height, Rgba colour) {
+std::string pdf_fill(Rgba colour, double x, double y, double width, double height) {
   char content[160];
-  std::snprintf(content, sizeof content, "%.3f %.3f %.3f rg 0 0 %.2f %.2f re f", colour.r / 255.0,
-                colour.g / 255.0, colour.b / 255.0, width, height);
+  std::snprintf(content, sizeof content, "%.3f %.3f %.3f rg %.2f %.2f %.2f %.2f re f\n",
+                colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, x, y, width, height);
+  return content;
+}
+
+std::string pdf(double width, double height, Rgba colour) {
+  return pdf_drawing(width, height, pdf_fill(colour, 0, 0, width, height));
+}
+
+std::string pdf_drawing(double width, double height, const std::string& content) {
   char page[200];
   std::snprintf(page, sizeof page,
                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %.2f %.2f] /Contents 4 0 R >>", width,
                 height);
-  const std::string objects[] = {"<< /Type /Catalog /Pages 2 0 R >>",
-                                 "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", page,
-                                 "<< /Length " + std::to_string(std::strlen(content)) +
-                                     " >>\nstream\n" + content + "\nendstream"};
+  const std::string objects[] = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", page,
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
   std::string out = "%PDF-1.4\n";
   std::vector<std::size_t> offsets;
   for (std::size_t i = 0; i < std::size(objects); ++i) {

@@ -45,6 +45,11 @@ Bytes webp(int width, int height, const Picture& picture, bool lossless = false)
 
 /// A one-page PDF of `width` × `height` points filled with `colour`.
 std::string pdf(double width, double height, Rgba colour);
+/// A one-page PDF of `width` × `height` points that draws the page description `content`.
+std::string pdf_drawing(double width, double height, const std::string& content);
+/// The page description of a rectangle filled with `colour`, its corner at (x, y) from the
+/// page's bottom left, in points.
+std::string pdf_fill(Rgba colour, double x, double y, double width, double height);
 
 /// How an EPUB names its cover.
 enum class CoverMark { Epub3Property, Epub2Meta, None };

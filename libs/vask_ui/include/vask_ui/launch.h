@@ -93,6 +93,8 @@ class ShotFrame {
   std::expected<void, std::string> write_png(const std::filesystem::path& path) const;
   /// The colours of the image, for tests: counts pixels that differ from the top-left one.
   std::size_t count_pixels_unlike_corner() const;
+  /// The colour of one pixel of the image (tests); transparent outside it.
+  Color pixel(int x, int y) const;
 
  private:
   struct Impl;

@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "image_fixtures.h"
 #include "vask_ui/background.h"
+#include "vask_ui/regions.h"
 #include "window_fixture.h"
 #include "workspace_sim/scenarios.h"
 #include "workspace_sim/test_mount.h"
@@ -155,6 +158,52 @@ TEST_F(ThumbnailWindow, ReadyPreviewsArePaintedAFewPerFrameUntilAllAreShown) {
   render();
   EXPECT_EQ(window->previews_painted(), 0u);
   EXPECT_EQ(window->previews_drawn(), kPhotos);
+}
+
+/// The smallest rectangle around the pixels of a drawn item's tile that `matches` picks out.
+std::optional<vask_ui::Rect> drawn_extent(const vask_ui::ShotFrame& frame, vask_ui::Rect tile,
+                                          const std::function<bool(vask_ui::Color)>& matches) {
+  std::optional<vask_ui::Rect> extent;
+  for (int y = static_cast<int>(tile.y0); y < static_cast<int>(tile.y1); ++y) {
+    for (int x = static_cast<int>(tile.x0); x < static_cast<int>(tile.x1); ++x) {
+      if (!matches(frame.pixel(x, y))) continue;
+      const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+      extent = extent ? vask_ui::Rect{std::min(extent->x0, fx), std::min(extent->y0, fy),
+                                      std::max(extent->x1, fx + 1), std::max(extent->y1, fy + 1)}
+                      : vask_ui::Rect{fx, fy, fx + 1, fy + 1};
+    }
+  }
+  return extent;
+}
+
+// A page is shown whole, so its title at the top shows; a photo still fills its square.
+TEST_F(ThumbnailWindow, DocumentPagesAreShownWholeAndPhotosFillTheirSquare) {
+  // A portrait page, white but for a red title band across its top tenth.
+  const std::string page = tt::pdf_drawing(
+      200, 400, tt::pdf_fill(tt::kWhite, 0, 0, 200, 400) + tt::pdf_fill(tt::kRed, 0, 360, 200, 40));
+  folder.file("report.pdf", page);
+  write_photo("beach.jpg", tt::kBlue);  // landscape, 4 : 3
+  for (model::ViewMode mode : {model::ViewMode::Grid, model::ViewMode::List}) {
+    SCOPED_TRACE(mode == model::ViewMode::Grid ? "grid" : "list");
+    open(usable_folders(), mode);
+    ASSERT_EQ(run_until_drawn(2), 2u);
+    for (int pass = 0; pass < 3 && window->previews_put_off() > 0; ++pass)
+      render();
+    const auto tile_of = [](const char* name) {
+      return vask_ui::regions::current().find(vask_ui::regions::file_row_id(name));
+    };
+    const auto pdf_tile = tile_of("report.pdf"), photo_tile = tile_of("beach.jpg");
+    ASSERT_TRUE(pdf_tile && photo_tile);
+    const auto photo = drawn_extent(
+        *frame, *photo_tile, [](vask_ui::Color c) { return c.b > 200 && c.r < 60 && c.g < 60; });
+    ASSERT_TRUE(photo) << "the photo's preview is drawn";
+    EXPECT_NEAR(photo->width(), photo->height(), 1.5f) << "the photo fills its square";
+    const auto title = drawn_extent(
+        *frame, *pdf_tile, [](vask_ui::Color c) { return c.r > 220 && c.g < 60 && c.b < 60; });
+    ASSERT_TRUE(title) << "the top of the page is cropped away";
+    // The page keeps its proportions: half as wide as it is tall, so half the square's width.
+    EXPECT_NEAR(title->width(), photo->width() / 2, 2.0f);
+  }
 }
 
 TEST_F(ThumbnailWindow, WithoutAWritableCacheOrTemporaryFolderTheViewsShowTypeTiles) {

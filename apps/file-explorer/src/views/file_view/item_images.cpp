@@ -69,6 +69,20 @@ void copy_painted(vask_ui::Canvas& canvas, const vask_ui::Image& image, Rect rec
   canvas.draw_image(image, Rect{0, 0, w, h}, target);
 }
 
+/// Where a preview is drawn inside `box`: the whole box for one that covers it, else the largest
+/// rectangle of the picture's proportions centred in it.
+Rect preview_place(const Preview& preview, Rect box) {
+  const auto w = static_cast<float>(preview.image.width());
+  const auto h = static_cast<float>(preview.image.height());
+  if (preview.fit == PreviewFit::Cover || w <= 0 || h <= 0) return box;
+  const float scale = std::min(box.width() / w, box.height() / h);
+  // Whole device-independent pixels keep the painted page's edges sharp.
+  const float width = std::max(1.0f, std::round(w * scale));
+  const float height = std::max(1.0f, std::round(h * scale));
+  return Rect::from_xywh(std::round(box.center().x - width / 2),
+                         std::round(box.center().y - height / 2), width, height);
+}
+
 std::uint32_t packed(Color c) {
   return std::uint32_t{c.r} << 24 | std::uint32_t{c.g} << 16 | std::uint32_t{c.b} << 8 | c.a;
 }
@@ -154,10 +168,15 @@ const ItemImages::PreviewFrame& ItemImages::preview_frame(float scale, Rect rect
   return found->second;
 }
 
-bool ItemImages::draw_preview(vask_ui::Canvas& canvas, const Preview& preview, Rect rect,
+bool ItemImages::draw_preview(vask_ui::Canvas& canvas, const Preview& preview, Rect box,
                               float radius, Color edge) {
+  const Rect rect = preview_place(preview, box);
+  // A page keeps corners in proportion to its narrow side rather than those of the square.
+  if (preview.fit == PreviewFit::Contain) {
+    radius = std::min(radius, 0.15f * std::min(rect.width(), rect.height()));
+  }
   const float scale = canvas.scale_factor();
-  PreviewKey key{preview.id, rect.width(), rect.height(), radius, scale, packed(edge)};
+  PreviewKey key{preview.id, preview.fit, rect.width(), rect.height(), radius, scale, packed(edge)};
   auto found = previews_.find(key);
   if (found == previews_.end()) {
     if (new_previews_left_ == 0) return false;

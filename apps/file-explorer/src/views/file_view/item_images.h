@@ -40,9 +40,10 @@ class ItemImages {
   /// The file-type tile of a file called `name`, with corners of 8 × `zoom`.
   void draw_file_tile(vask_ui::Canvas& canvas, std::string_view name, vask_ui::Rect rect,
                       float zoom);
-  /// The preview cover-fitted into `rect` with corners of `radius`, and a 1-unit edge of
-  /// `edge` unless that is transparent. False, drawing nothing, when it is not painted at this
-  /// size yet and this frame has painted as many new previews as it may.
+  /// The preview in `rect` as its fit says (cover-fitted, or whole and centred), with corners
+  /// of `radius` (less on a narrow page), and a 1-unit edge of `edge` unless that is
+  /// transparent. False, drawing nothing, when it is not painted at this size yet and this
+  /// frame has painted as many new previews as it may.
   bool draw_preview(vask_ui::Canvas& canvas, const Preview& preview, vask_ui::Rect rect,
                     float radius, vask_ui::Color edge);
   /// Previews painted anew in this frame.
@@ -59,7 +60,8 @@ class ItemImages {
                                     vask_ui::Color edge);
 
   using TileKey = std::tuple<int, std::string, float, float, float, float>;
-  using PreviewKey = std::tuple<std::uint64_t, float, float, float, float, std::uint32_t>;
+  using PreviewKey =
+      std::tuple<std::uint64_t, PreviewFit, float, float, float, float, std::uint32_t>;
   using FrameKey = std::tuple<float, float, float, float, std::uint32_t>;
   struct Painted {
     vask_ui::Image image;
