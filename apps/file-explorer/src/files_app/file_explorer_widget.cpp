@@ -259,6 +259,8 @@ void FileExplorerWidget::rebuild_view() {
   vs.commands = commands_;
   vs.theme = &theme();
   vs.previews = thumbnails_.previews();
+  // The file view runs down to the window's bottom edge, where the status pill lies over it.
+  vs.bottom_room = sheets_.status_room(theme());
   view_.update(std::move(vs));
   update_remote_view();
 }

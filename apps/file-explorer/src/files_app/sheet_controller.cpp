@@ -14,6 +14,18 @@ namespace files::app {
 using vask_ui::EventResult;
 using vask_ui::Rect;
 
+namespace {
+
+/// The status pill showing `text` in the bottom-right corner of `root`.
+Rect status_rect(const vask_ui::Theme& th, Rect root, std::string_view text) {
+  vask_ui::Size size = vask_ui::StatusBubble::pill_size(text, th.font_size);
+  size.width = std::min(size.width, std::max(0.0f, root.width() - 2 * th.pill_margin));
+  return Rect{root.x1 - th.pill_margin - size.width, root.y1 - th.pill_margin - size.height,
+              root.x1 - th.pill_margin, root.y1 - th.pill_margin};
+}
+
+}  // namespace
+
 Outcome SheetController::handle(const command::ShowShortcuts&) {
   Sheet sheet;
   sheet.title = i18n::t("files-shortcuts-title");
@@ -200,20 +212,22 @@ std::string SheetController::status_text() const {
   return i18n::t_args("files-selected-count", {{"base", base}, {"count", i18n::count(selected)}});
 }
 
+float SheetController::status_room(const vask_ui::Theme& th) const {
+  // The pill's height does not depend on its text, so the room stays as the notice changes.
+  return vask_ui::StatusBubble::pill_size(status_text(), th.font_size).height + th.pill_margin;
+}
+
 void SheetController::draw_status(vask_ui::Canvas& canvas, const vask_ui::Theme& th, Rect root,
                                   std::optional<vask_ui::Point> pointer, TimePoint now,
                                   bool covered) {
-  status_drawn_ = false;
+  status_drawn_.reset();
   std::string text = status_text();
   if (text != last_status_text_) {
     last_status_text_ = text;
     bubble_.poke(now);
   }
   if (text.empty() || covered) return;
-  vask_ui::Size size = vask_ui::StatusBubble::pill_size(text, th.font_size);
-  size.width = std::min(size.width, std::max(0.0f, root.width() - 2 * th.pill_margin));
-  const Rect pill{root.x1 - th.pill_margin - size.width, root.y1 - th.pill_margin - size.height,
-                  root.x1 - th.pill_margin, root.y1 - th.pill_margin};
+  const Rect pill = status_rect(th, root, text);
   // Inside an archive the read-only notice stays; so does a pinned pill and one the pointer is
   // near.
   const bool hovered = state_.in_archive() || status_pinned_ ||
@@ -223,7 +237,7 @@ void SheetController::draw_status(vask_ui::Canvas& canvas, const vask_ui::Theme&
   const float alpha = th.animations ? bubble_.alpha(now) : (bubble_.is_visible(now) ? 1.0f : 0.0f);
   if (alpha <= 0) return;
   vask_ui::StatusBubble::draw_pill(canvas, pill, text, th.font_size, th, alpha);
-  status_drawn_ = true;
+  status_drawn_ = pill;
 }
 
 }  // namespace files::app

@@ -54,8 +54,13 @@ class SheetController {
                    std::optional<vask_ui::Point> pointer, TimePoint now, bool covered);
   /// Keeps the status pill visible without fading (screenshots).
   void set_status_pinned(bool pinned) { status_pinned_ = pinned; }
+  /// How far the status pill reaches up from the bottom edge of the window: the room the file
+  /// view leaves below its last item.
+  float status_room(const vask_ui::Theme& theme) const;
   /// Whether the last frame drew the status pill.
-  bool status_visible() const { return status_drawn_; }
+  bool status_visible() const { return status_drawn_.has_value(); }
+  /// Where the last frame drew the status pill, if it did.
+  const std::optional<vask_ui::Rect>& status_drawn() const { return status_drawn_; }
   bool needs_frame(TimePoint now) const { return bubble_.needs_frame(now); }
   std::optional<TimePoint> next_deadline(TimePoint now) const { return bubble_.next_deadline(now); }
 
@@ -73,7 +78,7 @@ class SheetController {
   std::string last_status_text_;
   std::optional<std::size_t> other_view_items_;
   bool status_pinned_ = false;
-  bool status_drawn_ = false;
+  std::optional<vask_ui::Rect> status_drawn_;
 };
 
 }  // namespace files::app

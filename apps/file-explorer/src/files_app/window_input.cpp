@@ -197,11 +197,12 @@ bool FileExplorerWidget::external_drop(const vask_ui::dnd::ExternalDrag& drag) {
 }
 
 void FileExplorerWidget::scroll_into_view(std::size_t index) {
-  // Keep the focused item in sight (below the list's sticky header).
+  // Keep the focused item in sight: below the list's sticky header, and above the status pill
+  // that lies over the view's bottom edge.
   const vask_ui::Rect item = view_.item_rect(index);
   const float top = item.y0 - scroll_.content_rect().y0;
   const float header = view_.is_grid() ? 0 : view_.column_rect(views::ListColumn::Name).height();
-  scroll_.reveal(top - header, top + item.height());
+  scroll_.reveal(top - header, top + item.height() + sheets_.status_room(theme()));
   state_.request_redraw();
 }
 

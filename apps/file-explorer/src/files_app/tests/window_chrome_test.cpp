@@ -9,6 +9,7 @@
 #include "vask_ui/launch.h"
 #include "vask_ui/regions.h"
 #include "window_fixture.h"
+#include "window_test_api.h"
 
 namespace files::app {
 namespace {
@@ -233,6 +234,43 @@ TEST_F(WindowChromeTest, FavouritesAreReorderedRemovedAndKeptAcrossRestarts) {
   ASSERT_EQ(window->favourites().size(), 2u);
   EXPECT_EQ(window->favourites()[0].label, "Music");
   EXPECT_EQ(window->favourites()[1].label, "Home");
+}
+
+// The status pill lies over the bottom-right corner of the file view; at the end of a long
+// folder the view leaves room for it, so the last items (a row's Modified column, the tiles of
+// the last row) are not hidden under it, whether scrolled there or reached with End.
+TEST_F(WindowChromeTest, TheLastItemsOfALongFolderStayClearOfTheStatusPill) {
+  // As many as fill the last row of a grid of 3 to 7 columns.
+  constexpr int kFiles = 420;
+  const auto long_folder = scratch_.folder("home/Long");
+  for (int i = 0; i < kFiles; ++i)
+    scratch_.file("home/Long/file-" + std::to_string(1000 + i) + ".txt");
+  const std::string last = "file-" + std::to_string(1000 + kFiles - 1) + ".txt";
+  for (model::ViewMode mode : {model::ViewMode::List, model::ViewMode::Grid}) {
+    for (bool by_key : {false, true}) {
+      SCOPED_TRACE(std::string(mode == model::ViewMode::List ? "list" : "grid") +
+                   (by_key ? ", End" : ", scrolled"));
+      open(long_folder);
+      (void)window->perform(command::SetViewMode{mode});
+      window->set_status_pinned(true);
+      render();
+      const vask_ui::Point inside = window->viewport_rect().center();
+      if (by_key) {
+        key(vask_ui::Key::End);
+      } else {
+        window->handle_event(
+            vask_ui::Wheel{inside, vask_ui::WheelUnit::Lines, 0, -static_cast<float>(kFiles) * 10});
+        render();
+      }
+      const auto pill = FileExplorerWidgetTestApi(*window).status_pill();
+      ASSERT_TRUE(pill);
+      const auto row = vask_ui::regions::current().find(vask_ui::regions::file_row_id(last));
+      ASSERT_TRUE(row) << "scrolled to the end";
+      EXPECT_FALSE(row->intersects(*pill))
+          << "the last item " << row->x0 << "," << row->y0 << "–" << row->x1 << "," << row->y1
+          << " lies under the pill " << pill->x0 << "," << pill->y0;
+    }
+  }
 }
 
 TEST_F(WindowChromeTest, CompactToolbarBelow760) {

@@ -17,6 +17,8 @@ class FileExplorerWidgetTestApi {
   void use_desktop_clipboard(DesktopClipboard desktop) {
     window_.file_ops_.use_desktop_clipboard(std::move(desktop));
   }
+  /// Where the last frame drew the status pill, if it did.
+  std::optional<vask_ui::Rect> status_pill() const { return window_.sheets_.status_drawn(); }
   /// The requests made of the nearby runtime and its last status.
   const nearby::NearbySendClient& nearby_client() const { return window_.nearby_.client(); }
 

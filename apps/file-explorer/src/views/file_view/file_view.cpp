@@ -62,10 +62,10 @@ vask_ui::Size FileView::measure(float available_width) const {
   const std::size_t count = state_.entries.size();
   if (is_grid()) {
     auto g = GridGeometry::compute(available_width, zoom_, state_.scale);
-    return {available_width, g.content_height(count)};
+    return {available_width, g.content_height(count) + state_.bottom_room};
   }
   auto l = ListGeometry::compute(0, available_width, zoom_, state_.scale);
-  return {available_width, l.content_height(count)};
+  return {available_width, l.content_height(count) + state_.bottom_room};
 }
 
 vask_ui::LayoutNode FileView::build_layout(vask_ui::Size available) {

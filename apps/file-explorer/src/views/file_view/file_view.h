@@ -36,6 +36,9 @@ struct FileViewState {
   const vask_ui::Theme* theme = nullptr;
   /// The window's thumbnails; absent when it has none, and files then show their type tiles.
   PreviewSource* previews = nullptr;
+  /// Room left below the last item for what the window lays over the view's bottom edge (the
+  /// status pill), so that scrolled to the end no item lies under it.
+  float bottom_room = 0;
 };
 
 /// The folder's entries as a grid of tiles or a list with columns. The view lays itself out in
