@@ -1,5 +1,6 @@
 #include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
@@ -45,6 +46,13 @@ std::expected<void, LaunchError> run_window(const LaunchConfig& config,
 
   qt::HostWindow window(std::move(*root), Theme::light());
   Size size = config.default_size ? config.default_size() : Size{1280, 800};
+  // A window as large as a small screen would put its bottom edge, with the title bar above
+  // it, below the screen's.
+  if (const QScreen* screen = window.screen()) {
+    const QRect area = screen->availableGeometry();
+    size = first_window_size(size,
+                             {static_cast<float>(area.width()), static_cast<float>(area.height())});
+  }
   window.setTitle(
       QString::fromStdString(config.title.empty() ? config.application_id : config.title));
   window.resize(static_cast<int>(size.width), static_cast<int>(size.height));

@@ -107,5 +107,32 @@ TEST(LaunchHelp, ListsEveryOptionTheProgramAccepts) {
   EXPECT_EQ(version_text(config, "files"), "files 1.2.3\n");
 }
 
+TEST(FirstWindowSize, FitsTheScreenWithRoomForTheFrame) {
+  struct Case {
+    const char* what;
+    Size wanted;
+    Size available;
+    Size expected;
+  };
+  const Case cases[] = {
+      {"a large screen takes the wanted size", {1280, 800}, {1920, 1048}, {1280, 800}},
+      {"a screen of the wanted size", {1280, 800}, {1280, 800}, {1152, 720}},
+      {"a laptop with a panel", {1280, 800}, {1366, 740}, {1229, 666}},
+      {"only the height is short", {1280, 800}, {2560, 760}, {1280, 684}},
+      {"a kept size larger than the screen", {3000, 2000}, {1920, 1080}, {1728, 972}},
+      {"a tiny screen still leaves the title bar room", {1280, 800}, {320, 200}, {288, 152}},
+      {"an unknown area keeps the wanted size", {1280, 800}, {0, 0}, {1280, 800}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Size size = first_window_size(c.wanted, c.available);
+    EXPECT_EQ(size, c.expected);
+    if (c.available.width > 0) {
+      EXPECT_LE(size.width, c.available.width);
+      EXPECT_LE(size.height + 40, c.available.height) << "a title bar fits above it";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vask_ui

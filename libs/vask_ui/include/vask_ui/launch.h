@@ -73,6 +73,12 @@ class LaunchArgs {
 /// Parses "WxH" with positive integers.
 std::optional<Size> parse_size(std::string_view text);
 
+/// The size a new window opens at: `wanted` (the application's default, or a size it kept),
+/// made to fit the screen area free for windows (`available`, without panels and docks) with
+/// room for the frame and title bar the window manager puts around it: at most 90 % of that
+/// area on each side, and never larger than wanted. An unknown (empty) area leaves `wanted`.
+Size first_window_size(Size wanted, Size available);
+
 /// An offscreen frame for screenshot mode: the same sync, layout and drawing as the window,
 /// into an image that is written as PNG.
 class ShotFrame {
