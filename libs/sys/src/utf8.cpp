@@ -112,6 +112,32 @@ std::string lossy_utf8(std::string_view bytes) {
   return out;
 }
 
+bool is_hidden_format(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+         c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+std::string visible_text(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const std::string text = lossy_utf8(bytes);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Step step = next_utf8(text, at);
+    if (!is_hidden_format(step.code_point)) {
+      out.append(text, at, step.length);
+    } else {
+      out += "\\u{";
+      // Every such character is below U+10000: four digits say it.
+      for (int shift = 12; shift >= 0; shift -= 4)
+        out.push_back(kHex[(step.code_point >> shift) & 0xF]);
+      out.push_back('}');
+    }
+    at += step.length;
+  }
+  return out;
+}
+
 void append_utf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));

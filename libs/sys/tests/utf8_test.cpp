@@ -91,5 +91,40 @@ TEST(Utf8Test, PrefixesNeverCutACharacterInTwo) {
   }
 }
 
+TEST(Utf8Test, VisibleTextMarksControlsAndBidirectionalFormatting) {
+  struct Case {
+    std::string bytes;
+    std::string shown;
+  };
+  const std::string fffd = "\xef\xbf\xbd";
+  for (const Case& c : std::vector<Case>{
+           {"report.pdf", "report.pdf"},
+           {"Gr\xc3\xbc\xc3\x9f\x65 \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xf0\x9f\x98\x80",
+            "Gr\xc3\xbc\xc3\x9f\x65 \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xf0\x9f\x98\x80"},
+           // The right-to-left override that makes "invoice<RLO>txt.exe" read "invoiceexe.txt".
+           {"invoice\xe2\x80\xaetxt.exe", "invoice\\u{202E}txt.exe"},
+           {"a\nb", "a\\u{000A}b"},
+           {"a\r\nb", "a\\u{000D}\\u{000A}b"},
+           {"tab\there", "tab\\u{0009}here"},
+           {std::string("nul\0x", 5), "nul\\u{0000}x"},
+           {"del\x7f", "del\\u{007F}"},
+           {"c1\xc2\x85next\xc2\x9f", "c1\\u{0085}next\\u{009F}"},  // NEL and the last C1
+           {"line\xe2\x80\xa8para\xe2\x80\xa9", "line\\u{2028}para\\u{2029}"},
+           {"\xd8\x9c\xe2\x80\x8e\xe2\x80\x8f", "\\u{061C}\\u{200E}\\u{200F}"},  // the marks
+           {"\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad",
+            "\\u{202A}\\u{202B}\\u{202C}\\u{202D}"},
+           {"\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9",
+            "\\u{2066}\\u{2067}\\u{2068}\\u{2069}"},
+           // Neighbours of the marked ranges stay as they are.
+           {"\xc2\xa0\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xaa",
+            "\xc2\xa0\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xaa"},
+           {"\x7e \xc2\xa1", "\x7e \xc2\xa1"},
+           // Ill-formed bytes are replaced as lossy_utf8 does; an encoded C1 is not C1 text.
+           {"caf\xe9\xe2\x80", "caf" + fffd + fffd},
+       }) {
+    EXPECT_EQ(visible_text(c.bytes), c.shown) << c.bytes;
+  }
+}
+
 }  // namespace
 }  // namespace sys

@@ -10,6 +10,7 @@
 namespace vask_net::http {
 namespace {
 
+using Clock = std::chrono::steady_clock;
 using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
@@ -22,10 +23,16 @@ std::unexpected<Error> fail(ErrorKind kind, std::string detail) {
   return std::unexpected(Error{kind, std::move(detail)});
 }
 
+/// Why a transfer was stopped from its progress callback.
+enum class Stop { None, TooSlow, Cancelled };
+
 /// What one transfer has read so far.
 struct Transfer {
   CURL* easy = nullptr;
   const Request* request = nullptr;
+  /// When the request's first hop began: its pace counts from there.
+  Clock::time_point started;
+  Stop stop = Stop::None;
   std::string body;
   std::uint64_t received = 0;
   bool too_large = false;
@@ -72,10 +79,32 @@ std::size_t read_piece(char* data, std::size_t size, std::size_t count, void* us
   return read;
 }
 
-int sent_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
+bool cancelled(const Request& request) {
+  return request.cancel != nullptr && request.cancel->load(std::memory_order_relaxed);
+}
+
+/// Whether a request that has moved `moved` bytes in `elapsed` has outrun its pace.
+bool out_of_pace(const Pace& pace, Clock::duration elapsed, std::uint64_t moved) {
+  if (pace.deadline.count() > 0 && elapsed > pace.deadline) return true;
+  if (pace.min_rate == 0) return false;
+  const std::chrono::duration<double> earned(static_cast<double>(moved) /
+                                             static_cast<double>(pace.min_rate));
+  return elapsed > pace.grace + earned;
+}
+
+/// Called often while bytes move and about once a second while none do, so a cancel or a spent
+/// pace ends the transfer within about a second whatever the server does.
+int on_progress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
   auto* t = static_cast<Transfer*>(user);
-  t->request->on_sent(static_cast<std::uint64_t>(sent));
-  return 0;
+  const Request& request = *t->request;
+  if (request.on_sent) request.on_sent(static_cast<std::uint64_t>(sent));
+  const auto moved = static_cast<std::uint64_t>(received) + static_cast<std::uint64_t>(sent);
+  if (cancelled(request)) {
+    t->stop = Stop::Cancelled;
+  } else if (out_of_pace(request.pace, Clock::now() - t->started, moved)) {
+    t->stop = Stop::TooSlow;
+  }
+  return t->stop == Stop::None ? 0 : 1;
 }
 
 using File = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
@@ -101,6 +130,8 @@ bool is_redirect(long status) {
 
 ErrorKind kind_of(CURLcode code, const Transfer& t) {
   if (t.source_failed) return ErrorKind::Source;
+  if (t.stop == Stop::Cancelled) return ErrorKind::Cancelled;
+  if (t.stop == Stop::TooSlow) return ErrorKind::TooSlow;
   switch (code) {
     case CURLE_WRITE_ERROR:
       if (t.too_large) return ErrorKind::TooLarge;
@@ -169,6 +200,7 @@ BlockingClient blocking_client(ClientOptions options) {
 
 std::expected<Response, Error> BlockingClient::send_once(const Request& request,
                                                          const url::Url& target,
+                                                         Clock::time_point started,
                                                          std::string* location) const {
   global_init();
   Easy easy(curl_easy_init(), curl_easy_cleanup);
@@ -179,7 +211,7 @@ std::expected<Response, Error> BlockingClient::send_once(const Request& request,
   set_security(e, options_);
   curl_easy_setopt(e, CURLOPT_USERAGENT, options_.user_agent.c_str());
   if (request.method != "GET") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-  Transfer transfer{.easy = e, .request = &request};
+  Transfer transfer{.easy = e, .request = &request, .started = started};
   File body_file(nullptr, std::fclose);
   if (request.body_file) {
     auto attached = attach_body_file(e, transfer);
@@ -189,11 +221,9 @@ std::expected<Response, Error> BlockingClient::send_once(const Request& request,
     curl_easy_setopt(e, CURLOPT_POSTFIELDS, request.body.data());
     curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
   }
-  if (request.on_sent) {
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, sent_progress);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &transfer);
-  }
+  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(e, CURLOPT_XFERINFODATA, &transfer);
   HeaderList headers = header_list(request);
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
   std::string password;
@@ -213,9 +243,12 @@ std::expected<Response, Error> BlockingClient::send_once(const Request& request,
   curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &response.status);
   response.url = address;
   response.body = std::move(transfer.body);
-  char* redirect = nullptr;
-  if (curl_easy_getinfo(e, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect != nullptr) {
-    *location = redirect;
+  // The Location as the server wrote it; send() resolves it against the request's URL. libcurl's
+  // own resolution of a relative Location writes the user name and password into its URL.
+  curl_header* header = nullptr;
+  if (is_redirect(response.status) &&
+      curl_easy_header(e, "Location", 0, CURLH_HEADER, -1, &header) == CURLHE_OK) {
+    *location = header->value;
   }
   return response;
 }
@@ -227,9 +260,11 @@ std::expected<Response, Error> BlockingClient::send(const Request& request) cons
     return fail(ErrorKind::InvalidUrl, "only https URLs without credentials are sent");
   }
   Request current = request;
+  const Clock::time_point started = Clock::now();
   for (int hop = 0; hop <= options_.max_redirects; ++hop) {
+    if (cancelled(request)) return fail(ErrorKind::Cancelled, "cancelled before it was sent");
     std::string location;
-    auto response = send_once(current, *target, &location);
+    auto response = send_once(current, *target, started, &location);
     if (!response || !is_redirect(response->status)) return response;
     if (location.empty()) return fail(ErrorKind::BadRedirect, "redirect without a Location");
     auto next = url::resolve(*target, location);

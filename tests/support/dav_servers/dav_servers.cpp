@@ -331,7 +331,7 @@ std::string apache_config(const fs::path& dir, const fs::path& root, unsigned po
   std::ostringstream c;
   for (const char* module :
        {"mpm_event", "authn_core", "authn_file", "authz_core", "authz_user", "auth_basic", "alias",
-        "dir", "mime", "dav", "dav_fs", "ssl", "socache_shmcb"}) {
+        "dir", "mime", "dav", "dav_fs", "ssl", "socache_shmcb", "lua"}) {
     c << "LoadModule " << module << "_module " << kApacheModules << "/mod_" << module << ".so\n";
   }
   if (worker_account()) c << "User www-data\nGroup www-data\n";
@@ -361,6 +361,11 @@ std::string apache_config(const fs::path& dir, const fs::path& root, unsigned po
     << "  Alias /cloud/remote.php/dav/files/alice " << root << "\n"
     << "  Alias /dav " << root << "\n"
     << "  Redirect 302 /moved https://127.0.0.1:" << other << "/elsewhere\n"
+    << "  Redirect 301 /dav/absolute-moved https://127.0.0.1:" << port
+    << "/dav/moved-here\n"
+    // Redirect writes every Location in full: this one is answered before it, as a path alone.
+    << "  LuaHookTranslateName " << dir / "relative_moved.lua"
+    << " relative_moved early\n"
     << "  <Directory " << root << ">\n    Dav On\n    AuthType Basic\n    AuthName dav\n"
     << "    AuthUserFile " << dir / "htpasswd"
     << "\n    Require valid-user\n"
@@ -374,11 +379,32 @@ std::string apache_config(const fs::path& dir, const fs::path& root, unsigned po
   return c.str();
 }
 
+/// The Lua hook by which Apache answers /dav/relative-moved/ with a Location that is a path.
+constexpr std::string_view kApacheRelativeMoved = R"(function relative_moved(r)
+  if r.uri:match("^/dav/relative%-moved/") then
+    r.headers_out["Location"] = "/dav/moved-here/"
+    return 301
+  end
+  return apache2.DECLINED
+end
+)";
+
 std::string nginx_dav_location(std::string_view at, const fs::path& root) {
   std::ostringstream c;
   c << "    location " << at << " {\n      alias " << root.string() << "/;\n"
     << "      dav_methods PUT DELETE MKCOL COPY MOVE;\n      dav_ext_methods PROPFIND OPTIONS;\n"
     << "      dav_access user:rw group:rw all:r;\n      create_full_put_path on;\n    }\n";
+  return c.str();
+}
+
+/// /drip/: a 207 whose body comes one byte at a time, two and a half bytes a second, for a
+/// minute; fast enough for any stall timeout, far too slow for a listing.
+std::string nginx_drip_location() {
+  std::ostringstream c;
+  c << "    location /drip/ {\n      echo_status 207;\n";
+  for (int i = 0; i < DavServer::kDripBytes; ++i)
+    c << "      echo -n \"<\"; echo_flush; echo_sleep 0.4;\n";
+  c << "    }\n";
   return c.str();
 }
 
@@ -410,7 +436,11 @@ std::string nginx_config(const fs::path& dir, const fs::path& root, unsigned por
     << "    location /canned/ {\n      alias " << (dir / "canned").string() << "/;\n"
     << "      error_page 405 =207 $uri;\n    }\n"
     << "    location /slow/ { echo_sleep " << DavServer::kSlowSeconds << "; echo late; }\n"
-    << "  }\n  server {\n    listen 127.0.0.1:" << other << " ssl;\n";
+    << "    location = /dav/absolute-moved/ { return 301 https://127.0.0.1:" << port
+    << "/dav/moved-here/; }\n"
+    << "    location = /dav/relative-moved/ {\n      absolute_redirect off;\n"
+    << "      return 301 /dav/moved-here/;\n    }\n"
+    << nginx_drip_location() << "  }\n  server {\n    listen 127.0.0.1:" << other << " ssl;\n";
   tls(c);
   c << "    access_log " << (dir / "other-access.log").string() << " withauth;\n"
     << "    location / { return 404; }\n  }\n}\n";
@@ -490,6 +520,7 @@ std::expected<void, std::string> DavServer::write_config() const {
   write_file(dir_ / "htpasswd", htpasswd_line());
   if (flavour_ == Flavour::Apache) {
     write_file(dir_ / "apache.conf", apache_config(dir_, root_, port_, other_port_, *pki));
+    write_file(dir_ / "relative_moved.lua", kApacheRelativeMoved);
   } else {
     write_file(dir_ / "nginx.conf", nginx_config(dir_, root_, port_, other_port_, *pki));
   }

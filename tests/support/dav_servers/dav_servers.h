@@ -43,11 +43,15 @@ inline constexpr const char* kServerFolderPrefix = "files-test-dav-";
 /// - /cloud/remote.php/dav/files/alice/ : the same folder, where a Nextcloud server whose URL is
 ///   `nextcloud_server_url()` keeps alice's files;
 /// - /moved/ : a 302 to the other origin's /elsewhere/;
+/// - /dav/absolute-moved/ and /dav/relative-moved/ : a 301 to /dav/moved-here/, its Location
+///   written as a whole URL and as a path alone;
 /// - nginx only: /canned/NAME answers PROPFIND with status 207 and the bytes of
-///   `canned_dir()/NAME`; /slow/ answers after `kSlowSeconds`.
+///   `canned_dir()/NAME`; /slow/ answers after `kSlowSeconds`; /drip/ answers any request with
+///   a 207 whose body is `kDripBytes` bytes sent one at a time, 2.5 a second.
 class DavServer {
  public:
   static constexpr int kSlowSeconds = 3;
+  static constexpr int kDripBytes = 150;
 
   /// Starts a server; the error says why it could not (a missing binary among others).
   static std::expected<std::unique_ptr<DavServer>, std::string> start(Flavour flavour);

@@ -17,6 +17,7 @@ files-shortcuts-hidden = Versteckte Dateien ein- oder ausblenden: Primärtaste +
 files-shortcuts-size = Objektgröße: Primärtaste + + / − / 0 oder Primärtaste + Mausrad
 files-shortcuts-context = Kontextmenü: Menütaste · umbenennen: F2 · in den Papierkorb verschieben: Entf
 files-shortcuts-close = Diese Übersicht anzeigen: ? oder F1 · Dialoge und Menüs schließen: Esc
+files-shortcuts-remote-cancel = In einem entfernten Ordner: laufenden Vorgang abbrechen: Esc
 
 ## Availability actions and status
 
@@ -78,6 +79,11 @@ files-remote-delete = Löschen
 files-remote-download = Herunterladen
 files-remote-refresh = Aktualisieren
 files-remote-create = Erstellen
+files-remote-cancel = Abbrechen
+files-remote-cancel-title = Laufenden Vorgang auf dem Server abbrechen
+files-remote-cancelling = Der Vorgang auf dem Server wird abgebrochen …
+files-remote-cancelled = Der Vorgang auf dem Server wurde abgebrochen
+files-remote-too-slow = Der Server hat zu langsam geantwortet; die Anfrage wurde beendet
 files-empty-trash-title = Papierkorb endgültig leeren?
 files-empty-trash-summary = { $count ->
     [one] 1 Objekt wird aus dem Papierkorb entfernt.

@@ -19,6 +19,7 @@ files-shortcuts-hidden = Show or hide hidden files: Primary + H
 files-shortcuts-size = Item size: Primary + + / − / 0, or Primary + scroll wheel
 files-shortcuts-context = Context menu: Menu key · rename: F2 · move to Trash: Delete
 files-shortcuts-close = Show this reference: ? or F1 · close sheets and menus: Escape
+files-shortcuts-remote-cancel = In a remote folder: stop the running operation: Escape
 
 ## Availability actions and status
 
@@ -80,6 +81,11 @@ files-remote-delete = Delete
 files-remote-download = Download
 files-remote-refresh = Refresh
 files-remote-create = Create
+files-remote-cancel = Cancel
+files-remote-cancel-title = Cancel the running remote operation
+files-remote-cancelling = Cancelling the remote operation…
+files-remote-cancelled = The remote operation was cancelled
+files-remote-too-slow = The remote server answered too slowly; the request was stopped
 files-empty-trash-title = Permanently empty Trash?
 files-empty-trash-summary = { $count ->
     [one] 1 item will be removed from Trash.

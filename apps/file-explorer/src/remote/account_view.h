@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vask_net/http.h"
+
 /// The remote accounts as the window shows them: read from the desktop's account store with
 /// each account's sync status, and the texts that describe them.
 namespace files::remote {
@@ -58,6 +60,11 @@ struct RemoteContext {
   std::optional<std::filesystem::path> ca_file;
   std::chrono::milliseconds connect_timeout{10'000};
   std::chrono::milliseconds stall_timeout{30'000};
+  /// How long a request may take in all, however slowly its bytes come: one that carries no
+  /// file (a listing, a change) a minute; a download or an upload half a minute plus a second
+  /// for every 8 KiB it has moved, so a 64 MiB file may take over two hours at that rate.
+  vask_net::http::Pace request_pace{.deadline = std::chrono::seconds(60)};
+  vask_net::http::Pace transfer_pace{.grace = std::chrono::seconds(30), .min_rate = 8 * 1024};
   /// Where downloads are saved.
   std::filesystem::path downloads;
 };

@@ -51,7 +51,8 @@ accounts::AccountSyncReporter reporter_of(const RemoteContext& context) {
 }  // namespace
 
 std::expected<DavConnection, RemoteError> connect(std::string_view account_id,
-                                                  const RemoteContext& context) {
+                                                  const RemoteContext& context,
+                                                  const http::CancelFlag* cancel) {
   auto store = context.account_store ? accounts::AccountStore::load(*context.account_store)
                                      : accounts::AccountStore::load();
   if (!store) return fail(RemoteErrorKind::Unavailable);
@@ -79,8 +80,13 @@ std::expected<DavConnection, RemoteError> connect(std::string_view account_id,
                               .stall_timeout = context.stall_timeout};
   options.credentials =
       http::Credentials{account->text_setting("username").value_or(""), std::move(*secret)};
-  return DavConnection{std::string(account_id), std::move(*root),
-                       http::blocking_client(std::move(options)), reporter};
+  return DavConnection{std::string(account_id),
+                       std::move(*root),
+                       http::blocking_client(std::move(options)),
+                       reporter,
+                       context.request_pace,
+                       context.transfer_pace,
+                       cancel};
 }
 
 std::expected<std::vector<std::string>, RemoteError> relative_segments(std::string_view path) {
@@ -98,13 +104,21 @@ url::Url url_for(const DavConnection& connection, const std::vector<std::string>
 }
 
 std::expected<http::Response, RemoteError> exchange(const DavConnection& connection,
-                                                    const http::Request& request) {
+                                                    http::Request request,
+                                                    Cancellable cancellable) {
+  const bool transfer = request.body_file || request.sink;
+  request.pace = transfer ? connection.transfer_pace : connection.request_pace;
+  if (cancellable == Cancellable::Yes) request.cancel = connection.cancel;
   auto response = connection.client.send(request);
   if (!response) {
     switch (response.error().kind) {
       case http::ErrorKind::Network:
       case http::ErrorKind::Timeout:
         return fail(RemoteErrorKind::Offline);
+      case http::ErrorKind::TooSlow:
+        return fail(RemoteErrorKind::TooSlow);
+      case http::ErrorKind::Cancelled:
+        return fail(RemoteErrorKind::Cancelled);
       case http::ErrorKind::CrossOriginRedirect:
         return fail(RemoteErrorKind::CrossOriginRedirect);
       case http::ErrorKind::TooLarge:
@@ -125,10 +139,15 @@ std::expected<http::Response, RemoteError> exchange(const DavConnection& connect
 void report(const DavConnection& connection, const RemoteError* error) {
   const auto& reporter = connection.reporter;
   const std::string& id = connection.account_id;
+  if (error != nullptr && error->kind == RemoteErrorKind::Cancelled) {
+    // Stopped by the person: nothing was learnt about the account.
+    return;
+  }
   if (error == nullptr || error->kind == RemoteErrorKind::Changed) {
     // A refused precondition is the server answering properly: the account itself is fine.
     reporter.succeeded(id);
-  } else if (error->kind == RemoteErrorKind::Offline) {
+  } else if (error->kind == RemoteErrorKind::Offline || error->kind == RemoteErrorKind::TooSlow) {
+    // A server that answers too slowly to use is, for the person, as good as unreachable.
     reporter.offline(id);
   } else if (error->kind == RemoteErrorKind::SignIn) {
     reporter.needs_authentication(id);

@@ -24,13 +24,20 @@ struct DavConnection {
   vask_net::url::Url root;
   vask_net::http::BlockingClient client;
   accounts::AccountSyncReporter reporter;
+  /// The paces of requests without and with a file (RemoteContext).
+  vask_net::http::Pace request_pace;
+  vask_net::http::Pace transfer_pace;
+  /// Set by the window to stop the operation; every request of it watches the flag.
+  const vask_net::http::CancelFlag* cancel = nullptr;
 };
 
-/// Connects to the account: reads the store and the vault and builds the client. Failures:
+/// Connects to the account: reads the store and the vault and builds the client, whose requests
+/// then watch `cancel` when given. Failures:
 /// unavailable (no such account, an unknown provider, Nextcloud without files), needs attention
 /// (a server URL that is not plain https, a missing user name), sign in (no credential).
-std::expected<DavConnection, RemoteError> connect(std::string_view account_id,
-                                                  const RemoteContext& context);
+std::expected<DavConnection, RemoteError> connect(
+    std::string_view account_id, const RemoteContext& context,
+    const vask_net::http::CancelFlag* cancel = nullptr);
 
 /// The segments of a path relative to the account's root ("a/b", "/a/b/" alike); "." and ".."
 /// are refused as an invalid response, before any request.
@@ -40,12 +47,18 @@ std::expected<std::vector<std::string>, RemoteError> relative_segments(std::stri
 vask_net::url::Url url_for(const DavConnection& connection,
                            const std::vector<std::string>& segments, bool folder);
 
-/// Sends one request. A success (2xx) is the response; otherwise the error that the shared
-/// status handling gives: no network or a timeout is offline, 401 and 403 need sign-in, 412 is
-/// "changed", a redirect to another origin is refused, a body over its limit is too large,
-/// anything else needs attention.
+/// Whether a request stops when the operation is cancelled. The clean-up after a cancelled
+/// upload must still go out.
+enum class Cancellable : bool { No, Yes };
+
+/// Sends one request, at the connection's pace for what it carries (a body file or a sink makes
+/// it a transfer). A success (2xx) is the response; otherwise the error that the shared status
+/// handling gives: no network or a timeout is offline, 401 and 403 need sign-in, 412 is
+/// "changed", a redirect to another origin is refused, a body over its limit is too large, a
+/// spent pace is too slow, a cancel is cancelled, anything else needs attention.
 std::expected<vask_net::http::Response, RemoteError> exchange(
-    const DavConnection& connection, const vask_net::http::Request& request);
+    const DavConnection& connection, vask_net::http::Request request,
+    Cancellable cancellable = Cancellable::Yes);
 
 /// Reports an operation's outcome for the desktop's settings: one report per operation.
 void report(const DavConnection& connection, const RemoteError* error);

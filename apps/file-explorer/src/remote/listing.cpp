@@ -99,9 +99,9 @@ std::expected<std::vector<RemoteEntry>, RemoteError> entries_of(
     auto located = locate(response, folder, *folder_segments);
     if (!located) continue;
     RemoteEntry entry;
-    entry.name = response.display_name && !response.display_name->empty()
-                     ? *response.display_name
-                     : located->segments.back();
+    // The name the item really has, which a download is saved under and a rename replaces; a
+    // display name could claim to be anything ("notes.txt" over "evil.sh").
+    entry.name = located->segments.back();
     if (entry.name.size() > kMaxNameBytes || located->href_path.size() > kMaxHrefBytes ||
         (response.content_type && response.content_type->size() > kMaxContentTypeBytes) ||
         (response.etag && response.etag->size() > kMaxEtagBytes)) {

@@ -25,6 +25,8 @@ inline constexpr std::size_t kMaxEtagBytes = 1024;
 extern const std::string_view kPropfindBody;
 
 struct RemoteEntry {
+  /// The last segment of the entry's href, decoded: its name on the server, as it is. Shown
+  /// through sys::visible_text, since a server may put anything in it.
   std::string name;
   /// The path relative to the account's root, decoded, segments joined by "/" ("Photos/a.jpg").
   std::string path;
@@ -37,7 +39,8 @@ struct RemoteEntry {
   friend bool operator==(const RemoteEntry&, const RemoteEntry&) = default;
 };
 
-/// Turns a folder's multistatus responses into its entries (at most the first 512 that pass).
+/// Turns a folder's multistatus responses into its entries (at most the first 512 that pass),
+/// each named by its href (a display name is not used).
 /// A response is skipped unless its href resolves to the folder's origin with no user name,
 /// password, query, fragment or control character and lies inside the folder; the folder itself
 /// is skipped. A name, type, tag or href over its bound makes the whole listing invalid.

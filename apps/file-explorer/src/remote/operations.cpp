@@ -123,7 +123,7 @@ std::string parent_path(std::string_view path) {
 }
 
 RemoteResult run_remote_operation(RemoteDavRequest request, const RemoteContext& context,
-                                  UploadProgress* progress) {
+                                  UploadProgress* progress, const http::CancelFlag* cancel) {
   RemoteResult result{std::move(request),
                       std::unexpected(remote_error(RemoteErrorKind::Unavailable))};
   const RemoteDavRequest& r = result.request;
@@ -138,7 +138,7 @@ RemoteResult run_remote_operation(RemoteDavRequest request, const RemoteContext&
     result.outcome = std::unexpected(segments.error());
     return result;
   }
-  auto connection = connect(r.account_id, context);
+  auto connection = connect(r.account_id, context, cancel);
   if (!connection) {
     result.outcome = std::unexpected(connection.error());
     return result;

@@ -61,9 +61,11 @@ struct RemoteResult {
 };
 
 /// Runs one operation to its end (blocking: call it on the worker). An upload tells `progress`
-/// how far it has come.
+/// how far it has come. Setting `cancel` stops it within about a second: it then fails as
+/// cancelled, and a download or an upload leaves nothing of itself behind.
 RemoteResult run_remote_operation(RemoteDavRequest request, const RemoteContext& context,
-                                  UploadProgress* progress = nullptr);
+                                  UploadProgress* progress = nullptr,
+                                  const vask_net::http::CancelFlag* cancel = nullptr);
 
 /// The folder that holds a relative path ("" for an entry at the root).
 std::string parent_path(std::string_view path);

@@ -1,8 +1,10 @@
 #include "remote/remote_error.h"
 
+#include "i18n/i18n.h"
+
 namespace files::remote {
 
-std::string_view remote_error_text(RemoteErrorKind kind) {
+std::string remote_error_text(RemoteErrorKind kind) {
   switch (kind) {
     case RemoteErrorKind::Unavailable:
       return "This remote file account is unavailable";
@@ -20,6 +22,10 @@ std::string_view remote_error_text(RemoteErrorKind kind) {
       return "The remote response is larger than Files can safely handle";
     case RemoteErrorKind::Changed:
       return "The remote file changed before this operation completed";
+    case RemoteErrorKind::TooSlow:
+      return i18n::t("files-remote-too-slow");
+    case RemoteErrorKind::Cancelled:
+      return i18n::t("files-remote-cancelled");
   }
   return "This remote file account is unavailable";
 }

@@ -15,9 +15,13 @@ enum class RemoteErrorKind {
   InvalidResponse,
   TooLarge,
   Changed,
+  /// The server sent its answer too slowly to wait for it.
+  TooSlow,
+  /// The person stopped the operation.
+  Cancelled,
 };
 
-std::string_view remote_error_text(RemoteErrorKind kind);
+std::string remote_error_text(RemoteErrorKind kind);
 
 struct RemoteError {
   RemoteErrorKind kind = RemoteErrorKind::Unavailable;
@@ -26,7 +30,7 @@ struct RemoteError {
   std::string text_override;
 
   std::string text() const {
-    return text_override.empty() ? std::string(remote_error_text(kind)) : text_override;
+    return text_override.empty() ? remote_error_text(kind) : text_override;
   }
   friend bool operator==(const RemoteError&, const RemoteError&) = default;
 };

@@ -76,7 +76,9 @@ std::expected<void, RemoteError> put_file(const DavConnection& connection, const
   if (!stored) {
     // A refused PUT means the hidden name was someone else's: that file stays. Anything else
     // may have left part of ours behind.
-    if (stored.error().kind != RemoteErrorKind::Changed) (void)exchange(connection, remove);
+    if (stored.error().kind != RemoteErrorKind::Changed) {
+      (void)exchange(connection, remove, Cancellable::No);
+    }
     return std::unexpected(stored.error());
   }
   const http::Request move{
@@ -85,7 +87,7 @@ std::expected<void, RemoteError> put_file(const DavConnection& connection, const
       .headers = {{"Destination", url_for(connection, target, false).text()}, {"Overwrite", "F"}}};
   auto named = exchange(connection, move);
   if (!named) {
-    (void)exchange(connection, remove);
+    (void)exchange(connection, remove, Cancellable::No);
     return std::unexpected(named.error());
   }
   return {};

@@ -27,6 +27,18 @@ bool is_valid_utf8(std::string_view bytes);
 /// UTF-8 stay readable and distinct from well-formed ones.
 std::string lossy_utf8(std::string_view bytes);
 
+/// Whether a character must never be drawn as it is in a name: C0 and C1 controls and DEL, the
+/// line and paragraph separators, and the bidirectional marks, embeddings, overrides and
+/// isolates (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069), which break a line or
+/// reorder what follows ("invoice\u{202E}txt.exe" would read "invoiceexe.txt").
+bool is_hidden_format(char32_t code_point);
+
+/// The bytes as text that shows what they are: lossy_utf8, with every character that
+/// is_hidden_format names written as an escape of its code point in at least four upper-case
+/// hex digits ("\u{202E}", "\u{000A}"), so it can be seen and neither breaks the line nor
+/// reorders it. For names that come from elsewhere (a server, a file system).
+std::string visible_text(std::string_view bytes);
+
 /// Appends the UTF-8 form of `code_point`, which must be a Unicode scalar value.
 void append_utf8(std::string& out, char32_t code_point);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <expected>
@@ -17,8 +18,9 @@
 /// unverified peer), carries the client's user agent and credentials, follows redirects only
 /// within the origin it was sent to (credentials never reach another origin, which is not even
 /// contacted), reads at most the request's body limit while the body streams in, and ends after
-/// the connect timeout or when nothing arrives for the stall timeout. Run it on a worker thread:
-/// a call can take as long as those bounds allow.
+/// the connect timeout, when nothing arrives for the stall timeout, when the request's pace runs
+/// out, or when its cancel flag is set. Run it on a worker thread: a call can take as long as
+/// those bounds allow.
 namespace vask_net::http {
 
 enum class ErrorKind {
@@ -40,6 +42,10 @@ enum class ErrorKind {
   Sink,
   /// The request's body file could not be opened or read.
   Source,
+  /// The request's pace ran out: it took longer than its bytes allowed.
+  TooSlow,
+  /// The request's cancel flag was set.
+  Cancelled,
 };
 
 struct Error {
@@ -59,6 +65,20 @@ using BodySink = std::function<bool(std::string_view piece)>;
 /// sent.
 using SentProgress = std::function<void(std::uint64_t sent)>;
 
+/// How long one request may take in all, redirects included. The stall timeout alone never ends
+/// a server that sends a byte now and then; this does. The request ends as TooSlow once
+/// `deadline` has passed, or once it has run longer than `grace` plus one second for every
+/// `min_rate` bytes it has moved so far (sent and received). A zero turns its rule off.
+struct Pace {
+  std::chrono::milliseconds deadline{0};
+  std::chrono::milliseconds grace{0};
+  std::uint64_t min_rate = 0;
+};
+
+/// Set from any thread to stop the requests that watch it; each ends as Cancelled within about
+/// a second, and a request that has not started yet is not sent at all.
+using CancelFlag = std::atomic<bool>;
+
 struct Request {
   std::string method = "GET";
   std::string url;
@@ -72,6 +92,9 @@ struct Request {
   std::uint64_t body_limit = 1 << 20;
   /// Where the body goes; collected into the response when empty.
   BodySink sink;
+  Pace pace;
+  /// The flag that cancels the request; it must outlive the call.
+  const CancelFlag* cancel = nullptr;
 };
 
 struct Response {
@@ -110,6 +133,7 @@ class BlockingClient {
 
  private:
   std::expected<Response, Error> send_once(const Request& request, const url::Url& target,
+                                           std::chrono::steady_clock::time_point started,
                                            std::string* location) const;
 
   ClientOptions options_;

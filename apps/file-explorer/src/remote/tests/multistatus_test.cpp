@@ -85,8 +85,32 @@ TEST(ListingRulesTest, NamesFoldersAndSizesAsTheServersWriteThem) {
   EXPECT_EQ((*entries)[1].href_path, "/dav/Report%202024.pdf");
   EXPECT_EQ((*entries)[1].size, 2048u);
   EXPECT_EQ((*entries)[1].content_type, "application/pdf");
-  EXPECT_EQ((*entries)[2].name, "Shown name");
+  EXPECT_EQ((*entries)[2].name, "raw.bin");
   EXPECT_FALSE((*entries)[2].size);
+}
+
+TEST(ListingRulesTest, NamesAnEntryByItsHrefWhateverItsDisplayNameClaims) {
+  struct Case {
+    std::string href;
+    std::string display_name;
+    std::string name;
+  };
+  for (const Case& c : std::vector<Case>{
+           // A download of this entry is saved as "evil.sh": that is the name shown.
+           {"/dav/evil.sh", "notes.txt", "evil.sh"},
+           {"/dav/report.pdf", "Report for\nthe board", "report.pdf"},
+           // The real name is kept as it is; the views mark what it holds (sys::visible_text).
+           {"/dav/invoice%E2%80%AEtxt.exe", "invoice.txt", "invoice\xe2\x80\xaetxt.exe"},
+           {"/dav/next%C2%85line", "", "next\xc2\x85line"},
+           {"/dav/Fotos%20%C3%BC/", "Photos", "Fotos \xc3\xbc"},
+       }) {
+    auto entries = list(
+        multistatus(response(c.href, "<D:displayname>" + c.display_name + "</D:displayname>")));
+    ASSERT_TRUE(entries) << c.href;
+    ASSERT_EQ(entries->size(), 1u) << c.href;
+    EXPECT_EQ(entries->front().name, c.name) << c.href;
+    EXPECT_EQ(entries->front().path, c.name) << c.href;
+  }
 }
 
 TEST(ListingRulesTest, SkipsHrefsThatAreNotPlainlyInsideTheFolder) {
@@ -119,7 +143,8 @@ TEST(ListingRulesTest, AValueOverItsBoundInvalidatesTheWholeListing) {
   const std::string ok = response("/dav/ok.txt");
   const std::string cases[] = {
       response("/dav/" + std::string(256, 'n')),
-      response("/dav/x", "<D:displayname>" + std::string(256, 'd') + "</D:displayname>"),
+      // A short display name does not hide a name over its bound.
+      response("/dav/" + std::string(256, 'n'), "<D:displayname>short</D:displayname>"),
       response("/dav/x", "<D:getcontenttype>" + std::string(256, 't') + "</D:getcontenttype>"),
       response("/dav/x", "<D:getetag>" + std::string(1025, 'e') + "</D:getetag>"),
       // A short name deep down: only the href's length is over.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "accounts/account_store.h"
 #include "accounts/sync_status.h"
@@ -123,8 +124,9 @@ void RemoteServerTest::SetUpTestSuite() {
     w.add(id_of(flavour, "no-credential"), "webdav", s.dav_url());
     for (const char* canned : {"exact", "over", "foreign"})
       w.add(id_of(flavour, canned), "webdav", s.origin() + "/canned/" + canned);
+    w.add(id_of(flavour, "drip"), "webdav", s.origin() + "/drip/");
     for (const char* what : {"dav", "cloud", "cloud-slash", "moved", "plain-http", "embedded",
-                             "exact", "over", "foreign"}) {
+                             "exact", "over", "foreign", "drip"}) {
       (void)vault->store(id_of(flavour, what), "test", password);
     }
     (void)vault->store(id_of(flavour, "wrong-password"), "test",
@@ -338,6 +340,51 @@ TEST_P(RemoteServerTest, ARedirectToAnotherOriginSendsNoCredentialThere) {
   // The other origin saw nothing at all, so no credential either.
   EXPECT_EQ(server->other_access_log(), "");
   EXPECT_NE(server->access_log().find("/moved/"), std::string::npos);
+}
+
+TEST_P(RemoteServerTest, FollowsASameOriginRedirectWhetherItsLocationIsAWholeUrlOrAPath) {
+  server->put_file("moved-here/note.txt", "here");
+  for (const char* from : {"absolute-moved", "relative-moved"}) {
+    RemoteResult result = run(RemoteOperation::Browse, "dav", from);
+    ASSERT_TRUE(result.outcome) << from << ": " << result.outcome.error().text();
+    const auto& entries = std::get<RemoteListing>(*result.outcome).entries;
+    EXPECT_EQ(names(entries), (std::vector<std::string>{"note.txt"})) << from;
+    // Named where the server said they are.
+    EXPECT_EQ(entries.at(0).path, "moved-here/note.txt") << from;
+  }
+  EXPECT_EQ(server->other_access_log(), "");
+}
+
+TEST_P(RemoteServerTest, ADrippingServerIsStoppedWhenThePaceRunsOutOrOnCancel) {
+  if (GetParam() != Flavour::Nginx) GTEST_SKIP() << "the drip is served by nginx";
+  using namespace std::chrono_literals;
+  RemoteContext context = world().context;
+  context.request_pace = {.deadline = 1s};
+  context.transfer_pace = {.grace = 1s, .min_rate = 1024};
+  fs::remove_all(context.downloads);
+  for (RemoteOperation operation : {RemoteOperation::Browse, RemoteOperation::Download}) {
+    const auto start = std::chrono::steady_clock::now();
+    RemoteResult result =
+        run_remote_operation({id_of(GetParam(), "drip"), operation, "slowly.bin"}, context);
+    EXPECT_EQ(error_of(result), RemoteErrorKind::TooSlow) << operation_word(operation);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 6s) << operation_word(operation);
+    EXPECT_EQ(status("drip"), AccountSyncStatus::Offline);
+  }
+  // The refused download left nothing, not even its hidden part.
+  EXPECT_TRUE(fs::is_empty(context.downloads));
+
+  // At the production pace a person stops it: the flag is set from another thread.
+  vask_net::http::CancelFlag cancel{false};
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(300ms);
+    cancel = true;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  RemoteResult result =
+      run_remote_operation({id_of(GetParam(), "drip")}, world().context, nullptr, &cancel);
+  stopper.join();
+  EXPECT_EQ(error_of(result), RemoteErrorKind::Cancelled);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
 TEST_P(RemoteServerTest, SignInIsNeededForAWrongOrMissingCredential) {
