@@ -332,7 +332,8 @@ va::Resource folder_resource(const CatalogFacts& facts) {
 }
 
 va::Resource entry_resource(const model::FileEntry& entry, bool in_trash, EntryShape shape,
-                            const std::vector<runtime_collab::NearbyDevice>* devices) {
+                            const std::vector<runtime_collab::NearbyDevice>* devices,
+                            const identity::KeyNames& names) {
   std::string id = entry_resource_id(entry);
   va::Resource resource(id, entry.record_id ? "files.record" : "files.entry", entry.name);
   const ActionRow& open = row_of(UserAction::Open);
@@ -354,7 +355,7 @@ va::Resource entry_resource(const model::FileEntry& entry, bool in_trash, EntryS
     if (entry_offers(*row, entry, in_trash, shape)) resource.with_action(entry_command(*row, id));
   }
   if (!in_trash) {
-    for (va::ActionSpec& resolve : conflict_actions(entry, id))
+    for (va::ActionSpec& resolve : conflict_actions(entry, id, names))
       resource.with_action(std::move(resolve));
   }
   return resource;
@@ -376,7 +377,8 @@ va::Resource build_listing(const CatalogFacts& facts) {
     root.with_child(remote_account_resource(account, facts.remote, EntryShape::Listing));
   std::size_t listed = std::min(facts.entries.size(), kListedEntryLimit);
   for (std::size_t i = 0; i < listed; ++i)
-    root.with_child(entry_resource(facts.entries[i], facts.in_trash, EntryShape::Listing));
+    root.with_child(entry_resource(facts.entries[i], facts.in_trash, EntryShape::Listing, nullptr,
+                                   facts.names));
   return root;
 }
 
@@ -423,7 +425,7 @@ std::optional<va::Resource> lookup_resource(const CatalogFacts& facts, std::stri
   }
   if (auto index = find_entry(facts.entries, id)) {
     return entry_resource(facts.entries[*index], facts.in_trash, EntryShape::Lookup,
-                          &facts.nearby.devices);
+                          &facts.nearby.devices, facts.names);
   }
   if (const places::Place* place = find_place(facts.places, id)) return place_resource(*place);
   for (const remote::RemoteAccount& account : facts.remote.accounts) {

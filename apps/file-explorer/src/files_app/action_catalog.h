@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files_app/remote_guard.h"
+#include "identity/key_names.h"
 #include "model/file_entry.h"
 #include "model/record_index_reader.h"
 #include "places_sidebar/places.h"
@@ -92,6 +93,8 @@ struct CatalogFacts {
   std::function<bool(const std::filesystem::path&)> sharing_available;
   /// The remote accounts, their latest listing and whether the remote worker is busy.
   RemoteFacts remote;
+  /// The names of the people and devices that collaborative records name by key.
+  identity::KeyNames names;
 };
 
 /// Reads the templates folder, its existence and its templates from the disk.
@@ -112,10 +115,11 @@ std::optional<vask_actions::Resource> lookup_resource(const CatalogFacts& facts,
 /// The current folder with its actions (lookup adds the nearby transfers as its children).
 vask_actions::Resource folder_resource(const CatalogFacts& facts);
 /// An entry built by lookup outside the Trash offers sending it to each of `devices` that is
-/// online (none when `devices` is null).
+/// online (none when `devices` is null). Its conflict resolutions name authors with `names`.
 vask_actions::Resource entry_resource(
     const model::FileEntry& entry, bool in_trash, EntryShape shape,
-    const std::vector<runtime_collab::NearbyDevice>* devices = nullptr);
+    const std::vector<runtime_collab::NearbyDevice>* devices = nullptr,
+    const identity::KeyNames& names = identity::KeyNames());
 
 /// The index of the entry whose resource id is `id`, or nullopt.
 std::optional<std::size_t> find_entry(std::span<const model::FileEntry> entries,

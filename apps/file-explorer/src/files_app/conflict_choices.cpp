@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "history/conflict_resolution.h"
-#include "history/history_texts.h"
 #include "i18n/i18n.h"
 
 namespace files::app {
@@ -27,9 +26,17 @@ std::string label_of(UserAction action) {
   return i18n::t(row_of(action).menu_label);
 }
 
+/// The other version's author as a choice names it: the person on their device, or only the
+/// device when nobody knows the person.
+std::string author_of(const history::OtherVersion& other, const identity::KeyNames& names) {
+  return names.knows_person(other.person) ? names.author(other.person, other.device)
+                                          : names.device(other.device);
+}
+
 }  // namespace
 
-std::vector<ConflictChoice> conflict_choices(const model::FileEntry& entry) {
+std::vector<ConflictChoice> conflict_choices(const model::FileEntry& entry,
+                                             const identity::KeyNames& names) {
   std::vector<ConflictChoice> out;
   if (!entry.history || !entry.content_hash) return out;
   const bool merge = mergeable(entry.path);
@@ -41,7 +48,7 @@ std::vector<ConflictChoice> conflict_choices(const model::FileEntry& entry) {
                    i18n::t_args(row_of(A::ResolveKeepCurrent).menu_label, {{"conflict", conflict}}),
                    target});
     for (const history::OtherVersion& other : offer.others) {
-      const std::string device = history::device_fingerprint(other.device);
+      const std::string device = author_of(other, names);
       target.version = other.id.to_string();
       target.device = other.device;
       out.push_back({A::ResolveUseOther,
@@ -69,9 +76,10 @@ std::optional<ConflictStrategy> strategy_of(UserAction action) {
 }
 
 std::vector<va::ActionSpec> conflict_actions(const model::FileEntry& entry,
-                                             const std::string& entry_id) {
+                                             const std::string& entry_id,
+                                             const identity::KeyNames& names) {
   std::vector<va::ActionSpec> out;
-  for (const ConflictChoice& choice : conflict_choices(entry)) {
+  for (const ConflictChoice& choice : conflict_choices(entry, names)) {
     auto strategy = strategy_of(choice.action);
     if (!strategy) continue;
     const ActionRow& row = row_of(choice.action);
@@ -91,7 +99,8 @@ std::vector<va::ActionSpec> conflict_actions(const model::FileEntry& entry,
 std::optional<ConflictChoice> find_resolution(const model::FileEntry& entry,
                                               std::string_view conflict, std::string_view strategy,
                                               std::string_view version) {
-  for (ConflictChoice& choice : conflict_choices(entry)) {
+  // Only the command matters here, not how its label names the author.
+  for (ConflictChoice& choice : conflict_choices(entry, identity::KeyNames())) {
     auto offered = strategy_of(choice.action);
     if (offered && collab_types::to_json_name(*offered) == strategy &&
         choice.target.conflict == conflict && choice.target.version == version)

@@ -68,8 +68,9 @@ FileExplorerWidget::FileExplorerWidget(WindowConfig config)
           state_, menus_, sheets_, completions_, [this] { return selection_.pointer(); },
           config_.nearby_runtime),
       history_(
-          state_, commands_, config_.history_transports, [this] { sheets_.close(); }, completions_),
-      merge_review_(state_, sheets_),
+          state_, commands_, config_.history_transports, [this] { sheets_.close(); }, completions_,
+          identity::KeyNames(&identities_.directory())),
+      merge_review_(state_, sheets_, identity::KeyNames(&identities_.directory())),
       sharing_(state_, identities_, config_.workspace_roots, completions_,
                config_.share_time_limit),
       remote_(state_, completions_, remote_context_of(config_)),

@@ -12,12 +12,15 @@ using Kind = collab_types::RestoreOperationV1::Kind;
 HistoryController::HistoryController(ExplorerState& state, command::CommandQueueHandle commands,
                                      history::TransportFactory transports,
                                      std::function<void()> close_sheet,
-                                     vask_actions::CompletionSlot& actions)
+                                     vask_actions::CompletionSlot& actions,
+                                     identity::KeyNames names)
     : state_(state),
       commands_(std::move(commands)),
       close_sheet_(std::move(close_sheet)),
       source_(transports ? std::move(transports) : history::xattr_transport_factory()),
-      actions_(actions) {}
+      actions_(actions) {
+  view_.set_names(names);
+}
 
 void HistoryController::sync_target() {
   source_.follow(state_.primary_entry());
@@ -157,7 +160,14 @@ void HistoryController::wait_idle() const {
 }
 
 void HistoryController::sync(const vask_ui::FrameContext& frame) {
-  if (is_open()) view_.sync(frame);
+  if (!is_open()) return;
+  // The file's conflicts as the folder listing last read them: it is read again after every
+  // history change.
+  const auto index = state_.index_of(session_->target().path);
+  const model::FileEntry* entry = index ? &state_.entries()[*index] : nullptr;
+  view_.set_file(entry != nullptr ? entry->history.get() : nullptr,
+                 entry != nullptr ? entry->content_hash.get() : nullptr);
+  view_.sync(frame);
 }
 
 void HistoryController::layout(vask_ui::Rect root) {

@@ -20,9 +20,10 @@ namespace files::app {
 
 class HistoryController {
  public:
+  /// `names` names the authors of versions on the history screen.
   HistoryController(ExplorerState& state, command::CommandQueueHandle commands,
                     history::TransportFactory transports, std::function<void()> close_sheet,
-                    vask_actions::CompletionSlot& actions);
+                    vask_actions::CompletionSlot& actions, identity::KeyNames names);
 
   Outcome handle(const command::ShowVersionHistory&);
   Outcome handle(const command::RestorePreviousVersion& c);

@@ -283,12 +283,12 @@ Menu folder_context_menu(const MenuFacts& facts) {
 }
 
 /// The resolutions of the file's open conflicts: keep the current version, then for each other
-/// version use it, review a merge with it or keep both, each named by its author device.
+/// version use it, review a merge with it or keep both, each named by its author.
 /// They are gathered in one submenu, so that a file in conflict keeps a menu that fits the
 /// screen.
-void append_conflict_entries(const model::FileEntry& entry, Menu& menu) {
+void append_conflict_entries(const MenuFacts& facts, const model::FileEntry& entry, Menu& menu) {
   MenuEntry group{i18n::t("files-resolve-conflict-menu"), std::nullopt};
-  for (const ConflictChoice& choice : conflict_choices(entry))
+  for (const ConflictChoice& choice : conflict_choices(entry, identity::KeyNames(facts.people)))
     group.children.push_back({choice.label, command_of(choice.action, choice.target)});
   if (!group.children.empty()) menu.push_back(std::move(group));
 }
@@ -323,7 +323,7 @@ void append_collaboration_entries(const MenuFacts& facts, const model::FileEntry
     if (auto version = history::restore_candidate(*entry.history))
       menu.push_back(item(A::RestorePreviousVersion, {.version = version->to_string()}));
   }
-  append_conflict_entries(entry, menu);
+  append_conflict_entries(facts, entry, menu);
 }
 
 Menu build_share_menu(const MenuFacts& facts) {

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 
-#include "history/history_texts.h"
 #include "i18n/i18n.h"
 
 namespace files::app {
@@ -35,7 +34,7 @@ Outcome MergeReviewController::handle(const command::ReviewMerge& c) {
                                            {{"name", entry->path.filename().string()}}),
                      .summary = i18n::t("files-merge-review-checking"),
                      .details = {i18n::t_args("files-merge-review-incoming",
-                                              {{"device", history::device_fingerprint(c.device)}}),
+                                              {{"device", names_.device(c.device)}}),
                                  i18n::t("files-merge-review-checking-detail")}});
   active_ = Review{c.conflict, c.version, sheets_.opened()};
   preflights_.start([path = entry->path, conflict = c.conflict, version = c.version] {

@@ -10,6 +10,7 @@
 #include "files_app/explorer_state.h"
 #include "files_app/outcome.h"
 #include "files_app/sheet_controller.h"
+#include "identity/key_names.h"
 #include "vask_ui/background.h"
 
 /// The merge review of a text conflict: a sheet that says whether the workspace filesystem can
@@ -24,8 +25,9 @@ std::optional<collab_types::MergePreflightProjectionV1> read_merge_preflight(
 
 class MergeReviewController {
  public:
-  MergeReviewController(ExplorerState& state, SheetController& sheets)
-      : state_(state), sheets_(sheets) {}
+  /// `names` names the incoming version's device.
+  MergeReviewController(ExplorerState& state, SheetController& sheets, identity::KeyNames names)
+      : state_(state), sheets_(sheets), names_(names) {}
 
   Outcome handle(const command::ReviewMerge& c);
   /// Takes a finished preflight and updates the review sheet it belongs to.
@@ -47,6 +49,7 @@ class MergeReviewController {
 
   ExplorerState& state_;
   SheetController& sheets_;
+  identity::KeyNames names_;
   std::optional<Review> active_;
   vask_ui::background::BackgroundJobs<Preflight> preflights_;
 };

@@ -175,6 +175,7 @@ CatalogFacts FileExplorerWidget::catalog_facts() const {
     return sharing_.share_control(item).has_value();
   };
   facts.remote = remote_.facts();
+  facts.names = identity::KeyNames(&identities_.directory());
   return facts;
 }
 

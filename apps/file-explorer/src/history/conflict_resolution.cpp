@@ -35,7 +35,7 @@ std::optional<ConflictOffer> offer_of(const ct::HistoryProjection& history,
   for (const ct::Uuid& id : conflict.versions) {
     if (id == offer.current) continue;
     if (const ct::HistoryVersion* v = listed(history, id))
-      offer.others.push_back({id, v->actor.device});
+      offer.others.push_back({id, v->actor.person, v->actor.device});
   }
   return offer;
 }

@@ -18,6 +18,8 @@ std::string short_conflict_id(const collab_types::Uuid& id);
 /// One version of an open conflict that the user can choose over the current one.
 struct OtherVersion {
   collab_types::Uuid id;
+  /// Who made it: the person and the device.
+  collab_types::PublicKey person{};
   collab_types::PublicKey device{};
 };
 /// One open conflict the file offers resolutions for.

@@ -62,9 +62,15 @@ bool HistorySession::is_head(const FileVersionV1& version) const {
 void HistorySession::start_page(std::optional<Uuid> after, bool first) {
   const std::uint64_t request = ++page_request_;
   page_loading_ = true;
+  reviewing_ = reviewing_ || first;
   jobs_.start([transport = target_.transport, after, first, request]() -> Result {
+    // The review comes first: a change between the two reads then shows in the page, and the
+    // older review makes the filesystem refuse a restore rather than accept one the user did
+    // not see.
+    std::optional<Review> review;
+    if (first) review = transport->read_review();
     const FileHistoryReadQueryV1 query{HistoryPageQuery{after, kPageSize}};
-    return PageRead{request, first, transport->read_history(query)};
+    return PageRead{request, first, transport->read_history(query), std::move(review)};
   });
 }
 
@@ -81,6 +87,10 @@ void HistorySession::take(PageRead read) {
   if (read.request != page_request_) return;
   page_loading_ = false;
   page_error_.reset();
+  if (read.review) {
+    review_ = std::move(*read.review);
+    reviewing_ = false;
+  }
   if (!read.response) {
     page_error_ = read.response.error();
   } else if (!read.response->result) {
@@ -173,7 +183,7 @@ const Comparison* HistorySession::comparison() const {
 bool HistorySession::can_restore_selected() const {
   const FileVersionV1* version = selected();
   return version != nullptr && !is_head(*version) && version->content_hash &&
-         Uuid::parse(version->id) && !restore_running_;
+         Uuid::parse(version->id) && !busy();
 }
 
 std::optional<Uuid> HistorySession::restore_target(RestoreOperationV1::Kind kind) const {
@@ -190,22 +200,21 @@ std::optional<Uuid> HistorySession::restore_target(RestoreOperationV1::Kind kind
 
 bool HistorySession::start_restore(RestoreOperationV1::Kind kind) {
   const auto target = restore_target(kind);
-  if (!target || restore_running_) return false;
+  if (!target || busy()) return false;
   restore_running_ = true;
-  jobs_.start([transport = target_.transport, kind, target = *target]() -> Result {
-    // Review, intent, result: the restore is checked against the history as it is now.
-    RestoreDone done{kind, std::nullopt, checked::Unavailable{}};
-    auto review = transport->read_review();
-    if (!review) {
-      done.outcome = review.error();
-      return done;
-    }
-    const collab_types::FileRestoreIntentV1 intent{1, random_uuid(), std::move(*review),
-                                                   RestoreOperationV1{kind, target}};
-    done.intent = intent.intent_id;
-    done.outcome = transport->submit_restore(intent);
-    return done;
-  });
+  jobs_.start(
+      [transport = target_.transport, kind, target = *target, review = review_]() -> Result {
+        RestoreDone done{kind, std::nullopt, checked::Unavailable{}};
+        if (!review) {
+          done.outcome = review.error();
+          return done;
+        }
+        const collab_types::FileRestoreIntentV1 intent{1, random_uuid(), *review,
+                                                       RestoreOperationV1{kind, target}};
+        done.intent = intent.intent_id;
+        done.outcome = transport->submit_restore(intent);
+        return done;
+      });
   return true;
 }
 
@@ -225,8 +234,13 @@ std::optional<RestoreFinished> HistorySession::take(RestoreDone done) {
     }
     last_intent_ = done.intent;
     load_first_page();
+  } else if (std::holds_alternative<checked::ReviewRequired>(done.outcome)) {
+    // The file changed since the timeline was read: it is read again, so that the user can
+    // check the versions before trying again.
+    load_first_page();
   }
-  return RestoreFinished{done.kind, std::move(done.outcome)};
+  last_restore_ = RestoreFinished{done.kind, std::move(done.outcome)};
+  return last_restore_;
 }
 
 std::optional<HistorySession::Update> HistorySession::poll() {

@@ -90,10 +90,17 @@ class HistorySession {
   bool can_undo() const { return step_ == RestoreStep::Restored; }
   bool can_redo() const { return step_ == RestoreStep::Undone; }
   bool restoring() const { return restore_running_; }
+  /// A restore runs, or the history is read again: nothing can be restored until the user sees
+  /// the history the next restore is checked against.
+  bool busy() const { return restore_running_ || reviewing_; }
   RestoreStep step() const { return step_; }
-  /// Starts a restore of the selected version, or the undo or redo of the last one. The
+  /// Starts a restore of the selected version, or the undo or redo of the last one. The intent
+  /// carries the review read with the timeline on screen, so the filesystem refuses it
+  /// ("review_required") when the file changed since; the timeline is then read again. The
   /// caller has made sure no other history change is in flight.
   bool start_restore(RestoreOperationV1::Kind kind);
+  /// How the last restore, undo or redo ended; none before the first.
+  const std::optional<RestoreFinished>& last_restore() const { return last_restore_; }
 
   /// What one finished read or write changed: the view is drawn again, and a finished restore
   /// is handed to the window.
@@ -106,10 +113,13 @@ class HistorySession {
   void wait_idle() const { jobs_.wait_idle(); }
 
  private:
+  using Review = std::expected<collab_types::FileRestoreReviewV1, CheckedOutcome>;
   struct PageRead {
     std::uint64_t request = 0;
     bool first = false;
     std::expected<collab_types::FileHistoryReadResponseV1, ReadError> response;
+    /// With the first page: the review read just before it.
+    std::optional<Review> review;
   };
   struct PreviewRead {
     std::string version;
@@ -153,8 +163,14 @@ class HistorySession {
   std::optional<Comparison> comparison_;
   std::uint64_t compare_request_ = 0;
 
+  /// The review read with the newest page on screen: what a restore is checked against.
+  Review review_ = std::unexpected(CheckedOutcome(collab_types::checked::Unavailable{}));
+  /// The newest page and its review are being read.
+  bool reviewing_ = false;
+
   RestoreStep step_ = RestoreStep::None;
   bool restore_running_ = false;
+  std::optional<RestoreFinished> last_restore_;
   /// The restore intent an undo names, then the undo intent a redo names.
   std::optional<Uuid> last_intent_;
 };

@@ -1,7 +1,9 @@
 #include "history/history_texts.h"
 
-#include <fmt/format.h>
+#include <algorithm>
+#include <limits>
 
+#include "history/conflict_resolution.h"
 #include "i18n/i18n.h"
 #include "support/overloaded.h"
 
@@ -11,11 +13,36 @@ namespace {
 namespace checked = collab_types::checked;
 using Kind = collab_types::FileProvenance::Kind;
 
-std::string hex(const collab_types::PublicKey& key, std::size_t from, std::size_t count) {
-  std::string out;
-  for (std::size_t i = from; i < from + count; ++i)
-    out += fmt::format("{:02x}", key[i]);
-  return out;
+/// "A", "A and B", "A, B and C".
+std::string list_text(const std::vector<std::string>& items) {
+  if (items.size() < 2) return items.empty() ? std::string() : items.front();
+  std::string first = items.front();
+  for (std::size_t i = 1; i + 1 < items.size(); ++i)
+    first += ", " + items[i];
+  return i18n::t_args("files-list-and", {{"first", first}, {"second", items.back()}});
+}
+
+/// "Open conflict 123e4567 between the versions of A and B": the authors of the conflict's
+/// versions the history lists, each once.
+std::string conflict_line(const collab_types::HistoryProjection& history,
+                          const collab_types::FileConflictV1& conflict,
+                          const identity::KeyNames& names) {
+  std::vector<std::string> authors;
+  for (const collab_types::Uuid& id : conflict.versions) {
+    for (const collab_types::HistoryVersion& v : history.versions) {
+      if (collab_types::Uuid::parse(v.id) != id) continue;
+      std::string author = names.author(v.actor.person, v.actor.device);
+      if (std::find(authors.begin(), authors.end(), author) == authors.end())
+        authors.push_back(std::move(author));
+    }
+  }
+  const std::string short_id = short_conflict_id(conflict.id);
+  if (authors.empty()) {
+    return i18n::t_args("files-conflict-line",
+                        {{"conflict", short_id}, {"count", i18n::count(conflict.versions.size())}});
+  }
+  return i18n::t_args("files-history-open-conflict",
+                      {{"conflict", short_id}, {"authors", list_text(authors)}});
 }
 
 std::string time_text(const collab_types::FileVersionV1& version) {
@@ -24,14 +51,6 @@ std::string time_text(const collab_types::FileVersionV1& version) {
 }
 
 }  // namespace
-
-std::string person_fingerprint(const collab_types::PublicKey& key) {
-  return hex(key, 0, 6) + "…" + hex(key, key.size() - 6, 6);
-}
-
-std::string device_fingerprint(const collab_types::PublicKey& key) {
-  return hex(key, 0, 6);
-}
 
 std::string action_text(const collab_types::FileProvenance& provenance) {
   switch (provenance.kind) {
@@ -57,21 +76,21 @@ std::string row_title(const collab_types::FileVersionV1& version) {
   return action_text(version.provenance);
 }
 
-std::string row_detail(const collab_types::FileVersionV1& version, const PersonNamer& names) {
+std::string row_detail(const collab_types::FileVersionV1& version,
+                       const identity::KeyNames& names) {
   return i18n::t_args("files-history-timeline-detail",
                       {{"action", action_text(version.provenance)},
-                       {"person", names(version.actor.person)},
-                       {"device", device_fingerprint(version.actor.device)},
+                       {"person", names.person(version.actor.person)},
+                       {"device", names.device_of(version.actor.person, version.actor.device)},
                        {"time", time_text(version)}});
 }
 
 std::vector<std::string> version_lines(const collab_types::FileVersionV1& version,
-                                       const PersonNamer& names) {
+                                       const identity::KeyNames& names) {
   std::vector<std::string> lines = {
       i18n::t_args("files-history-selected-action", {{"action", action_text(version.provenance)}}),
       i18n::t_args("files-history-selected-by",
-                   {{"person", names(version.actor.person) + " · " +
-                                   device_fingerprint(version.actor.device)}}),
+                   {{"person", names.author(version.actor.person, version.actor.device)}}),
       i18n::t_args("files-history-selected-at", {{"time", time_text(version)}}),
       i18n::t_args("files-history-version-id", {{"id", version.id}}),
   };
@@ -149,6 +168,34 @@ std::string restore_outcome_text(collab_types::RestoreOperationV1::Kind kind,
           },
       },
       outcome);
+}
+
+std::optional<ConflictNotice> conflict_notice(std::size_t heads,
+                                              const collab_types::HistoryProjection* history,
+                                              const collab_types::Digest* content_hash,
+                                              const identity::KeyNames& names) {
+  ConflictNotice notice;
+  if (history != nullptr) {
+    for (const collab_types::FileConflictV1& conflict : history->conflicts) {
+      if (conflict.status == collab_types::ConflictStatus::Open)
+        notice.conflicts.push_back(conflict_line(*history, conflict, names));
+    }
+  }
+  if (heads < 2 && notice.conflicts.empty()) return std::nullopt;
+  if (heads == 2) {
+    notice.heading = i18n::t("files-history-two-heads");
+  } else if (heads > 2) {
+    notice.heading = i18n::t_args("files-history-many-heads", {{"heads", i18n::count(heads)}});
+  } else {
+    notice.heading = i18n::t("files-conflict-needs-review");
+  }
+  if (!notice.conflicts.empty()) {
+    const bool offered =
+        content_hash != nullptr && !conflict_offers(*history, *content_hash).empty();
+    notice.hint =
+        i18n::t(offered ? "files-conflict-resolve-hint" : "files-conflict-unsupported-hint");
+  }
+  return notice;
 }
 
 }  // namespace files::history

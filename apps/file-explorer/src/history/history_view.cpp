@@ -40,6 +40,7 @@ void HistoryView::set_session(HistorySession* session) {
   content_offset_ = 0;
   request_.reset();
   image_.reset();
+  notice_.reset();
   requests_focus_ = session != nullptr;
   update_buttons();
 }
@@ -75,7 +76,7 @@ void HistoryView::update_buttons() {
   const bool comparing = session_ != nullptr && session_->comparing();
   buttons_[Compare].set_label(
       i18n::t(comparing ? "files-history-hide-compare" : "files-history-compare"));
-  const bool idle = session_ != nullptr && !session_->restoring();
+  const bool idle = session_ != nullptr && !session_->busy();
   buttons_[Older].set_enabled(session_ != nullptr && !session_->loading());
   buttons_[Restore].set_enabled(idle && session_->can_restore_selected());
   buttons_[Undo].set_enabled(idle);
@@ -120,8 +121,36 @@ void HistoryView::sync(const vask_ui::FrameContext& frame) {
   update_buttons();
 }
 
+void HistoryView::set_file(const collab_types::HistoryProjection* history,
+                           const collab_types::Digest* content_hash) {
+  notice_.reset();
+  if (session_ != nullptr)
+    notice_ = conflict_notice(session_->heads().size(), history, content_hash, names_);
+}
+
+std::vector<std::string> HistoryView::banner_lines() const {
+  std::vector<std::string> lines;
+  if (!notice_) return lines;
+  lines.push_back(notice_->heading);
+  // Two conflicts at most: the timeline below lists every version anyway.
+  for (std::size_t i = 0; i < notice_->conflicts.size() && i < 2; ++i)
+    lines.push_back(notice_->conflicts[i]);
+  if (notice_->hint) lines.push_back(*notice_->hint);
+  return lines;
+}
+
+std::optional<std::string> HistoryView::status_text() const {
+  if (session_ == nullptr) return std::nullopt;
+  if (session_->restoring()) return i18n::t("files-restoring-version");
+  if (const auto& done = session_->last_restore())
+    return restore_outcome_text(done->kind, done->outcome);
+  return std::nullopt;
+}
+
 void HistoryView::layout(Rect root) {
-  g_ = compute_geometry(root, session_ != nullptr && session_->has_older());
+  g_ = compute_geometry(root, {.has_older = session_ != nullptr && session_->has_older(),
+                               .banner_lines = banner_lines().size(),
+                               .status = status_text().has_value()});
   vask_ui::layout_child(buttons_[Back],
                         Rect::from_xywh(g_.header.x0 + 16, g_.header.y0 + 20, 36, 32));
   vask_ui::layout_child(buttons_[Older], older_button_rect(g_));

@@ -27,7 +27,12 @@ class HistoryView {
 
   /// Shows `session` (borrowed; nullptr hides the screen's content).
   void set_session(HistorySession* session);
-  void set_person_namer(PersonNamer names) { names_ = std::move(names); }
+  /// How authors are named: people and devices the identity directory knows by name.
+  void set_names(identity::KeyNames names) { names_ = names; }
+  /// The file's history as its folder listing read it (its open conflicts) and its content
+  /// hash, for the conflict banner; called before every `sync`.
+  void set_file(const collab_types::HistoryProjection* history,
+                const collab_types::Digest* content_hash);
 
   /// Lays the screen out over `root` (window units) for this frame.
   void sync(const vask_ui::FrameContext& frame);
@@ -74,6 +79,12 @@ class HistoryView {
   vask_ui::Rect row_rect(std::size_t index) const;
 
   void draw_header(vask_ui::Canvas& canvas) const;
+  void draw_banner(vask_ui::Canvas& canvas) const;
+  void draw_status(vask_ui::Canvas& canvas) const;
+  /// What the line under the buttons says: that a restore runs, or how the last one went.
+  std::optional<std::string> status_text() const;
+  /// The banner's lines: the heading, the conflicts, the hint.
+  std::vector<std::string> banner_lines() const;
   void draw_timeline(vask_ui::Canvas& canvas) const;
   void draw_row(vask_ui::Canvas& canvas, std::size_t index) const;
   void draw_detail(vask_ui::Canvas& canvas) const;
@@ -88,7 +99,8 @@ class HistoryView {
   std::vector<std::pair<std::string, DiffMark>> content_lines() const;
 
   HistorySession* session_ = nullptr;
-  PersonNamer names_ = person_fingerprint;
+  identity::KeyNames names_;
+  std::optional<ConflictNotice> notice_;
   /// Drawing a button clears its redraw mark, so the screen draws them from its const paths.
   mutable std::array<vask_ui::Button, kButtonCount> buttons_;
   const vask_ui::Theme* theme_ = &vask_ui::Theme::light();

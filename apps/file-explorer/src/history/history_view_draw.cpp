@@ -4,6 +4,7 @@
 #include "i18n/i18n.h"
 #include "support/overloaded.h"
 #include "vask_ui/text.h"
+#include "vask_ui/widgets/text.h"
 
 // How the history screen looks and how it describes itself to assistive technology.
 
@@ -63,6 +64,7 @@ void HistoryView::draw(Canvas& canvas) const {
   const vask_ui::Theme& th = *theme_;
   canvas.fill_rect(g_.root, th.content_background);
   draw_header(canvas);
+  draw_banner(canvas);
   draw_timeline(canvas);
   draw_detail(canvas);
 }
@@ -83,6 +85,40 @@ void HistoryView::draw_header(Canvas& canvas) const {
                      th.text_secondary);
   }
   canvas.fill_rect({g_.header.x0, g_.header.y1 - 1, g_.header.x1, g_.header.y1}, th.separator);
+}
+
+void HistoryView::draw_banner(Canvas& canvas) const {
+  const std::vector<std::string> lines = banner_lines();
+  if (lines.empty() || g_.banner.height() <= 0) return;
+  const vask_ui::Theme& th = *theme_;
+  canvas.fill_rect(g_.banner, th.warning.with_alpha(0.10f));
+  canvas.fill_rect({g_.banner.x0, g_.banner.y1 - 1, g_.banner.x1, g_.banner.y1}, th.separator);
+  // The text lines up with the title; the warning sign sits under the back button.
+  const float x = g_.banner.x0 + 64, width = g_.banner.width() - 88;
+  float y = g_.banner.y0 + 10;
+  const TextStyle heading{th.font_size, FontWeight::Semibold};
+  canvas.draw_text("\u26A0", heading, {g_.banner.x0 + 28, y}, th.warning);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const TextStyle style = i == 0 ? heading : TextStyle{th.font_size, FontWeight::Regular};
+    canvas.draw_text(vask_ui::elide_end(lines[i], style, width), style, {x, y},
+                     i == 0 ? th.warning : th.text_secondary);
+    y += kBannerLineHeight;
+  }
+}
+
+void HistoryView::draw_status(Canvas& canvas) const {
+  const auto text = status_text();
+  if (!text) return;
+  const vask_ui::Theme& th = *theme_;
+  const auto& last = session_->last_restore();
+  const bool failed = !session_->restoring() && last && restore_failed(last->outcome);
+  const TextStyle body{th.font_size, FontWeight::Regular};
+  float y = g_.status.y0;
+  for (const std::string& line :
+       vask_ui::Text::wrap(*text, body, g_.status.width(), static_cast<int>(kStatusLines))) {
+    canvas.draw_text(line, body, {g_.status.x0, y}, failed ? th.danger : th.text_secondary);
+    y += kStatusLineHeight;
+  }
 }
 
 void HistoryView::draw_timeline(Canvas& canvas) const {
@@ -160,10 +196,7 @@ void HistoryView::draw_detail(Canvas& canvas) const {
   for (ButtonIndex index : {Compare, Restore, Undo, Redo}) {
     if (button_shown(index)) buttons_[index].draw(canvas);
   }
-  if (session_->restoring()) {
-    canvas.draw_text(i18n::t("files-restoring-version"), body,
-                     {buttons_[Redo].rect().x1 + 12, g_.buttons.y0 + 8}, th.text_secondary);
-  }
+  draw_status(canvas);
   draw_content(canvas);
 }
 
@@ -287,6 +320,15 @@ vask_ui::AccessNode HistoryView::accessibility() const {
                                       {{"versions", i18n::count(session_->total_versions())},
                                        {"heads", i18n::count(session_->heads().size())}});
   }
+  if (notice_) {
+    // Every open conflict is read out, also those the banner has no room for.
+    AccessNode banner{.role = AccessRole::Alert, .name = notice_->heading, .bounds = g_.banner};
+    for (const std::string& line : notice_->conflicts)
+      banner.children.push_back({.role = AccessRole::StaticText, .name = line});
+    if (notice_->hint)
+      banner.children.push_back({.role = AccessRole::StaticText, .name = *notice_->hint});
+    screen.children.push_back(std::move(banner));
+  }
   screen.children.push_back(timeline_accessibility());
   if (session_->has_older()) screen.children.push_back(buttons_[Older].accessibility());
   if (const FileVersionV1* version = session_->selected()) {
@@ -296,6 +338,9 @@ vask_ui::AccessNode HistoryView::accessibility() const {
     for (ButtonIndex index : {Compare, Restore, Undo, Redo}) {
       if (button_shown(index)) screen.children.push_back(buttons_[index].accessibility());
     }
+    if (auto status = status_text())
+      screen.children.push_back(
+          {.role = AccessRole::Status, .name = std::move(*status), .bounds = g_.status});
     screen.children.push_back(content_accessibility());
   }
   return screen;

@@ -307,6 +307,11 @@ files-history-error-pending-writes = Änderungen an der Datei werden noch gespei
 files-history-preview-unsupported = Der Inhalt dieser Version kann hier nicht angezeigt werden
 files-history-diff-added = Hinzugefügt: { $line }
 files-history-diff-removed = Entfernt: { $line }
+files-version-author = { $person } auf { $device }
+files-history-two-heads = Zwei aktuelle Versionen: Diese Datei steht im Konflikt
+files-history-many-heads = { $heads } aktuelle Versionen: Diese Datei steht im Konflikt
+files-history-open-conflict = Offener Konflikt { $conflict } zwischen den Versionen von { $authors }
+files-list-and = { $first } und { $second }
 files-resolve-conflict-menu = Konflikt lösen
 
 ## Accessible collaborative state

@@ -309,6 +309,11 @@ files-history-error-pending-writes = changes to the file are still being saved; 
 files-history-preview-unsupported = This version’s content cannot be shown here
 files-history-diff-added = Added: { $line }
 files-history-diff-removed = Removed: { $line }
+files-version-author = { $person } on { $device }
+files-history-two-heads = Two current versions: this file is in conflict
+files-history-many-heads = { $heads } current versions: this file is in conflict
+files-history-open-conflict = Open conflict { $conflict } between the versions of { $authors }
+files-list-and = { $first } and { $second }
 files-resolve-conflict-menu = Resolve Conflict
 
 ## Accessible collaborative state

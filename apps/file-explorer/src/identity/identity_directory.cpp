@@ -156,10 +156,14 @@ std::string key_fingerprint(const PublicKey& key) {
   return out;
 }
 
-std::string device_fingerprint(const CertifiedDevice& device) {
+std::string device_fingerprint(const PublicKey& key) {
   std::string out;
-  append_hex(out, std::span(device.key).first(6));
+  append_hex(out, std::span(key).first(6));
   return out;
+}
+
+std::string device_fingerprint(const CertifiedDevice& device) {
+  return device_fingerprint(device.key);
 }
 
 std::string display_name_or_fingerprint(const IdentityDirectory& directory, const PublicKey& key) {

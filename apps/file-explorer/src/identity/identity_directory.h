@@ -74,6 +74,7 @@ const KnownPerson* find_person(const IdentityDirectory& directory, const PublicK
 /// The first 6 bytes as 12 lower-case hex digits, "…" and the last 6 bytes likewise.
 std::string key_fingerprint(const PublicKey& key);
 /// The first 6 bytes of the device key as 12 lower-case hex digits.
+std::string device_fingerprint(const PublicKey& key);
 std::string device_fingerprint(const CertifiedDevice& device);
 /// The person's display name, or the key's fingerprint when nobody has that key.
 std::string display_name_or_fingerprint(const IdentityDirectory& directory, const PublicKey& key);

@@ -19,7 +19,7 @@
 #include "vask_ui/launch.h"
 #include "vask_ui/regions.h"
 #include "window_fixture.h"
-#include "workspace_sim/test_mount.h"
+#include "workspace_window_fixture.h"
 
 namespace files::app {
 namespace {
@@ -32,17 +32,8 @@ std::string counted(std::string_view id, std::uint64_t n) {
   return i18n::t_args(id, {{"count", i18n::count(n)}});
 }
 
-class AvailabilityLoop : public ::testing::Test, protected WindowDriver {
+class AvailabilityLoop : public WorkspaceWindowTest {
  protected:
-  void SetUp() override {
-    WORKSPACE_SIM_REQUIRE_FUSE();
-    ws = std::make_unique<workspace_sim::TestMount>();
-    ASSERT_TRUE(ws->ok()) << ws->error();
-  }
-  void TearDown() override {
-    window.reset();  // the window lets go of the workspace before it is unmounted
-    ws.reset();
-  }
   std::filesystem::path item(const std::string& name, const workspace_sim::AvailabilitySetup& setup,
                              bool folder = false) {
     auto path = ws->path(name);
@@ -128,9 +119,6 @@ class AvailabilityLoop : public ::testing::Test, protected WindowDriver {
     }
     FAIL() << id << " is not in the menu";
   }
-
-  std::unique_ptr<workspace_sim::TestMount> ws;
-  ScratchFolder config_dir;
 };
 
 TEST_F(AvailabilityLoop, FreeLocalSpaceWithARefusalAndAFailureThenTheConfirmation) {

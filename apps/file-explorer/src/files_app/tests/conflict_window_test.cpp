@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,8 +15,11 @@
 #include "history/conflict_resolution.h"
 #include "history/history_texts.h"
 #include "i18n/i18n.h"
+#include "identity/identity_directory.h"
 #include "model/collab_state.h"
 #include "window_fixture.h"
+#include "workspace_sim/identity_file.h"
+#include "workspace_sim/people.h"
 #include "workspace_sim/test_mount.h"
 
 namespace files::app {
@@ -25,13 +29,36 @@ namespace va = vask_actions;
 
 constexpr const char* kConflictFile = "Notes/meeting-notes.txt";
 
+/// The entries of a menu and its submenus that carry a command, in menu order.
+std::vector<MenuEntry> flattened(const Menu& menu) {
+  std::vector<MenuEntry> out;
+  for (const MenuEntry& e : menu) {
+    if (e.command) out.push_back(e);
+    for (MenuEntry& inner : flattened(e.children))
+      out.push_back(std::move(inner));
+  }
+  return out;
+}
+
 class ConflictWindowTest : public ::testing::Test, protected WindowDriver {
  protected:
-  void mount(std::vector<std::string> scenarios, const char* file = kConflictFile) {
+  /// With `people`, the window knows the workspace's people from a trusted identity file.
+  void mount(std::vector<std::string> scenarios, const char* file = kConflictFile,
+             bool people = false) {
     ws = std::make_unique<workspace_sim::TestMount>(workspace_sim::Options{}, scenarios);
     ASSERT_TRUE(ws->ok()) << ws->error();
     WindowConfig config = local_config(config_dir.path(), ws->path("Notes"));
     config.in_workspace = [](const std::filesystem::path&) { return true; };
+    if (people) {
+      config.identity_file = config_dir.path() / "trusted-identities.json";
+      // Issued an hour ago by the real clock, which the identity file is checked against.
+      const auto now = std::chrono::system_clock::now() - std::chrono::hours(1);
+      const auto issued =
+          std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch());
+      ASSERT_TRUE(
+          workspace_sim::write_trusted_identities(*config.identity_file, workspace_sim::people(),
+                                                  static_cast<std::uint64_t>(issued.count())));
+    }
     open_window(std::move(config));
     auto index = window->state().index_of(ws->path(file));
     ASSERT_TRUE(index.has_value());
@@ -43,11 +70,11 @@ class ConflictWindowTest : public ::testing::Test, protected WindowDriver {
     ws.reset();
   }
   const model::FileEntry& entry() { return *window->state().primary_entry(); }
-  /// The context menu's entries whose command resolves a conflict, by label.
+  /// The context menu's entries whose command resolves a conflict, by label, in menu order
+  /// (also inside submenus).
   std::vector<std::pair<std::string, command::ResolveConflict>> resolutions() {
     std::vector<std::pair<std::string, command::ResolveConflict>> out;
-    for (const MenuEntry& e : build_context_menu(window->menu_facts())) {
-      if (!e.command) continue;
+    for (const MenuEntry& e : flattened(build_context_menu(window->menu_facts()))) {
       if (const auto* r = std::get_if<command::ResolveConflict>(&*e.command))
         out.emplace_back(e.label, *r);
     }
@@ -83,7 +110,8 @@ TEST_F(ConflictWindowTest, TheMenuOffersEachResolutionAndUseOtherResolvesIt) {
   ASSERT_EQ(offers.size(), 1u);
   ASSERT_EQ(offers[0].others.size(), 1u);
   const std::string id = history::short_conflict_id(conflict.id);
-  const std::string device = history::device_fingerprint(offers[0].others[0].device);
+  // Nobody is known: the other version is named by its device's fingerprint.
+  const std::string device = identity::device_fingerprint(offers[0].others[0].device);
 
   const auto offered = resolutions();
   ASSERT_EQ(offered.size(), 3u);
@@ -125,8 +153,8 @@ TEST_F(ConflictWindowTest, ARefusedResolutionIsSaidWithTheSystemsText) {
 
 /// The context menu's merge review entry (the file is a text file).
 command::ReviewMerge review_of(const Menu& menu) {
-  for (const MenuEntry& e : menu) {
-    if (e.command && std::holds_alternative<command::ReviewMerge>(*e.command))
+  for (const MenuEntry& e : flattened(menu)) {
+    if (std::holds_alternative<command::ReviewMerge>(*e.command))
       return std::get<command::ReviewMerge>(*e.command);
   }
   ADD_FAILURE() << "no merge review offered";
@@ -156,6 +184,58 @@ TEST_F(ConflictWindowTest, ASafeMergeIsReviewedThenAppliedAndTheConflictIsGone) 
   EXPECT_EQ(published->conflicts.front().resolution->strategy,
             collab_types::ConflictStrategy::Merge);
   EXPECT_TRUE(resolutions().empty());
+}
+
+TEST_F(ConflictWindowTest, ChoicesReviewsAndTheHistoryScreenNamePeopleNotKeys) {
+  mount({"text-conflict"}, kConflictFile, true);
+  const std::string grace = i18n::t_args(
+      "files-version-author", {{"person", "Grace Hopper"}, {"device", "Grace's desktop"}});
+  const std::string id = history::short_conflict_id(entry().history->conflicts.front().id);
+  const auto offered = resolutions();
+  ASSERT_EQ(offered.size(), 3u);
+  EXPECT_EQ(offered[1].first,
+            i18n::t_args("files-resolve-use-other", {{"conflict", id}, {"device", grace}}));
+  EXPECT_EQ(offered[2].first, i18n::t("files-strategy-keep-both") + " · " + grace);
+  const auto actions = catalog_resolutions();
+  ASSERT_EQ(actions.size(), 3u);
+  EXPECT_EQ(actions[1].title(), offered[1].first) << "automation reads the same names";
+
+  (void)window->perform(review_of(build_context_menu(window->menu_facts())));
+  ASSERT_TRUE(window->sheet().has_value());
+  EXPECT_EQ(window->sheet()->details.front(),
+            i18n::t_args("files-merge-review-incoming", {{"device", "Grace's desktop"}}));
+  window->settle_background();
+
+  // The history screen says the file is in conflict, between whom, and names each author.
+  (void)window->perform(command::ShowVersionHistory{});
+  window->settle_background();
+  render();
+  const vask_ui::AccessNode screen = window->accessibility().children.at(0);
+  const vask_ui::AccessNode* banner = nullptr;
+  const vask_ui::AccessNode* timeline = nullptr;
+  for (const auto& node : screen.children) {
+    if (node.role == vask_ui::AccessRole::Alert) banner = &node;
+    if (node.role == vask_ui::AccessRole::List) timeline = &node;
+  }
+  ASSERT_NE(banner, nullptr) << "the screen says the file is in conflict";
+  EXPECT_EQ(banner->name, i18n::t("files-history-two-heads"));
+  ASSERT_EQ(banner->children.size(), 2u);
+  const std::string ada = i18n::t_args("files-version-author",
+                                       {{"person", "Ada Lovelace"}, {"device", "Ada's laptop"}});
+  EXPECT_EQ(banner->children[0].name,
+            i18n::t_args("files-history-open-conflict",
+                         {{"conflict", id},
+                          {"authors",
+                           i18n::t_args("files-list-and", {{"first", ada}, {"second", grace}})}}));
+  EXPECT_EQ(banner->children[1].name, i18n::t("files-conflict-resolve-hint"));
+  ASSERT_NE(timeline, nullptr);
+  bool grace_named = false;
+  for (const auto& row : timeline->children) {
+    grace_named = grace_named || (row.name.find("Grace Hopper") != std::string::npos &&
+                                  row.name.find("Grace's desktop") != std::string::npos);
+    EXPECT_EQ(row.name.find("…"), std::string::npos) << "no key fingerprint: " << row.name;
+  }
+  EXPECT_TRUE(grace_named);
 }
 
 TEST_F(ConflictWindowTest, OverlappingEditsNeedReviewAndOfferNoApply) {

@@ -1,13 +1,16 @@
 #include <collab_types/history_projection.h>
 #include <sys/xattr.h>
 
+#include <fstream>
 #include <future>
+#include <iterator>
 
 #include "collab_types/sample_documents.h"
 #include "files_app/menus.h"
 #include "i18n/i18n.h"
 #include "model/collab_state.h"
 #include "window_fixture.h"
+#include "workspace_window_fixture.h"
 
 // The version history in the window: the menu entries that open it, the screen over the window,
 // and restores through the pending history slot, against a transport the test answers.
@@ -149,6 +152,66 @@ TEST_F(HistoryWindowTest, AFileWithoutHistoryOpensNothing) {
   const Outcome outcome = window->perform(command::ShowVersionHistory{});
   EXPECT_EQ(outcome.error, i18n::t("files-select-file-with-history"));
   EXPECT_FALSE(history().is_open());
+}
+
+/// The history screen on a mounted workspace, used with the pointer as a person does.
+class HistoryOnWorkspace : public WorkspaceWindowTest {
+ protected:
+  void settle() {
+    window->settle_background();
+    render();
+  }
+  /// The node below `node` with this role and name; nullptr when there is none.
+  const vask_ui::AccessNode* find(const vask_ui::AccessNode& node, vask_ui::AccessRole role,
+                                  const std::string& name) {
+    if (node.role == role && node.name == name) return &node;
+    for (const auto& child : node.children) {
+      if (const auto* found = find(child, role, name)) return found;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(HistoryOnWorkspace, ARestoreDoesNotReplaceAnEditMadeWhileTheHistoryWasOpen) {
+  const auto file = ws->path("notes.txt");
+  for (const char* text : {"first draft\n", "second draft\n", "third draft\n"}) {
+    ASSERT_TRUE(workspace_sim::write_through(file, text));
+    ws->advance(60'000);
+  }
+  WindowConfig config = local_config(config_dir.path(), ws->root());
+  config.in_workspace = [](const std::filesystem::path&) { return true; };
+  open_window(std::move(config));
+  window->state().selection().select_only(*window->state().index_of(file));
+  (void)window->perform(command::ShowVersionHistory{});
+  settle();
+  const HistoryController& history = window->version_history();
+  ASSERT_TRUE(history.is_open());
+  // Creating the file made a first, empty version.
+  ASSERT_EQ(history.session()->versions().size(), 4u);
+
+  // The older version is chosen in the timeline; another program then writes the file.
+  const vask_ui::AccessNode* timeline = find(window->accessibility(), vask_ui::AccessRole::List,
+                                             i18n::t("files-history-timeline-a11y"));
+  ASSERT_NE(timeline, nullptr);
+  ASSERT_EQ(timeline->children.size(), 4u);
+  click(timeline->children[1].bounds.center());
+  ASSERT_EQ(history.session()->selected_index(), 1u);
+  ASSERT_TRUE(workspace_sim::write_through(file, "edited elsewhere\n"));
+
+  const vask_ui::AccessNode* restore = find(window->accessibility(), vask_ui::AccessRole::Button,
+                                            i18n::t("files-history-restore-selected"));
+  ASSERT_NE(restore, nullptr);
+  click(restore->bounds.center());
+  settle();
+  std::ifstream on_disk(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(on_disk), {}), "edited elsewhere\n")
+      << "the other program's edit stays";
+  const std::string refused = i18n::t_args(
+      "files-history-restore-failed", {{"error", i18n::t("files-history-error-review-required")}});
+  EXPECT_EQ(window->state().notice().value_or(""), refused);
+  EXPECT_NE(find(window->accessibility(), vask_ui::AccessRole::Status, refused), nullptr)
+      << "the history screen says why";
+  EXPECT_EQ(history.session()->versions().size(), 5u) << "the timeline shows the other edit";
 }
 
 }  // namespace

@@ -109,5 +109,26 @@ TEST_F(HistorySessionTest, ARestoreIsUndoneAndRedone) {
   EXPECT_FALSE(session_->start_restore(Kind::Undo)) << "a redo is not undone again";
 }
 
+TEST_F(HistorySessionTest, ARestoreIsCheckedAgainstTheHistoryOnScreen) {
+  session_->select(1);
+  ASSERT_TRUE(session_->can_restore_selected());
+  // Another program writes the file while the timeline is on screen.
+  const std::string outside = "# Launch brief\n\nWritten by another program.\n";
+  ASSERT_TRUE(workspace_sim::write_through(path_, outside));
+  EXPECT_EQ(restore(Kind::Restore), "review_required");
+  EXPECT_EQ(testing::slurp(path_), outside) << "the other program's edit stays";
+  EXPECT_FALSE(session_->can_undo());
+  ASSERT_TRUE(session_->last_restore().has_value());
+  EXPECT_TRUE(std::holds_alternative<checked::ReviewRequired>(session_->last_restore()->outcome));
+
+  // The timeline was read again and shows that edit; the version chosen stays selected, and
+  // restoring it now, against the history the user sees, is carried out.
+  EXPECT_EQ(session_->total_versions(), 41u);
+  ASSERT_NE(session_->selected(), nullptr);
+  EXPECT_EQ(session_->selected_index(), 2u);
+  EXPECT_EQ(restore(Kind::Restore), "applied");
+  EXPECT_EQ(testing::slurp(path_), testing::version_text(39));
+}
+
 }  // namespace
 }  // namespace files::history

@@ -75,7 +75,7 @@ TEST(Bundles, DefineTheSameIdsInTheSameSections) {
       {"Availability actions and status", 37},
       {"Properties and availability sheet", 25},
       {"Sharing", 64},
-      {"History and conflict resolution", 93},
+      {"History and conflict resolution", 98},
       {"Accessible collaborative state", 15},
       {"Service and received-share errors/status", 40},
       {"Application chrome and navigation", 22},

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "i18n/i18n.h"
+#include "identity/key_names.h"
 #include "identity_documents.h"
 
 namespace files::identity {
@@ -142,6 +143,44 @@ TEST(IdentityLookups, Fingerprints) {
   device.key = counting;
   device.key[0] = 0xab;
   EXPECT_EQ(device_fingerprint(device), "ab0102030405");
+}
+
+TEST(KeyNamesTest, PeopleAndDevicesByNameAndUnknownKeysByFingerprint) {
+  const PublicKey grace = key_of("person Grace"), alan = key_of("person Alan");
+  const PublicKey desk = key_of("device desk"), nobody = key_of("person Nobody");
+  IdentityDirectory directory;
+  directory.persons.push_back({"Alan", {}, alan});
+  directory.persons.push_back({"Grace", {{std::nullopt, "Grace's desktop", desk, 0, {}}}, grace});
+  const KeyNames names(&directory);
+  struct Case {
+    std::string name, got, want;
+  };
+  const Case cases[] = {
+      {"a known person", names.person(grace), "Grace"},
+      {"an unknown person", names.person(nobody), key_fingerprint(nobody)},
+      {"a certified device", names.device(desk), "Grace's desktop"},
+      {"an uncertified device", names.device(nobody), device_fingerprint(nobody)},
+      {"the device of the person who certified it", names.device_of(grace, desk),
+       "Grace's desktop"},
+      {"another person's label is not this person's device", names.device_of(alan, desk),
+       device_fingerprint(desk)},
+      {"an author", names.author(grace, desk),
+       i18n::t_args("files-version-author", {{"person", "Grace"}, {"device", "Grace's desktop"}})},
+      {"an author nobody knows", names.author(nobody, desk),
+       i18n::t_args("files-version-author",
+                    {{"person", key_fingerprint(nobody)}, {"device", device_fingerprint(desk)}})},
+      {"without a directory", KeyNames().author(grace, desk),
+       i18n::t_args("files-version-author",
+                    {{"person", key_fingerprint(grace)}, {"device", device_fingerprint(desk)}})},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.got, c.want) << c.name;
+  EXPECT_TRUE(names.knows_person(alan));
+  EXPECT_FALSE(names.knows_person(nobody));
+  EXPECT_FALSE(KeyNames().knows_person(alan));
+  if (i18n::current_formatting_locale() == "en-US") {
+    EXPECT_EQ(names.author(grace, desk), "Grace on Grace's desktop");
+  }
 }
 
 TEST(IdentityTexts, DeviceLinesNameLabelKeyCapabilitiesAndTimes) {
