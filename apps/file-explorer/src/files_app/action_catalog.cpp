@@ -336,6 +336,10 @@ va::Resource entry_resource(const model::FileEntry& entry, bool in_trash, EntryS
                             const identity::KeyNames& names) {
   std::string id = entry_resource_id(entry);
   va::Resource resource(id, entry.record_id ? "files.record" : "files.entry", entry.name);
+  // A file with a record can be shown where it lives, wherever it was found.
+  if (entry.record_id) {
+    resource.with_action(reveal_record_action(*entry.record_id, title("files-action-reveal")));
+  }
   const ActionRow& open = row_of(UserAction::Open);
   resource.with_action(va::ActionSpec(std::string(open.name), action_title(open), open.kind,
                                       "files.open", va::Payload::string(id)));

@@ -232,6 +232,7 @@ void ExplorerState::toggle_hidden() {
 
 void ExplorerState::set_notice(std::string_view text) {
   notice_ = clamp_notice(text);
+  ++notice_serial_;
   redraw_ = true;
 }
 

@@ -74,6 +74,9 @@ class ExplorerState {
 
   void set_notice(std::string_view text);
   void clear_notice() { notice_.reset(); }
+  /// Counts the notices set so far, so that the answer to an older request can tell that a
+  /// newer notice took its place meanwhile.
+  std::uint64_t notice_serial() const { return notice_serial_; }
 
   /// Whether the current folder is inside an archive (or is one).
   bool in_archive() const;
@@ -141,6 +144,7 @@ class ExplorerState {
   bool loading_ = false;
   std::optional<std::string> load_error_;
   std::optional<std::string> notice_;
+  std::uint64_t notice_serial_ = 0;
   vask_ui::SelectionModel selection_;
   TimePoint next_recheck_{};
   bool redraw_ = true;

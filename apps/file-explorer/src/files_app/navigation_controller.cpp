@@ -118,8 +118,11 @@ Outcome NavigationController::open_item(std::filesystem::path path,
   }
   // The opener may take a while to give its verdict (a missing application, a file gone); the
   // window keeps drawing and answering meanwhile.
-  openers_.start([path = std::move(path), action] {
-    return OpenerVerdict{vask_ui::host::current().open_path(path), action};
+  const bool listed = state_.index_of(path).has_value();
+  OpenerAsked asked{std::move(path), state_.current_folder(), state_.notice_serial(), listed};
+  openers_.start([asked = std::move(asked), action]() mutable {
+    auto result = vask_ui::host::current().open_path(asked.path);
+    return OpenerVerdict{std::move(result), action, std::move(asked)};
   });
   return Outcome::none();
 }
@@ -133,8 +136,18 @@ std::optional<Outcome> NavigationController::poll() {
     actions_.store(*verdict->action, std::move(completion));
     return Outcome::none();
   }
-  if (!verdict->result) return Outcome::failed(verdict->result.error());
+  // A verdict that comes in after the window moved on (the file was dragged away, another
+  // folder is on view, a newer notice is up) would speak of the past: it is dropped.
+  if (!verdict->result && still_current(verdict->asked)) {
+    return Outcome::failed(verdict->result.error());
+  }
   return Outcome::none();
+}
+
+bool NavigationController::still_current(const OpenerAsked& asked) const {
+  if (state_.current_folder() != asked.folder) return false;
+  if (state_.notice_serial() != asked.notice_serial) return false;
+  return !asked.listed || state_.index_of(asked.path).has_value();
 }
 
 }  // namespace files::app

@@ -55,10 +55,25 @@ class NavigationController {
   void wait_idle() const { openers_.wait_idle(); }
 
  private:
+  /// The window as it was when a file was handed to the opener, so that a late verdict can
+  /// tell whether the window has moved on since.
+  struct OpenerAsked {
+    std::filesystem::path path;
+    std::filesystem::path folder;
+    std::uint64_t notice_serial = 0;
+    /// Whether the file was one of the folder's listed entries.
+    bool listed = false;
+  };
   struct OpenerVerdict {
     std::expected<void, std::string> result;
     std::optional<vask_actions::RequestHandle> action;
+    OpenerAsked asked;
   };
+
+  /// Whether a failed verdict still speaks of what the window shows: the folder is the same,
+  /// a listed file is still listed (it was not moved away), and no newer notice took the place it
+  /// would have.
+  bool still_current(const OpenerAsked& asked) const;
 
   ExplorerState& state_;
   vask_actions::CompletionSlot& actions_;

@@ -70,12 +70,15 @@ search::SearchItem remote_account_item(const remote::RemoteAccount& account) {
   return item;
 }
 
+va::ActionSpec reveal_record_action(const collab_types::Uuid& record_id, std::string title) {
+  return va::ActionSpec(std::string(kRevealAction), std::move(title), OperationKind::Navigate,
+                        "files.reveal-record", va::Payload::string(record_id.to_string()));
+}
+
 va::Resource record_resource(const model::IndexedRecord& record) {
   std::string id = record_resource_id(record.record_id);
-  va::ActionSpec reveal(std::string(kRevealAction), "Reveal in Files", OperationKind::Navigate,
-                        "files.reveal-record", va::Payload::string(record.record_id.to_string()));
   return va::Resource(std::move(id), "files.record", record.display_name)
-      .with_action(std::move(reveal));
+      .with_action(reveal_record_action(record.record_id, "Reveal in Files"));
 }
 
 }  // namespace files::app

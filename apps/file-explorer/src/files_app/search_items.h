@@ -29,6 +29,11 @@ vask_ui::search::SearchItem place_item(const places::Place& place);
 /// Choosing it shows the account's connection details.
 vask_ui::search::SearchItem remote_account_item(const remote::RemoteAccount& account);
 
+/// "reveal": shows the record's file in its folder, through "files.reveal-record" with the
+/// record id. `title` is the text a client reads.
+vask_actions::ActionSpec reveal_record_action(const collab_types::Uuid& record_id,
+                                              std::string title);
+
 /// "files.record:" + the record id: the resource a search result reveals, with its one action.
 vask_actions::Resource record_resource(const model::IndexedRecord& record);
 

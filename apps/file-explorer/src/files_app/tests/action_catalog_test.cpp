@@ -348,6 +348,17 @@ TEST_F(Catalog, RecordEntriesAreNamedByTheirRecordAndCreateOneTimeLinksInTheBack
   const va::Resource& item = root.children.at(0);
   EXPECT_EQ(item.kind, "files.record");
   EXPECT_EQ(item.id, "files.record:123e4567-e89b-12d3-a456-426614174000");
+  // Revealing the record comes first, in the listing and by lookup alike.
+  const std::optional<va::Resource> looked_up = lookup_resource(facts, item.id);
+  ASSERT_TRUE(looked_up);
+  for (const va::Resource* found : {&item, &*looked_up}) {
+    const va::ActionSpec& reveal = found->actions.at(0);
+    EXPECT_EQ(reveal.name(), "reveal");
+    EXPECT_EQ(reveal.title(), "Reveal in Files");
+    EXPECT_EQ(reveal.kind(), OperationKind::Navigate);
+    EXPECT_EQ(reveal.target(), "files.reveal-record");
+    EXPECT_EQ(reveal.payload().text(), "\"123e4567-e89b-12d3-a456-426614174000\"");
+  }
   // The one-time link comes last; it is the entry's only action whose work ends later.
   const va::ActionSpec& link = item.actions.back();
   EXPECT_EQ(link.name(), "share-link");
@@ -356,14 +367,14 @@ TEST_F(Catalog, RecordEntriesAreNamedByTheirRecordAndCreateOneTimeLinksInTheBack
   EXPECT_EQ(link.target(), "files.share-link");
   EXPECT_EQ(link.payload().text(), "\"" + item.id + "\"");
   EXPECT_TRUE(link.is_background());
-  for (const va::ActionSpec& a : item.actions) {
-    EXPECT_NE(a.name(), "reveal") << "revealing a record arrives with the record index";
+  for (const va::ActionSpec& a : item.actions)
     EXPECT_EQ(a.is_background(), a.name() == "share-link") << a.name();
-  }
-  // Without a record there is nothing to link to.
+  // Without a record there is nothing to link to or reveal.
   set_entries({entry("report.odt")});
-  for (const va::ActionSpec& a : build_listing(facts).children.at(0).actions)
+  for (const va::ActionSpec& a : build_listing(facts).children.at(0).actions) {
     EXPECT_NE(a.name(), "share-link");
+    EXPECT_NE(a.name(), "reveal");
+  }
 }
 
 /// An availability projection and the availability actions it offers.

@@ -276,6 +276,13 @@ TEST_F(WindowTest, ASheetIsModal) {
   EXPECT_EQ(a11y.role, vask_ui::AccessRole::Dialog);
   EXPECT_TRUE(a11y.requests_focus);
   EXPECT_EQ(a11y.children.size(), 2u + 11u);
+  // A notice raised while the sheet is up is read after the sheet's own lines.
+  const std::size_t sheet_lines = a11y.children.size();
+  window->state().set_notice("Moved 1 item to the Trash");
+  a11y = window->accessibility();
+  ASSERT_EQ(a11y.children.size(), sheet_lines + 1);
+  EXPECT_EQ(a11y.children.back().role, vask_ui::AccessRole::Status);
+  EXPECT_EQ(a11y.children.back().name, "Moved 1 item to the Trash");
   key(Key::Escape);
   EXPECT_FALSE(window->sheet().has_value());
 
@@ -390,6 +397,54 @@ TEST_F(WindowTest, EnterAndDoubleClickReportTheSameOpenerError) {
   window->settle_background();
   EXPECT_EQ(window->state().notice(), "the file is gone") << "double-click";
   vask_ui::host::install(nullptr);
+}
+
+// A verdict that comes in after the window moved on speaks of the past: pressing a file a second
+// time and dragging it onto a folder showed the move's outcome, then the opener's late error
+// about a path the file had left.
+TEST_F(WindowTest, ALateOpenerVerdictDoesNotOverwriteWhatCameAfter) {
+  struct Case {
+    const char* name;
+    std::function<void(FileExplorerWidget&, const std::filesystem::path&)> move_on;
+  };
+  const Case cases[] = {
+      {"the file was dropped onto a folder",
+       [](FileExplorerWidget& w, const std::filesystem::path& root) {
+         (void)w.perform(command::DropItems{{root / "report.odt"}, root / "beta"});
+       }},
+      {"the file left the folder by another program",
+       [](FileExplorerWidget& w, const std::filesystem::path& root) {
+         std::filesystem::rename(root / "report.odt", root / "beta" / "report.odt");
+         (void)w.perform(command::Refresh{});
+       }},
+      {"another folder is on view",
+       [](FileExplorerWidget& w, const std::filesystem::path& root) { w.navigate(root / "beta"); }},
+      {"a newer notice is up",
+       [](FileExplorerWidget& w, const std::filesystem::path&) { w.state().set_notice("newer"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.folder("beta");
+    folder.file("report.odt");
+    RecordingHost host;
+    std::promise<void> release;
+    host.release = release.get_future().share();
+    host.open_refusal = "the file is gone";
+    vask_ui::host::install(&host);
+    open();
+    click(at("report.odt"));
+    key(Key::Enter);
+    c.move_on(*window, folder.path());
+    const auto before = window->state().notice();
+    release.set_value();
+    window->settle_background();
+    EXPECT_EQ(host.opened.load(), 1);
+    EXPECT_EQ(window->state().notice(), before);
+    vask_ui::host::install(nullptr);
+    std::filesystem::remove_all(folder.path() / "beta");
+    std::filesystem::remove(folder.path() / "report.odt");
+    window->state().clear_notice();
+  }
 }
 
 // A window at rest wakes for its re-checks but has nothing new to draw: an idle window that
