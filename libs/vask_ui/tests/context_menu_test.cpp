@@ -275,6 +275,22 @@ TEST_F(NestedMenuTest, AccessibilityNestsOpenSubmenusUnderTheirEntries) {
   EXPECT_EQ(menu.take_chosen(), 4);
 }
 
+TEST_F(NestedMenuTest, ASubmenuThatOpenedLeftwardsOpensItsOwnLeftwardsToo) {
+  // Near the right edge Share opens on the left of the menu; Grace's choices go on leftwards
+  // instead of back over the menu.
+  menu.open_at({560, 100}, kWindow);
+  hover(0, 1);
+  ASSERT_LE(menu.rect(1).x1, menu.rect(0).x0);
+  hover(1, 0);
+  ASSERT_EQ(menu.depth(), 3u);
+  EXPECT_LE(menu.rect(2).x1, menu.rect(1).x0);
+  // Without room on the left either, it takes the right.
+  menu.open_at({300, 100}, Rect{0, 0, 600, 600});
+  hover(0, 1);
+  hover(1, 0);
+  EXPECT_GE(menu.rect(2).x0, menu.rect(1).x1);
+}
+
 TEST_F(NestedMenuTest, APressOutsideEveryPanelClosesTheWholeMenu) {
   hover(0, 1);
   hover(1, 0);

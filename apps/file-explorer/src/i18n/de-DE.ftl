@@ -202,7 +202,7 @@ files-share-link-uses = { $max ->
     [one] { $used } von 1 Nutzung
    *[other] { $used } von { $max } Nutzungen
 }
-files-share-link-grant-line = { $subject } · { $permission } · { $status } · { $expiry } · { $uses }
+files-share-link-grant-line = { $subject } · { $permission } · { $status } · { $uses } · { $expiry }
 
 ## History and conflict resolution
 

@@ -204,7 +204,7 @@ files-share-link-uses = { $max ->
     [one] { $used } of 1 use
    *[other] { $used } of { $max } uses
 }
-files-share-link-grant-line = { $subject } · { $permission } · { $status } · { $expiry } · { $uses }
+files-share-link-grant-line = { $subject } · { $permission } · { $status } · { $uses } · { $expiry }
 
 ## History and conflict resolution
 

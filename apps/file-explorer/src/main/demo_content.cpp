@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -10,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "collab_types/attribute_names.h"
+#include "collab_types/uuid.h"
 #include "main/demo_files.h"
 #include "model/collab_state.h"
 #include "sys/system_error.h"
@@ -195,6 +198,86 @@ Result build_history(const fs::path& dir) {
   return set_attribute(path, model::kHistoryAttribute, history_demo_projection());
 }
 
+/// A demonstration key: 32 bytes of `seed`.
+collab_types::PublicKey demo_key(std::uint8_t seed) {
+  collab_types::PublicKey key;
+  key.fill(seed);
+  return key;
+}
+
+std::string key_json(std::uint8_t seed) {
+  return fmt::format("[{}]", fmt::join(demo_key(seed), ","));
+}
+
+/// One grant of a "user.vask.share" value; `person` 0 is a link.
+std::string grant_json(std::string_view id, std::uint8_t person, std::string_view status,
+                       std::uint64_t redemptions, std::string_view max_redemptions) {
+  const std::string subject =
+      person == 0 ? R"({"kind":"bearer_link"})"
+                  : fmt::format(R"({{"kind":"person","person":{}}})", key_json(person));
+  return fmt::format(
+      R"({{"grant_id":"{}","subject":{},"permission":"View","expires_at_ms":1782900000000,)"
+      R"("revoked":false,"expired":{},"used":{},"exhausted":false,"status":"{}",)"
+      R"("redemptions":{},"max_redemptions":{}}})",
+      id, subject, status == "expired", redemptions > 0, status, redemptions, max_redemptions);
+}
+
+std::string share_json(std::string_view record, const std::vector<std::string>& grants) {
+  return fmt::format(R"({{"schema_version":1,"record_id":"{}","observed_at_ms":1718190000000,)"
+                     R"("grants":[{}]}})",
+                     record, fmt::join(grants, ","));
+}
+
+/// The record id attribute: the UUID's 16 raw bytes.
+std::string record_bytes(std::string_view uuid) {
+  const auto id = collab_types::Uuid::parse(uuid);
+  return std::string(id->bytes.begin(), id->bytes.end());
+}
+
+/// A workspace folder whose share service is running: the plan is shared with Grace and by a
+/// link used 3 of 10 times (an older link expired) and is in conflict; the budget is shared
+/// with Alan; the notes are not shared.
+Result build_sharing(const fs::path& dir) {
+  Result made = set_attribute(dir, collab_types::attribute_names::kShareControl.data(),
+                              "/run/vask/share-demo.sock");
+  if (!made) return made;
+  const fs::path plan = dir / kSharingDemoFile;
+  if (made = write_file(plan, "Meeting notes\n\n- Agree the release date\n"); !made) return made;
+  const ConflictDemo conflict = conflict_demo();
+  const std::string record(kConflictDemoRecordId);
+  const std::vector<std::pair<const char*, std::string>> plan_attributes = {
+      {model::kRecordIdAttribute, record_bytes(record)},
+      {model::kSyncAttribute, "local"},
+      {model::kHistoryAttribute, conflict.history},
+      {model::kContentHashAttribute, conflict.content_hash},
+      {model::kShareAttribute,
+       share_json(record,
+                  {grant_json("7d1c7c8e-1f2a-4b3c-8d4e-5f6a7b8c9d01", 2, "active", 0, "null"),
+                   grant_json("7d1c7c8e-1f2a-4b3c-8d4e-5f6a7b8c9d02", 0, "active", 3, "10"),
+                   grant_json("7d1c7c8e-1f2a-4b3c-8d4e-5f6a7b8c9d03", 0, "expired", 0, "1")})},
+  };
+  for (const auto& [name, value] : plan_attributes) {
+    if (made = set_attribute(plan, name, value); !made) return made;
+  }
+  const std::string budget_record = "33333333-3333-4333-8333-333333333333";
+  const fs::path budget = dir / "Budget 2025.ods";
+  if (made = write_file(budget, "PK"); !made) return made;
+  if (made = set_attribute(budget, model::kRecordIdAttribute, record_bytes(budget_record)); !made)
+    return made;
+  if (made = set_attribute(budget, model::kSyncAttribute, "projected"); !made) return made;
+  if (made = set_attribute(
+          budget, model::kShareAttribute,
+          share_json(budget_record,
+                     {grant_json("7d1c7c8e-1f2a-4b3c-8d4e-5f6a7b8c9d04", 3, "active", 0, "null")}));
+      !made) {
+    return made;
+  }
+  const fs::path notes = dir / "Team notes.md";
+  if (made = write_file(notes, kBriefText); !made) return made;
+  return set_attribute(notes, model::kRecordIdAttribute,
+                       record_bytes("44444444-4444-4444-8444-444444444444"));
+}
+
 std::expected<fs::path, std::string> build_archive(const fs::path& zip) {
   auto coast = picture(Scene::Coast, 640, 480, PictureFormat::Jpeg);
   auto harbour = picture(Scene::Harbour, 640, 480, PictureFormat::Jpeg);
@@ -247,8 +330,31 @@ std::string_view demo_folder_name(DemoFolder folder) {
       return "vask-files-history-demo";
     case DemoFolder::Archive:
       return "vask-files-archive-demo.zip";
+    case DemoFolder::Sharing:
+      return "vask-files-sharing-demo";
   }
   return {};
+}
+
+identity::IdentityDirectory sharing_demo_people() {
+  const auto device = [](std::string label, std::uint8_t seed) {
+    identity::CertifiedDevice d;
+    d.label = std::move(label);
+    d.key = demo_key(seed);
+    d.issued_at_ns = 1'718'190'000'000'000'000;
+    return d;
+  };
+  identity::IdentityDirectory people;
+  people.persons = {
+      {"Ada Lovelace", {device("Ada's laptop", 11), device("Ada's phone", 12)}, demo_key(1)},
+      {"Alan Turing", {device("Alan's tablet", 31)}, demo_key(3)},
+      {"Grace Hopper", {device("Grace's desktop", 21)}, demo_key(2)},
+  };
+  return people;
+}
+
+collab_types::PublicKey sharing_demo_user() {
+  return demo_key(1);
 }
 
 std::optional<DemoFolder> demo_folder_for(std::string_view scenario) {
@@ -257,6 +363,7 @@ std::optional<DemoFolder> demo_folder_for(std::string_view scenario) {
   if (scenario == "thumbnails-fs") return DemoFolder::ThumbnailsFs;
   if (scenario == "history") return DemoFolder::History;
   if (scenario == "archive" || scenario == "archive-menu") return DemoFolder::Archive;
+  if (scenario == "share-menu" || scenario == "sharing") return DemoFolder::Sharing;
   return std::nullopt;
 }
 
@@ -285,6 +392,9 @@ std::expected<fs::path, std::string> create_demo(DemoFolder folder, const fs::pa
       break;
     case DemoFolder::History:
       built = build_history(path);
+      break;
+    case DemoFolder::Sharing:
+      built = build_sharing(path);
       break;
     case DemoFolder::Archive:
       break;

@@ -157,10 +157,11 @@ const vask_ui::LaunchConfig& launch_config() {
     };
     c.value_options = {"--size", "--path", "--ca-file"};
     c.switches = {"--open-share-stdin"};
-    c.scenarios = {"archive", "archive-menu",   "context-menu", "dropmove",      "error",
-                   "grid",    "history",        "loading",      "menu",          "pindrag",
-                   "places",  "remote-account", "rename",       "reorder",       "select",
-                   "status",  "sync",           "thumbnails",   "thumbnails-fs", "undo-trash"};
+    c.scenarios = {"archive",       "archive-menu",   "context-menu", "dropmove", "error",
+                   "grid",          "history",        "loading",      "menu",     "pindrag",
+                   "places",        "remote-account", "rename",       "reorder",  "select",
+                   "share-menu",    "sharing",        "status",       "sync",     "thumbnails",
+                   "thumbnails-fs", "undo-trash"};
     c.history_mode = {std::string(kApplicationId), {{"selected-file", "Selected file"}}};
     c.build = build_root;
     c.screenshot = render_screenshot;

@@ -204,6 +204,27 @@ Result thumbnails_fs(const Frame& f) {
   return all_of({in_demo(f, demo::DemoFolder::ThumbnailsFs), has_entries(f), previews(f)});
 }
 
+/// The plan's menu fits the window, and its Share submenu shows Grace's choices.
+Result share_menu(const Frame& f) {
+  const auto& menu = f.view.menu();
+  const std::string share_with = i18n::t_args("files-share-with", {{"person", "Grace Hopper"}});
+  return all_of({in_demo(f, demo::DemoFolder::Sharing), context_menu(f),
+                 need(!menu.scrolls(0), "the context menu must be scrolled"),
+                 need(find_role(f, AccessRole::MenuItem, share_with) != nullptr,
+                      "the choices for Grace Hopper are not open")});
+}
+
+/// The plan's sharing sheet lists its grants with a Revoke button each.
+Result sharing(const Frame& f) {
+  const std::string title =
+      i18n::t_args("files-sharing-title", {{"name", std::string(demo::kSharingDemoFile)}});
+  return all_of({in_demo(f, demo::DemoFolder::Sharing),
+                 need(find_role(f, AccessRole::Dialog, title) != nullptr,
+                      "the sharing sheet of the plan is not open"),
+                 need(find_role(f, AccessRole::Button, i18n::t("files-sharing-revoke")) != nullptr,
+                      "the sheet offers no Revoke")});
+}
+
 Result undo_trash(const Frame& f) {
   return need(find_role(f, AccessRole::MenuItem, i18n::t("files-undo-move-trash")),
               "the view menu does not offer the undo");
@@ -228,6 +249,8 @@ const std::map<std::string_view, Check>& checks() {
       {"rename", rename},
       {"reorder", reorder},
       {"select", select},
+      {"share-menu", share_menu},
+      {"sharing", sharing},
       {"status", status},
       {"sync", sync},
       {"thumbnails", thumbnails},

@@ -5,11 +5,13 @@
 #include <cstdio>
 
 #include "files_app/file_explorer_widget.h"
+#include "i18n/i18n.h"
 #include "main/demo_content.h"
 #include "main/demo_history.h"
 #include "main/launch_config.h"
 #include "main/scenario_check.h"
 #include "main/workspace.h"
+#include "vask_ui/regions.h"
 
 namespace files {
 namespace {
@@ -74,6 +76,41 @@ void set_up_before_frame(FileExplorerWidget& view, std::string_view scenario) {
   }
 }
 
+/// Selects the entry with this name alone.
+void select_named(FileExplorerWidget& view, std::string_view name) {
+  const auto& entries = view.state().entries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].path.filename() == name) view.state().selection().select_only(i);
+  }
+}
+
+/// Rests the pointer on the entry with this label in the innermost open panel, opening its
+/// submenu.
+void hover_menu_entry(FileExplorerWidget& view, vask_ui::ShotFrame& frame, std::string_view label) {
+  const auto& menu = view.menu();
+  if (!menu.is_open()) return;
+  const std::size_t level = menu.depth() - 1;
+  const auto& entries = menu.entries_at(level);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].label == label) {
+      frame.deliver(view, vask_ui::PointerMove{menu.item_rect(level, i).center(), {}});
+      return;
+    }
+  }
+}
+
+/// The shared plan's context menu, opened by a secondary click on its row, with Share and then
+/// Grace Hopper open beside it.
+void open_share_menu(FileExplorerWidget& view, vask_ui::ShotFrame& frame) {
+  auto row = vask_ui::regions::current().find(
+      vask_ui::regions::file_row_id(std::string(demo::kSharingDemoFile)));
+  if (!row) return;
+  frame.deliver(view, vask_ui::PointerPress{
+                          {row->x0 + 60, row->center().y}, vask_ui::PointerButton::Secondary, {}});
+  hover_menu_entry(view, frame, i18n::t("files-share-menu"));
+  hover_menu_entry(view, frame, "Grace Hopper");
+}
+
 /// Set-ups that aim at where things were laid out.
 void set_up_after_layout(FileExplorerWidget& view, vask_ui::ShotFrame& frame,
                          std::string_view scenario) {
@@ -100,13 +137,13 @@ void set_up_after_layout(FileExplorerWidget& view, vask_ui::ShotFrame& frame,
     }
   } else if (scenario == "select") {
     frame.deliver(view, vask_ui::PointerMove{{size.width * 0.35f, 560}, {}});
+  } else if (scenario == "share-menu") {
+    open_share_menu(view, frame);
+  } else if (scenario == "sharing") {
+    select_named(view, demo::kSharingDemoFile);
+    (void)view.perform(command::ShowSharing{});
   } else if (scenario == "history") {
-    const auto& entries = view.state().entries();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (entries[i].path.filename() == demo::kHistoryDemoFile) {
-        view.state().selection().select_only(i);
-      }
-    }
+    select_named(view, demo::kHistoryDemoFile);
     (void)view.perform(command::ShowVersionHistory{});
     // The timeline and the newest version's preview are read before the frame is drawn.
     view.settle_background();
@@ -139,6 +176,12 @@ app::WindowConfig scenario_config(const std::optional<fs::path>& demo_path) {
       return lies_in(path, demo) ? demo::demo_history_transport(path)
                                  : history::xattr_transport_factory()(path);
     };
+  }
+  if (demo_path && demo_path->filename() == demo::demo_folder_name(demo::DemoFolder::Sharing)) {
+    // A workspace root whose share service is named on it, shared among the demo's people.
+    config.workspace_roots.push_back(*demo_path);
+    config.people = demo::sharing_demo_people();
+    config.user_person = demo::sharing_demo_user();
   }
   return config;
 }

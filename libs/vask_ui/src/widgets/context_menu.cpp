@@ -133,7 +133,7 @@ Size ContextMenuBase::measure(const Entries& entries, Rect bounds) const {
 }
 
 void ContextMenuBase::place(Rect rect, Rect bounds) {
-  panels_.assign(1, Panel{0, rect, 0, std::nullopt});
+  panels_.assign(1, Panel{0, rect, 0, std::nullopt, false});
   bounds_ = bounds;
   chosen_.reset();
   armed_ = false;
@@ -160,10 +160,13 @@ void ContextMenuBase::open_at(Point anchor) {
   open_at(anchor, Rect::from_xywh(0, 0, window.width, window.height));
 }
 
-Rect ContextMenuBase::beside(Rect item, Size size) const {
+Rect ContextMenuBase::beside(Rect item, Size size, bool& leftward) const {
   // The panel's first entry lines up with the entry that opened it.
-  float x = item.x1 + kPadX;
-  if (x + size.width > bounds_.x1 - kMargin) x = item.x0 - kPadX - size.width;
+  const float right = item.x1 + kPadX, left = item.x0 - kPadX - size.width;
+  const bool fits_right = right + size.width <= bounds_.x1 - kMargin;
+  const bool fits_left = left >= bounds_.x0 + kMargin;
+  leftward = leftward ? fits_left || !fits_right : !fits_right;
+  float x = leftward ? left : right;
   x = std::clamp(x, bounds_.x0 + kMargin,
                  std::max(bounds_.x0 + kMargin, bounds_.x1 - kMargin - size.width));
   float y = std::clamp(item.y0 - kPadY, bounds_.y0 + kMargin,
@@ -173,7 +176,8 @@ Rect ContextMenuBase::beside(Rect item, Size size) const {
 
 void ContextMenuBase::open_beside(Rect item, Rect bounds) {
   bounds_ = bounds;
-  const Rect r = beside(item, measure(entries_, bounds));
+  bool leftward = false;
+  const Rect r = beside(item, measure(entries_, bounds), leftward);
   opened_at_ = r.origin();
   place(r, bounds);
 }
@@ -193,8 +197,10 @@ void ContextMenuBase::open_submenu(std::size_t level, std::size_t index, bool fr
     close_below(level + 1);
   } else {
     close_below(level);
-    const Rect r = beside(item_rect(level, index), measure(list[index].children, bounds_));
-    panels_.push_back(Panel{index, r, 0, std::nullopt});
+    bool leftward = panels_[level].leftward;
+    const Rect r =
+        beside(item_rect(level, index), measure(list[index].children, bounds_), leftward);
+    panels_.push_back(Panel{index, r, 0, std::nullopt, leftward});
     mark_dirty();
   }
   if (from_keyboard) set_highlight(level + 1, step(level + 1, std::nullopt, 1));

@@ -469,7 +469,9 @@ TEST(SharingSheet, ActiveGrantsHaveRevokeAndTheSheetSharesWithTheMenusCommands) 
   ASSERT_TRUE(full);
   EXPECT_EQ(full->item, entry.path);
   // A link that counts its uses says how many are spent; a person's grant says nothing of it.
-  EXPECT_TRUE(full->details[0].ends_with(" · 3 of 10 uses")) << full->details[0];
+  // The uses come before the expiry, so a line cut short keeps them.
+  EXPECT_NE(full->details[0].find(" · active · 3 of 10 uses · "), std::string::npos)
+      << full->details[0];
   EXPECT_EQ(full->details[1].find("uses"), std::string::npos) << full->details[1];
   std::vector<std::string> buttons;
   for (const SheetButton& b : full->buttons)

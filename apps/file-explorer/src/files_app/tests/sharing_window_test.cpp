@@ -212,7 +212,7 @@ TEST_F(SharingWindow, TheSharingSheetSharesCopiesALinkAndRevokesAndShowsTheChang
   render();
   ASSERT_TRUE(window->sheet()) << "the sheet stays open";
   ASSERT_EQ(window->sheet()->buttons.size(), 4u) << "a Revoke per grant, then the sheet's own";
-  EXPECT_TRUE(window->sheet()->details.back().ends_with(" · 0 of 1 use"))
+  EXPECT_NE(window->sheet()->details.back().find(" · 0 of 1 use · "), std::string::npos)
       << window->sheet()->details.back();
 
   // Share with… opens the composer over the sheet; its entries share as the menu's do.

@@ -16,6 +16,7 @@
 #include "history/conflict_resolution.h"
 #include "main/demo_files.h"
 #include "model/collab_state.h"
+#include "sharing/share_control.h"
 #include "temp_folder.h"
 #include "vask_ui/canvas.h"
 
@@ -84,6 +85,7 @@ TEST_F(DemoContent, EachFolderHoldsItsFilesAndIsMadeAfresh) {
        {"Sunset over bay.png", "Studio.jpg", "render_loop.cpp", "README.md", "Voice memo.wav",
         "Campaign letter.odt", "Budget.ods", "settings.json", "Display Sans.ttf"}},
       {DemoFolder::History, {"Launch brief.md"}},
+      {DemoFolder::Sharing, {"Launch plan.txt", "Budget 2025.ods", "Team notes.md"}},
   };
   for (const Case& c : cases) {
     fs::path folder = create(c.folder);
@@ -140,6 +142,38 @@ TEST_F(DemoContent, SyncNotesAreInConflictAndOfferTheirResolutions) {
   EXPECT_EQ(offers[0].current.to_string(), collab.history->heads.front());
   ASSERT_EQ(offers[0].others.size(), 1u);
   EXPECT_EQ(offers[0].others[0].id.to_string(), collab.history->heads.back());
+}
+
+TEST_F(DemoContent, SharingValuesReadBackThroughTheModel) {
+  const fs::path folder = create(DemoFolder::Sharing);
+  const std::vector<fs::path> roots = {folder};
+  EXPECT_TRUE(sharing::read_share_control(roots, folder / kSharingDemoFile))
+      << "the demonstration's root names its share service";
+  struct Case {
+    const char* name;
+    std::size_t grants;
+    std::size_t active;
+  };
+  for (const Case& c : {Case{"Launch plan.txt", 3, 2}, Case{"Budget 2025.ods", 1, 1}}) {
+    auto collab =
+        model::read_collab_state(folder / c.name, model::InWorkspace::Yes, model::ItemKind::File);
+    ASSERT_TRUE(collab.share.has_value()) << c.name;
+    ASSERT_TRUE(collab.record_id.has_value()) << c.name;
+    EXPECT_EQ(collab.share->grants.size(), c.grants) << c.name;
+    EXPECT_EQ(model::active_grant_count(*collab.share), c.active) << c.name;
+  }
+  auto plan = model::read_collab_state(folder / kSharingDemoFile, model::InWorkspace::Yes,
+                                       model::ItemKind::File);
+  EXPECT_TRUE(model::has_open_conflict(plan));
+  EXPECT_EQ(plan.share->grants[1].redemptions, 3u);
+  EXPECT_EQ(plan.share->grants[1].max_redemptions, 10u);
+  // The people the sharing scenarios offer, and the user among them.
+  const auto people = sharing_demo_people();
+  ASSERT_EQ(people.persons.size(), 3u);
+  EXPECT_EQ(people.persons[0].root_key, sharing_demo_user());
+  const auto grace = std::get<collab_types::ShareSubjectPerson>(plan.share->grants[0].subject);
+  ASSERT_NE(identity::find_person(people, grace.person), nullptr);
+  EXPECT_EQ(identity::find_person(people, grace.person)->display_name, "Grace Hopper");
 }
 
 TEST_F(DemoContent, HistoryProjectionPassesTheStrictReader) {

@@ -36,7 +36,7 @@ TEST(LaunchConfig, DeclaresTheProgramsOptionsAndScenarios) {
   EXPECT_EQ(config.application_id, "so.vask.file-explorer");
   EXPECT_EQ(config.value_options, (std::vector<std::string>{"--size", "--path", "--ca-file"}));
   EXPECT_EQ(config.switches, (std::vector<std::string>{"--open-share-stdin"}));
-  ASSERT_EQ(config.scenarios.size(), 20u);
+  ASSERT_EQ(config.scenarios.size(), 22u);
   EXPECT_EQ(config.scenarios.front(), "archive");
   EXPECT_EQ(config.scenarios.back(), "undo-trash");
   EXPECT_TRUE(std::is_sorted(config.scenarios.begin(), config.scenarios.end()));

@@ -207,19 +207,16 @@ void draw_shared_badge(vask_ui::Canvas& canvas, Point center, float d,
   ring.ellipse(box);
   // Magenta: no other badge uses it.
   canvas.fill_path(ring, Color::rgb(0xAD1457));
-  // Two people, the second behind the first: a head and the curve of the shoulders each.
-  const auto person = [&](float cx, float top, float scale) {
-    const float r = d * 0.13f * scale;
-    Path p;
-    p.ellipse({cx - r, top, cx + r, top + 2 * r});
-    const float w = d * 0.24f * scale, shoulders = top + 2 * r + d * 0.04f;
-    p.move_to({cx - w, box.y0 + d * 0.80f})
-        .cubic_to({cx - w, shoulders}, {cx + w, shoulders}, {cx + w, box.y0 + d * 0.80f})
-        .close();
-    canvas.fill_path(p, theme.content_background);
-  };
-  person(box.x0 + d * 0.36f, box.y0 + d * 0.22f, 0.8f);
-  person(box.x0 + d * 0.60f, box.y0 + d * 0.18f, 1.0f);
+  // A person: a head over the curve of the shoulders, apart enough to read at list size.
+  Path person;
+  const float r = d * 0.17f;
+  person.ellipse({center.x - r, box.y0 + d * 0.17f, center.x + r, box.y0 + d * 0.17f + 2 * r});
+  const float w = d * 0.30f, top = box.y0 + d * 0.58f, bottom = box.y0 + d * 0.84f;
+  person.move_to({center.x - w, bottom})
+      .cubic_to({center.x - w, top - d * 0.02f}, {center.x + w, top - d * 0.02f},
+                {center.x + w, bottom})
+      .close();
+  canvas.fill_path(person, theme.content_background);
 }
 
 }  // namespace files::views

@@ -32,7 +32,7 @@ void draw_badge(vask_ui::Canvas& canvas, BadgeState state, vask_ui::Point center
 
 /// Whether the item is shared now: some grant of its share projection is active.
 bool is_shared(const model::FileEntry& entry);
-/// Draws the shared badge centred on `center` (the icon's other bottom corner): two people on a
+/// Draws the shared badge centred on `center` (the icon's other bottom corner): a person on a
 /// filled disc, over a disc in the view's background.
 void draw_shared_badge(vask_ui::Canvas& canvas, vask_ui::Point center, float diameter,
                        const vask_ui::Theme& theme);

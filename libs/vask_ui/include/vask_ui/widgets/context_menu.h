@@ -105,12 +105,16 @@ class ContextMenuBase : public WidgetBase {
     Rect rect;
     float scroll = 0;
     std::optional<std::size_t> highlighted;
+    /// It opened to the left of its entry; its own submenus go on that way while there is room.
+    bool leftward = false;
   };
 
   std::vector<Entry>& filling();
   Size measure(const std::vector<Entry>& entries, Rect bounds) const;
   void place(Rect rect, Rect bounds);
-  Rect beside(Rect item, Size size) const;
+  /// Where a panel of `size` opens beside `item`: on the side `leftward` prefers when it has
+  /// room, else on the other. Sets `leftward` to the side taken.
+  Rect beside(Rect item, Size size, bool& leftward) const;
   /// The innermost open level containing `position`.
   std::optional<std::size_t> level_at(Point position) const;
   void open_submenu(std::size_t level, std::size_t index, bool from_keyboard);
