@@ -460,6 +460,10 @@ struct ShowRemoteAccount {
   std::string account_id;
   bool sign_in = false;
 };
+/// Stops the remote operation that is running (a slow listing, a long download).
+struct CancelRemoteOperation {
+  static constexpr std::string_view kName = "CancelRemoteOperation";
+};
 
 // Search.
 /// Opens the folder of an indexed collaborative record with the record selected.
@@ -515,8 +519,8 @@ using ExplorerCommand = std::variant<
     RestorePreviousVersion, CloseVersionHistory, RunHistoryRestore, ResolveConflict, ReviewMerge,
     ShareWith, CopyShareLink, ShowSharing, RevokeGrant, BrowseRemote, CreateRemoteFolder,
     RenameRemoteEntry, ConfirmRemoteDelete, DeleteRemoteEntry, DownloadRemoteEntry,
-    ShowRemoteAccount, RevealRecord, PasteIntoRemote, UploadToRemote, OpenSearch, CloseSearch,
-    ChooseSearchResult, TypeAhead>;
+    ShowRemoteAccount, CancelRemoteOperation, RevealRecord, PasteIntoRemote, UploadToRemote,
+    OpenSearch, CloseSearch, ChooseSearchResult, TypeAhead>;
 
 /// Whether a command is refused in a read-only archive view.
 template <class Command>

@@ -162,7 +162,8 @@ va::ActionSpec remote_panel(std::string name, std::string title, std::string_vie
 va::Resource remote_entry_resource(const remote::RemoteAccount& account,
                                    const remote::RemoteEntry& entry) {
   const std::string& id = account.id;
-  va::Resource resource(remote_entry_resource_id(id, entry.path), "files.remote-entry", entry.name);
+  va::Resource resource(remote_entry_resource_id(id, entry.path), "files.remote-entry",
+                        sys::visible_text(entry.name));
   resource.with_action(remote_dav("download", "Download to this folder",
                                   {"download", id, entry.path}, account.enabled,
                                   va::ResultShape::Json));
@@ -182,6 +183,12 @@ va::Resource remote_account_resource(const remote::RemoteAccount& account,
                         account.label);
   resource.with_action(
       remote_panel("open-remote-account", "Show connection details", "details", account.id));
+  if (remote.busy && remote.running_account == account.id) {
+    const ActionRow& cancel = row_of(UserAction::CancelRemote);
+    resource.with_action(va::ActionSpec(std::string(cancel.name), action_title(cancel), cancel.kind,
+                                        std::string(cancel.target),
+                                        va::Payload::string(account.id)));
+  }
   if (shape == EntryShape::Lookup) return resource;
   resource.with_action(remote_dav("create-folder", "Create remote folder",
                                   {"create-folder", account.id}, account.enabled)

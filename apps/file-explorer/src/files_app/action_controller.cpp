@@ -22,7 +22,10 @@ va::ActionOutcome answer(std::expected<void, std::string> result) {
 }  // namespace
 
 va::ActionOutcome ActionController::perform(const va::ActionRequest& request) {
-  if (completions_.pending()) return va::ActionFailed{std::string(dispatch::kStillRunning), ""};
+  // A cancel is what a pending remote operation may be waiting for: it is never kept out.
+  if (completions_.pending() && request.action_id != dispatch::kRemoteCancelAction) {
+    return va::ActionFailed{std::string(dispatch::kStillRunning), ""};
+  }
   return run_accepted(dispatch::accept(request, host_.catalog_facts()), request.handle);
 }
 
@@ -82,6 +85,9 @@ va::ActionOutcome ActionController::run_accepted(const dispatch::Decision& decis
           [&](const dispatch::RemoteDav& c) { return remote_dav(c, handle); },
           [&](const dispatch::RemoteAccountPanel& c) {
             return answer(run(command::ShowRemoteAccount{c.account_id, c.sign_in}));
+          },
+          [&](const dispatch::RemoteCancel&) {
+            return answer(run(command::CancelRemoteOperation{}));
           },
           [&](const dispatch::ResolveConflictOf& c) { return resolve_conflict(c, handle); },
       },

@@ -190,6 +190,7 @@ Decision accept(const ActionRequest& request, const CatalogFacts& facts) {
     if (id == "files.share-link") return share_link(request, facts);
     if (id == "files.resolve-conflict") return resolve_conflict(request, facts);
     if (id.starts_with("files.nearby-")) return accept_nearby(request, facts);
+    if (id == kRemoteCancelAction) return RemoteCancel{};
   }
   return NotHandled{};
 }

@@ -107,6 +107,11 @@ struct RemoteAccountPanel {
   bool sign_in = false;
   friend bool operator==(const RemoteAccountPanel&, const RemoteAccountPanel&) = default;
 };
+/// Stops the running remote operation. The action entry takes it even while that operation
+/// keeps it busy: it is what the operation may be waiting for.
+struct RemoteCancel {
+  friend bool operator==(const RemoteCancel&, const RemoteCancel&) = default;
+};
 /// A conflict resolution the entry offers; it runs on the history worker.
 struct ResolveConflictOf {
   std::size_t entry = 0;
@@ -124,7 +129,7 @@ using Decision =
     std::variant<NotHandled, Refused, RefreshFolder, InvokeControl, FolderCommand, EntryCommand,
                  OpenLocation, CreateFolder, CreateFromTemplate, PasteClipboard, RenameEntry,
                  NearbySend, NearbyDecide, NearbyRetry, NearbyCancel, ShareLinkFor, RemoteDav,
-                 RemoteAccountPanel, RevealRecord, ResolveConflictOf>;
+                 RemoteAccountPanel, RemoteCancel, RevealRecord, ResolveConflictOf>;
 
 /// Decides what to do with one action, reading only `facts`.
 Decision accept(const vask_actions::ActionRequest& request, const CatalogFacts& facts);
@@ -139,5 +144,6 @@ inline constexpr std::string_view kNotApplied = "file operation could not be app
 inline constexpr std::string_view kStillRunning = "another file operation is still running";
 inline constexpr std::string_view kRemoteNeedsEffect =
     "remote file operations must be effect actions";
+inline constexpr std::string_view kRemoteCancelAction = "files.remote-cancel";
 
 }  // namespace files::app::dispatch

@@ -686,6 +686,19 @@ constexpr ActionRow kRows[] =
          .title = "files-nearby-cancelled",
          .title_is_message = true,
          .kind = K::Effect},
+        // The remote view's button; the account's catalog resource offers it while an operation
+        // runs, and the action entry takes it even then.
+        {.action = A::CancelRemote,
+         .scope = Scope::Remote,
+         .make = make<cmd::CancelRemoteOperation>(),
+         .keys = {key(Key::Escape)},
+         .help = "files-shortcuts-remote-cancel",
+         .menu_label = "files-remote-cancel",
+         .name = "cancel-remote-operation",
+         .title = "files-remote-cancel-title",
+         .title_is_message = true,
+         .kind = K::Effect,
+         .target = "files.remote-cancel"},
 };
 
 bool matches(const KeyBinding& binding, const vask_ui::KeyPress& press) {
@@ -723,9 +736,10 @@ const ActionRow& row_of(UserAction action) {
   return *row;
 }
 
-std::optional<std::pair<UserAction, bool>> action_for_key(const vask_ui::KeyPress& press) {
+std::optional<std::pair<UserAction, bool>> action_for_key(const vask_ui::KeyPress& press,
+                                                          bool remote_view) {
   for (const ActionRow& row : kRows) {
-    if (row.keys_in_view) continue;
+    if (row.keys_in_view || (row.scope == Scope::Remote) != remote_view) continue;
     for (const KeyBinding& binding : row.keys) {
       if (matches(binding, press)) {
         return std::pair{row.action, binding.shift_extends && press.modifiers.shift};

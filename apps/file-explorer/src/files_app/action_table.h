@@ -99,10 +99,13 @@ enum class UserAction : std::uint8_t {
   // Finding things.
   Find,
   TypeAhead,
+  // The remote view.
+  CancelRemote,
 };
 
-/// What an action acts on: the folder on view, one entry of it, or a nearby transfer.
-enum class Scope : std::uint8_t { Window, Folder, Entry, Transfer };
+/// What an action acts on: the folder on view, one entry of it, a nearby transfer, or the remote
+/// view (whose keys are the only ones of the table that work while it is on view).
+enum class Scope : std::uint8_t { Window, Folder, Entry, Transfer, Remote };
 
 /// Where an entry's action is offered: the Trash has its own.
 enum class Where : std::uint8_t { Anywhere, OutsideTrash, InTrash };
@@ -190,8 +193,10 @@ struct ActionTarget {
 command::ExplorerCommand command_of(UserAction action, const ActionTarget& target = {});
 
 /// The action that a key runs in the window's keyboard table, with Shift passed on to the
-/// actions that extend the selection; nullopt when the table has no row for it.
-std::optional<std::pair<UserAction, bool>> action_for_key(const vask_ui::KeyPress& key);
+/// actions that extend the selection; nullopt when the table has no row for it. While the remote
+/// view stands in for the file view (`remote_view`) only the remote rows answer, and only then.
+std::optional<std::pair<UserAction, bool>> action_for_key(const vask_ui::KeyPress& key,
+                                                          bool remote_view = false);
 
 /// The command words of "files.folder-command" / "files.entry-command" and their kinds.
 std::optional<UserAction> folder_word_action(std::string_view word);

@@ -2,7 +2,9 @@
 
 #include "fileops/uri_list.h"
 #include "files_app/action_dispatch.h"
+#include "i18n/i18n.h"
 #include "support/overloaded.h"
+#include "sys/utf8.h"
 #include "vask_actions/payload.h"
 
 namespace files::app {
@@ -40,7 +42,7 @@ void RemoteController::use_accounts(std::vector<remote::RemoteAccount> accounts)
 }
 
 RemoteFacts RemoteController::facts() const {
-  return RemoteFacts{accounts_, listing_, jobs_.busy()};
+  return RemoteFacts{accounts_, listing_, jobs_.busy(), jobs_.busy() ? running_account_ : ""};
 }
 
 void RemoteController::leave() {
@@ -54,7 +56,8 @@ RemoteView RemoteController::view() const {
                   .folder = shown_folder_,
                   .phase = phase_,
                   .error = view_error_,
-                  .busy = jobs_.busy()};
+                  .busy = jobs_.busy(),
+                  .cancelling = jobs_.busy() && cancel_ && cancel_->load()};
   if (const remote::RemoteAccount* account = remote::find_account(accounts_, shown_account_))
     view.account_label = account->label;
   if (phase_ == RemoteView::Phase::Listed && listing_) view.entries = listing_->entries;
@@ -96,10 +99,11 @@ Outcome RemoteController::handle(const command::ConfirmRemoteDelete& c) {
   const RemoteFacts known = facts();
   const remote::RemoteEntry* entry = known.entry(shown_account_, c.path);
   if (entry == nullptr) return Outcome::failed(std::string(kRemoteFileGone));
-  return Outcome::show(Sheet{.title = "Delete “" + entry->name + "” from the server?",
-                             .summary = entry->path,
-                             .details = {},
-                             .action = RemoteDeleteAction{c.path}});
+  return Outcome::show(
+      Sheet{.title = "Delete “" + sys::visible_text(entry->name) + "” from the server?",
+            .summary = sys::visible_text(entry->path),
+            .details = {},
+            .action = RemoteDeleteAction{c.path}});
 }
 
 Outcome RemoteController::handle(const command::DeleteRemoteEntry& c) {
@@ -131,6 +135,13 @@ Outcome RemoteController::handle(const command::UploadToRemote& c) {
   return start(std::move(*request));
 }
 
+Outcome RemoteController::handle(const command::CancelRemoteOperation&) {
+  // Nothing to stop, or already stopping: Escape in an idle view does nothing.
+  if (!jobs_.busy() || !cancel_ || cancel_->exchange(true)) return Outcome::none();
+  ++revision_;
+  return Outcome::said(i18n::t("files-remote-cancelling"));
+}
+
 Outcome RemoteController::start(remote::RemoteDavRequest request,
                                 std::optional<va::RequestHandle> action) {
   if (request.operation == RemoteOperation::Browse &&
@@ -149,8 +160,11 @@ Outcome RemoteController::start(remote::RemoteDavRequest request,
     upload_ = std::make_shared<remote::UploadProgress>();
     upload_->moved = [] { vask_ui::background::wake(); };
   }
-  jobs_.start([request = std::move(request), context = context_, progress = upload_]() mutable {
-    return remote::run_remote_operation(std::move(request), context, progress.get());
+  running_account_ = request.account_id;
+  cancel_ = std::make_shared<vask_net::http::CancelFlag>(false);
+  jobs_.start([request = std::move(request), context = context_, progress = upload_,
+               cancel = cancel_]() mutable {
+    return remote::run_remote_operation(std::move(request), context, progress.get(), cancel.get());
   });
   ++revision_;
   return Outcome::said(std::string(kRunning));
@@ -213,7 +227,7 @@ Outcome RemoteController::finished(remote::RemoteResult result) {
             [&](remote::RemoteDownloaded& saved) {
               completion =
                   va::ActionCompleted{va::Payload::string(saved.local_path.string()).text()};
-              return Outcome::said("Downloaded to " + saved.local_path.string());
+              return Outcome::said("Downloaded to " + sys::visible_text(saved.local_path.string()));
             },
         },
         *result.outcome);

@@ -39,6 +39,9 @@ class RemoteController {
   Outcome handle(const command::ShowRemoteAccount& c);
   /// Uploads into the folder on view, once it is listed; the view shows how far it has come.
   Outcome handle(const command::UploadToRemote& c);
+  /// Stops the running operation: its worker notices within about a second and reports it as
+  /// cancelled. Nothing happens when none runs (an automation client hears it did not apply).
+  Outcome handle(const command::CancelRemoteOperation& c);
 
   /// Starts an operation the guard let through; with `action`, the operation belongs to that
   /// action request and completes it when the worker reports.
@@ -84,6 +87,9 @@ class RemoteController {
   /// The running upload's progress, shared with its worker; the text last shown of it.
   std::shared_ptr<remote::UploadProgress> upload_;
   std::string upload_text_;
+  /// The running operation's account and cancel flag, shared with its worker.
+  std::string running_account_;
+  std::shared_ptr<vask_net::http::CancelFlag> cancel_;
 
   std::vector<remote::RemoteAccount> accounts_;
   bool accounts_given_ = false;

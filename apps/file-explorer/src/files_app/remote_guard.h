@@ -26,8 +26,9 @@ struct RemoteFacts {
   /// The account view, in store order.
   std::vector<remote::RemoteAccount> accounts;
   std::optional<RemoteLocation> listing;
-  /// The remote worker is running an operation.
+  /// The remote worker is running an operation, on this account.
   bool busy = false;
+  std::string running_account;
 
   /// The entry at `path` of the latest listing of `account_id`, or nullptr.
   const remote::RemoteEntry* entry(std::string_view account_id, std::string_view path) const;

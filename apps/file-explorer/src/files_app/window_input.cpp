@@ -89,11 +89,10 @@ EventResult FileExplorerWidget::route_content(const vask_ui::Event& event) {
   // 9. Everything else goes to the navigation shell: the sidebar, the toolbar or, through the
   // scroll view, the file view.
   if (to_shell(event) == EventResult::Handled) return EventResult::Handled;
-  // 10. Keys nobody took go through the window's keyboard table; not while the remote view
-  // stands in for the file view, where they would act on the hidden local selection.
-  if (const auto* key = std::get_if<vask_ui::KeyPress>(&event); key && !remote_.showing()) {
-    return route_keys(*key);
-  }
+  // 10. Keys nobody took go through the window's keyboard table; only its remote rows while the
+  // remote view stands in for the file view, where the others would act on the hidden local
+  // selection.
+  if (const auto* key = std::get_if<vask_ui::KeyPress>(&event)) return route_keys(*key);
   return EventResult::Ignored;
 }
 
@@ -132,7 +131,7 @@ std::optional<EventResult> FileExplorerWidget::route_drag(const vask_ui::Event& 
 
 EventResult FileExplorerWidget::route_keys(const vask_ui::KeyPress& key) {
   // The window's keyboard table is the action table's keys.
-  auto action = action_for_key(key);
+  auto action = action_for_key(key, remote_.showing());
   if (!action) return EventResult::Ignored;
   commands_->push(
       command_of(action->first,

@@ -2,6 +2,7 @@
 
 #include "favorites/folder_path.h"
 #include "i18n/i18n.h"
+#include "sys/utf8.h"
 
 namespace files::path_bar {
 namespace {
@@ -79,7 +80,8 @@ std::vector<Crumb> build_remote_crumbs(const RemoteTrail& trail) {
     if (segment.empty()) continue;
     path += path.empty() ? "" : "/";
     path += segment;
-    crumbs.push_back(Crumb{std::string(segment), path});
+    // A remote folder's name is the server's: shown, never obeyed.
+    crumbs.push_back(Crumb{sys::visible_text(segment), path});
   }
   return crumbs;
 }

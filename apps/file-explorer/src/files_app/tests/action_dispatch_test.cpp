@@ -55,6 +55,7 @@ std::string describe(const Decision& decision) {
           [](const RemoteAccountPanel& c) {
             return "account " + c.account_id + (c.sign_in ? " sign-in" : "");
           },
+          [](const RemoteCancel&) { return std::string("cancel remote"); },
           [](const RevealRecord& c) { return "reveal " + c.record_id.to_string(); },
           [](const ResolveConflictOf& c) {
             return "resolve " + std::to_string(c.entry) + " " +
@@ -244,6 +245,9 @@ const Row kAcceptanceRows[] = {
     {"files.remote-dav", kEffect, "[\"delete\",\"acc\",\"docs/gone.txt\"]", kRemoteGone},
     {"files.remote-dav", kEffect, "[\"delete\",\"acc\"]", kRemoteGone},
     {"files.remote-dav", kEffect, "[\"delete\",\"acc\",\"../etc\"]", kRemoteGone},
+    // A cancel is taken while the worker is busy: that is when it is needed.
+    {"files.remote-cancel", kEffect, "\"acc\"", "cancel remote", Given::RemoteBusy},
+    {"files.remote-cancel", kNavigate, "\"acc\"", "not handled"},
     {"files.share-link", kEffect, kGone, kNotVisible},
     {"files.share-link", kNavigate, kA, "not handled"},
     // Controls take any kind.

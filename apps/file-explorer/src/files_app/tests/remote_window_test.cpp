@@ -12,7 +12,9 @@
 #include "accounts/vault.h"
 #include "dav_servers.h"
 #include "fileops/uri_list.h"
+#include "files_app/action_catalog.h"
 #include "files_app/file_explorer_widget.h"
+#include "i18n/i18n.h"
 #include "window_fixture.h"
 #include "window_test_api.h"
 
@@ -25,12 +27,14 @@ using files::testing::dav::Flavour;
 using vask_ui::AccessNode;
 using vask_ui::AccessRole;
 using views::RemoteView;
+namespace va = vask_actions;
 
 std::string label_of(Flavour flavour) {
   return "Cloud on " + std::string(files::testing::dav::flavour_name(flavour));
 }
 
-/// The servers, one account on each (and a slow one on nginx), and the keyring, set up once.
+/// The servers, one account on each (and a slow and a dripping one on nginx), and the keyring,
+/// set up once.
 struct Servers {
   std::map<Flavour, std::unique_ptr<DavServer>> running;
   std::string why_not;
@@ -71,7 +75,10 @@ void start_servers() {
     }
     const std::string name(files::testing::dav::flavour_name(flavour));
     add(name, label_of(flavour), (*started)->dav_url());
-    if (flavour == Flavour::Nginx) add("slow", "Slow server", (*started)->origin() + "/slow/");
+    if (flavour == Flavour::Nginx) {
+      add("slow", "Slow server", (*started)->origin() + "/slow/");
+      add("drip", "Dripping server", (*started)->origin() + "/drip/");
+    }
     s.running[flavour] = std::move(*started);
   }
   (void)accounts::AccountStore::save(*s.context.account_store, store);
@@ -304,6 +311,66 @@ TEST_P(RemoteWindow, TheWindowDrawsWhileASlowServerAnswers) {
   render();
   EXPECT_EQ(shown().phase, RemoteView::Phase::Failed);
   EXPECT_FALSE(shown().error.empty());
+}
+
+TEST_P(RemoteWindow, NamesAreTheRealOnesWithControlAndDirectionCharactersShown) {
+  // "invoice<RLO>txt.exe" would be drawn as "invoiceexe.txt".
+  server->put_file("window/invoice\u202etxt.exe", "not an invoice");
+  server->put_file("window/next\xc2\x85line.txt", "");
+  run_and_settle(command::BrowseRemote{account(), "window"});
+  ASSERT_EQ(shown().phase, RemoteView::Phase::Listed) << shown().error;
+  const AccessNode tree = window->accessibility();
+  EXPECT_NE(find(tree, AccessRole::ListItem, "invoice\\u{202E}txt.exe"), nullptr);
+  EXPECT_NE(find(tree, AccessRole::ListItem, "next\\u{0085}line.txt"), nullptr);
+  // The download keeps the real name: what was shown is what is saved.
+  run_and_settle(command::DownloadRemoteEntry{"window/invoice\u202etxt.exe"});
+  EXPECT_EQ(read(servers().context.downloads / "invoice\u202etxt.exe"), "not an invoice");
+  EXPECT_EQ(window->state().notice(),
+            "Downloaded to " + (servers().context.downloads / "invoice\\u{202E}txt.exe").string());
+}
+
+TEST_P(RemoteWindow, ARunningOperationStopsOnEscapeOnCancelOrOnTheAccountsAction) {
+  if (GetParam() != Flavour::Nginx) GTEST_SKIP() << "the drip is served by nginx";
+  const std::string cancelled = i18n::t("files-remote-cancelled");
+  auto start_drip = [&] {
+    EXPECT_TRUE(window->perform(command::BrowseRemote{"drip", ""}).ok());
+    render();
+    EXPECT_TRUE(shown().busy);
+  };
+  // Escape in the remote view.
+  start_drip();
+  key(Key::Escape);
+  EXPECT_TRUE(shown().cancelling);
+  window->settle_background();
+  render();
+  EXPECT_EQ(window->state().notice(), cancelled);
+  EXPECT_EQ(shown().phase, RemoteView::Phase::Failed);
+  EXPECT_FALSE(shown().busy);
+  // The Cancel button, there only while an operation runs.
+  const std::string button = i18n::t("files-remote-cancel");
+  EXPECT_EQ(find(window->accessibility(), AccessRole::Button, button), nullptr);
+  start_drip();
+  click_named(AccessRole::Button, button);
+  window->settle_background();
+  render();
+  EXPECT_EQ(window->state().notice(), cancelled);
+
+  // An automation client's cancel is taken while the action it started keeps the entry busy;
+  // that action then completes as cancelled.
+  const va::RequestHandle browse{71};
+  EXPECT_TRUE(std::holds_alternative<va::ActionPending>(window->perform_action(
+      {"files.remote-dav", va::OperationKind::Effect, R"(["browse","drip"])", {}, browse})));
+  render();
+  auto resource = window->lookup_action_resource(remote_account_resource_id("drip"));
+  ASSERT_TRUE(resource);
+  const va::ActionSpec* cancel = resource->find_action("cancel-remote-operation");
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_TRUE(std::holds_alternative<va::ActionCompleted>(window->perform_action(
+      {cancel->target(), cancel->kind(), cancel->payload().text(), {}, {72}})));
+  window->settle_background();
+  render();
+  const va::Completion stopped = va::ActionFailed{cancelled, "files.remote_dav_failed"};
+  EXPECT_EQ(window->take_action_completion(browse), stopped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RemoteWindow, ::testing::Values(Flavour::Apache, Flavour::Nginx),

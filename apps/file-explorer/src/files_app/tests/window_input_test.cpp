@@ -265,7 +265,8 @@ TEST_F(WindowTest, ASheetIsModal) {
   key(Key::F1);
   ASSERT_TRUE(window->sheet().has_value());
   EXPECT_EQ(window->sheet()->title, i18n::t("files-shortcuts-title"));
-  EXPECT_EQ(window->sheet()->details.size(), 11u);
+  // The Primary line and one per group of keys, the remote view's Escape among them.
+  EXPECT_EQ(window->sheet()->details.size(), 12u);
   key(Key::Enter);  // an information sheet has nothing to confirm
   EXPECT_TRUE(window->sheet().has_value());
   type("a", kPrimary);
@@ -275,7 +276,7 @@ TEST_F(WindowTest, ASheetIsModal) {
   auto a11y = window->accessibility();
   EXPECT_EQ(a11y.role, vask_ui::AccessRole::Dialog);
   EXPECT_TRUE(a11y.requests_focus);
-  EXPECT_EQ(a11y.children.size(), 2u + 11u);
+  EXPECT_EQ(a11y.children.size(), 2u + 12u);
   // A notice raised while the sheet is up is read after the sheet's own lines.
   const std::size_t sheet_lines = a11y.children.size();
   window->state().set_notice("Moved 1 item to the Trash");

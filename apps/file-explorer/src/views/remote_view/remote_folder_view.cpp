@@ -1,6 +1,7 @@
 #include "views/remote_view/remote_folder_view.h"
 
 #include "i18n/i18n.h"
+#include "sys/utf8.h"
 #include "vask_ui/text.h"
 #include "views/remote_view/remote_rows.h"
 
@@ -28,6 +29,7 @@ constexpr ButtonSpec kButtons[] = {
     {"files-remote-delete", "files.remote.delete"},
     {"files-remote-download", "files.remote.download"},
     {"files-remote-refresh", "files.remote.refresh"},
+    {"files-remote-cancel", "files.remote.cancel"},
 };
 
 }  // namespace
@@ -66,6 +68,15 @@ void RemoteFolderView::set_up_buttons() {
   buttons_[kRefresh].set_on_activate([this] {
     post(command::BrowseRemote{view_.account_id, view_.folder});
   });
+  buttons_[kCancel].set_on_activate([this] { post(command::CancelRemoteOperation{}); });
+}
+
+std::vector<vask_ui::Button*> RemoteFolderView::shown_buttons() const {
+  std::vector<vask_ui::Button*> out;
+  for (int i = 0; i < kCommandCount; ++i) {
+    if (i != kCancel || view_.busy) out.push_back(const_cast<vask_ui::Button*>(&buttons_[i]));
+  }
+  return out;
 }
 
 void RemoteFolderView::update_buttons() {
@@ -77,6 +88,7 @@ void RemoteFolderView::update_buttons() {
   buttons_[kDelete].set_enabled(entry != nullptr);
   // Folders are not downloaded whole.
   buttons_[kDownload].set_enabled(entry != nullptr && !entry->is_folder);
+  buttons_[kCancel].set_enabled(view_.busy && !view_.cancelling);
 }
 
 void RemoteFolderView::update(RemoteView view) {
@@ -142,7 +154,7 @@ void RemoteFolderView::begin_rename() {
   if (entry == nullptr) return;
   editing_ = Editing::Rename;
   editing_path_ = entry->path;
-  name_input_.set_text(entry->name);
+  name_input_.set_text(sys::visible_text(entry->name));
   name_input_.set_accessible_name("New name");
   name_confirm_.set_label(i18n::t("files-menu-rename"));
   name_input_.select_all();
@@ -166,7 +178,7 @@ void RemoteFolderView::cancel_edit() {
 }
 
 std::string RemoteFolderView::subtitle() const {
-  std::string text = view_.account_label + " · /" + view_.folder;
+  std::string text = view_.account_label + " · /" + sys::visible_text(view_.folder);
   if (!view_.progress.empty()) text += " · " + view_.progress;
   return text;
 }
@@ -185,9 +197,9 @@ void RemoteFolderView::apply_layout(const vask_ui::LayoutResult& layout) {
   const vask_ui::Size room{rect_.width(), kBarHeight};
   float x = rect_.x0 + kPadding;
   float y = rect_.y0 + kHeaderHeight;
-  for (vask_ui::Button& button : buttons_) {
-    const float width = vask_ui::measure_layout(button.build_layout(room)).width;
-    place(button, Rect::from_xywh(x, y, width, kBarHeight));
+  for (vask_ui::Button* button : shown_buttons()) {
+    const float width = vask_ui::measure_layout(button->build_layout(room)).width;
+    place(*button, Rect::from_xywh(x, y, width, kBarHeight));
     x += width + kGap;
   }
   y += kBarHeight + kGap;
@@ -216,8 +228,8 @@ void RemoteFolderView::draw(vask_ui::Canvas& canvas) {
 
 std::vector<vask_ui::Widget*> RemoteFolderView::children() const {
   std::vector<vask_ui::Widget*> out;
-  for (const vask_ui::Button& button : buttons_)
-    out.push_back(const_cast<vask_ui::Button*>(&button));
+  for (vask_ui::Button* button : shown_buttons())
+    out.push_back(button);
   if (editing()) {
     out.push_back(const_cast<vask_ui::TextInput*>(&name_input_));
     out.push_back(const_cast<vask_ui::Button*>(&name_confirm_));

@@ -30,6 +30,8 @@ struct RemoteView {
   std::vector<remote::RemoteEntry> entries;
   /// An operation is running.
   bool busy = false;
+  /// ... and the person has asked to stop it.
+  bool cancelling = false;
   /// How far a running upload has come ("Uploading 2 of 5 · 40%"); empty otherwise.
   std::string progress;
 };
@@ -38,9 +40,9 @@ class RemoteRows;
 
 /// The remote folder view, shown in place of the file view while a remote account is browsed:
 /// the title "Remote files" with the account and folder, the commands (up, new folder, rename,
-/// delete, download, refresh), a name field while a folder is made or an entry renamed, and the
-/// rows. Folders are labelled "Remote folder". Like every widget it posts commands and changes
-/// nothing itself; deleting asks first.
+/// delete, download, refresh, and cancel while an operation runs), a name field while a folder
+/// is made or an entry renamed, and the rows. Folders are labelled "Remote folder". Like every
+/// widget it posts commands and changes nothing itself; deleting asks first.
 class RemoteFolderView final : public vask_ui::Container {
  public:
   static constexpr float kRowHeight = 36;
@@ -72,10 +74,12 @@ class RemoteFolderView final : public vask_ui::Container {
  private:
   friend class RemoteRows;
   enum class Editing { None, NewFolder, Rename };
-  enum Command { kUp, kNewFolder, kRename, kDelete, kDownload, kRefresh, kCommandCount };
+  enum Command { kUp, kNewFolder, kRename, kDelete, kDownload, kRefresh, kCancel, kCommandCount };
 
   void set_up_buttons();
   void update_buttons();
+  /// The buttons on show: Cancel only while an operation runs.
+  std::vector<vask_ui::Button*> shown_buttons() const;
   vask_ui::EventResult handle_key(const vask_ui::KeyPress& key);
   vask_ui::EventResult handle_edit_key(const vask_ui::KeyPress& key);
   void commit_edit();

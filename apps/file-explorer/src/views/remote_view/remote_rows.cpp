@@ -4,6 +4,7 @@
 
 #include "i18n/i18n.h"
 #include "remote/account_view.h"
+#include "sys/utf8.h"
 #include "vask_ui/gesture.h"
 #include "vask_ui/icons.h"
 #include "vask_ui/text.h"
@@ -105,8 +106,9 @@ void RemoteRows::draw_row(vask_ui::Canvas& canvas, std::size_t index) const {
   const vask_ui::Rect detail{row.x1 - kDetailWidth, row.y0, row.x1 - 10, row.y1};
   const vask_ui::Rect name{icon.x1 + 10, row.y0, detail.x0 - 12, row.y1};
   auto& text = vask_ui::TextRenderer::shared();
-  text.draw_text_in(canvas, vask_ui::elide_end(entry.name, style, name.width()), style, name,
-                    t.text);
+  // The server chose the name: what it holds is shown, never obeyed.
+  text.draw_text_in(canvas, vask_ui::elide_end(sys::visible_text(entry.name), style, name.width()),
+                    style, name, t.text);
   text.draw_text_in(canvas, vask_ui::elide_end(detail_of(entry), style, detail.width()), style,
                     detail, t.text_secondary);
 }
@@ -142,7 +144,7 @@ vask_ui::AccessNode RemoteRows::accessibility() const {
   const auto& entries = owner_.view_.entries;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     vask_ui::AccessNode row{.role = vask_ui::AccessRole::ListItem,
-                            .name = entries[i].name,
+                            .name = sys::visible_text(entries[i].name),
                             .description = detail_of(entries[i]),
                             .bounds = row_rect(i)};
     row.states.selected = owner_.selected_ == i;
