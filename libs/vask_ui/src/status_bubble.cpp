@@ -1,5 +1,6 @@
 #include "vask_ui/status_bubble.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "vask_ui/text.h"
@@ -54,7 +55,7 @@ Size StatusBubble::pill_size(std::string_view text, float font_size) {
 }
 
 void StatusBubble::draw_pill(Canvas& canvas, Rect rect, std::string_view text, float font_size,
-                             const Theme& theme, float alpha) {
+                             const Theme& theme, float alpha, float trailing) {
   if (alpha <= 0 || rect.is_empty()) return;
   surface::PanelStyle style = chrome::shell::card(theme);
   style.radius = rect.height() / 2;
@@ -65,8 +66,9 @@ void StatusBubble::draw_pill(Canvas& canvas, Rect rect, std::string_view text, f
   style.shadow_offset = {0, 2};
   surface::draw_panel(canvas, rect, style);
   TextStyle body{font_size};
-  std::string shown = elide_end(text, body, rect.width() - 2 * kPadX);
+  std::string shown = elide_end(text, body, rect.width() - 2 * kPadX - trailing);
   Rect box = rect.inset(Insets::symmetric(kPadX, 0));
+  box.x1 = std::max(box.x0, box.x1 - trailing);
   TextRenderer::shared().draw_text_in(canvas, shown, body, box, theme.text.with_alpha(alpha));
 }
 

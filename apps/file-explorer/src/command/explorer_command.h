@@ -317,6 +317,12 @@ struct SendNearbyTo {
   collab_types::Uuid device;
   Path path;
 };
+/// An offer's notice asks for its sheet: what is offered, and the button that chooses where it
+/// goes.
+struct ShowNearbyOffer {
+  static constexpr std::string_view kName = "ShowNearbyOffer";
+  collab_types::Uuid transfer;
+};
 /// The offer sheet's button: the destinations to choose from, and declining.
 struct ChooseNearbyDestination {
   static constexpr std::string_view kName = "ChooseNearbyDestination";
@@ -514,13 +520,13 @@ using ExplorerCommand = std::variant<
     DeleteSelection, UndoTrash, RestoreSelection, ConfirmEmptyTrash, PurgePaths, EmptyTrash,
     ExtractArchive, ExtractSelectedArchive, CompressSelection, KeepOffline, UseAutomaticStorage,
     FreeLocalSpace, ConfirmDestructiveEviction, RetryDownload, ShowProperties, ShowAvailability,
-    DropFromDesktop, SendNearby, SendNearbyTo, ChooseNearbyDestination, AcceptNearbyTransfer,
-    DeclineNearbyTransfer, RetryNearbyTransfer, CancelNearbyTransfer, ShowVersionHistory,
-    RestorePreviousVersion, CloseVersionHistory, RunHistoryRestore, ResolveConflict, ReviewMerge,
-    ShareWith, CopyShareLink, ShowSharing, RevokeGrant, BrowseRemote, CreateRemoteFolder,
-    RenameRemoteEntry, ConfirmRemoteDelete, DeleteRemoteEntry, DownloadRemoteEntry,
-    ShowRemoteAccount, CancelRemoteOperation, RevealRecord, PasteIntoRemote, UploadToRemote,
-    OpenSearch, CloseSearch, ChooseSearchResult, TypeAhead>;
+    DropFromDesktop, SendNearby, SendNearbyTo, ShowNearbyOffer, ChooseNearbyDestination,
+    AcceptNearbyTransfer, DeclineNearbyTransfer, RetryNearbyTransfer, CancelNearbyTransfer,
+    ShowVersionHistory, RestorePreviousVersion, CloseVersionHistory, RunHistoryRestore,
+    ResolveConflict, ReviewMerge, ShareWith, CopyShareLink, ShowSharing, RevokeGrant, BrowseRemote,
+    CreateRemoteFolder, RenameRemoteEntry, ConfirmRemoteDelete, DeleteRemoteEntry,
+    DownloadRemoteEntry, ShowRemoteAccount, CancelRemoteOperation, RevealRecord, PasteIntoRemote,
+    UploadToRemote, OpenSearch, CloseSearch, ChooseSearchResult, TypeAhead>;
 
 /// Whether a command is refused in a read-only archive view.
 template <class Command>

@@ -149,7 +149,7 @@ void ExplorerState::load(std::filesystem::path path) {
   loading_ = true;
   selection_.clear();
   load_error_.reset();
-  notice_.reset();
+  clear_notice();
   auto listed = list(path);
   if (!listed) {
     entries_.clear();
@@ -230,8 +230,9 @@ void ExplorerState::toggle_hidden() {
   refresh();
 }
 
-void ExplorerState::set_notice(std::string_view text) {
+void ExplorerState::set_notice(std::string_view text, std::vector<NoticeAction> actions) {
   notice_ = clamp_notice(text);
+  notice_actions_ = std::move(actions);
   ++notice_serial_;
   redraw_ = true;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files_app/notice_action.h"
 #include "model/file_entry.h"
 #include "vask_ui/selection.h"
 #include "vask_ui/widget.h"
@@ -72,8 +73,13 @@ class ExplorerState {
   void zoom_by(int delta);
   void toggle_hidden();
 
-  void set_notice(std::string_view text);
-  void clear_notice() { notice_.reset(); }
+  /// A new notice, with the buttons it carries (none: a plain line); the old notice's buttons go
+  /// with it.
+  void set_notice(std::string_view text, std::vector<NoticeAction> actions = {});
+  void clear_notice() {
+    notice_.reset();
+    notice_actions_.clear();
+  }
   /// Counts the notices set so far, so that the answer to an older request can tell that a
   /// newer notice took its place meanwhile.
   std::uint64_t notice_serial() const { return notice_serial_; }
@@ -99,6 +105,7 @@ class ExplorerState {
   bool loading() const { return loading_; }
   const std::optional<std::string>& load_error() const { return load_error_; }
   const std::optional<std::string>& notice() const { return notice_; }
+  const std::vector<NoticeAction>& notice_actions() const { return notice_actions_; }
   vask_ui::SelectionModel& selection() { return selection_; }
   const vask_ui::SelectionModel& selection() const { return selection_; }
   /// The entry the keyboard focus is on, when there is one within the list.
@@ -144,6 +151,7 @@ class ExplorerState {
   bool loading_ = false;
   std::optional<std::string> load_error_;
   std::optional<std::string> notice_;
+  std::vector<NoticeAction> notice_actions_;
   std::uint64_t notice_serial_ = 0;
   vask_ui::SelectionModel selection_;
   TimePoint next_recheck_{};

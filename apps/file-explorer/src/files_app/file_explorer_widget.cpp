@@ -197,6 +197,7 @@ void FileExplorerWidget::sync(const vask_ui::FrameContext& frame) {
   nav_shell_.sync(frame);
   menus_.widget().sync(frame);
   if (auto nearby = nearby_.sync(frame.now)) apply(std::move(*nearby));
+  sync_notice_focus();
   history_.sync_target();
   history_.sync(frame);
   if (shown_panel_ != Panel::None) {
@@ -362,7 +363,8 @@ std::optional<vask_ui::Rect> FileExplorerWidget::input_caret_rect() const {
 }
 
 void FileExplorerWidget::focus_changed(bool focused) {
-  nav_shell_.focus_changed(focused);
+  window_focused_ = focused;
+  nav_shell_.focus_changed(focused && !sheets_.notice_focused());
   state_.request_redraw();
 }
 

@@ -232,6 +232,9 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
   vask_ui::EventResult route_keys(const vask_ui::KeyPress& key);
   /// Every event for the navigation shell goes through here, so its presses and releases pair.
   vask_ui::EventResult to_shell(const vask_ui::Event& event);
+  /// Gives the keyboard back to the shell once the notice's buttons no longer hold it (their
+  /// notice went), or takes it from the shell when they took it.
+  void sync_notice_focus();
   DropZones drop_zones() const;
   DropLayout drop_layout() const;
   /// Scrolls an entry into sight (below the list's sticky header).
@@ -303,6 +306,9 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost {
 
   std::set<vask_ui::PointerButton> shell_held_buttons_;
   bool focus_visible_ = false;
+  bool window_focused_ = false;
+  /// Whether the notice's buttons held the keyboard when the shell was last told.
+  bool notice_held_focus_ = false;
   const vask_ui::Theme* theme_ = nullptr;
   TimePoint now_{};
   float scale_ = 1;

@@ -20,6 +20,9 @@ namespace {
 /// The code of a failed automation send.
 constexpr std::string_view kFailedCode = "files.nearby_failed";
 constexpr std::string_view kTransferGone = "nearby transfer is no longer available";
+/// How long another notice keeps the status pill before an offer waiting for a decision comes
+/// back to it: past the pill's hold and fade, so that notice is read first.
+constexpr std::chrono::seconds kOfferReturns{4};
 
 /// Requests are stamped with the toolkit's time, the time every frame's `sync` is given, so their
 /// answer deadlines are measured on the clock that checks them.
@@ -97,6 +100,15 @@ std::expected<void, std::string> NearbyController::send_for_action(
   return {};
 }
 
+Outcome NearbyController::handle(const command::ShowNearbyOffer& c) {
+  const rc::NearbyTransferStatus* t = find_transfer(client_.status(), c.transfer);
+  if (t == nullptr || !nearby::awaits_decision(*t))
+    return Outcome::failed(nearby::refusal_text(kTransferGone));
+  sheets_.open(nearby_offer_sheet(*t, client_.device_name(t->peer_device)));
+  offer_sheet_ = {c.transfer, sheets_.opened()};
+  return Outcome::done();
+}
+
 Outcome NearbyController::handle(const command::ChooseNearbyDestination& c) {
   const rc::NearbyTransferStatus* t = find_transfer(client_.status(), c.transfer);
   if (t == nullptr || !nearby::awaits_decision(*t))
@@ -109,6 +121,7 @@ Outcome NearbyController::handle(const command::AcceptNearbyTransfer& c) {
   if (!connection_) return Outcome::failed(nearby::refusal_text(unavailable_));
   client_.decide(c.transfer, rc::NearbyDecision::Accept, c.destination.native(), c.remember);
   send(ui_now());
+  decided(c.transfer);
   return Outcome::done();
 }
 
@@ -116,6 +129,7 @@ Outcome NearbyController::handle(const command::DeclineNearbyTransfer& c) {
   if (!connection_) return Outcome::failed(nearby::refusal_text(unavailable_));
   client_.decide(c.transfer, rc::NearbyDecision::Decline, {}, false);
   send(ui_now());
+  decided(c.transfer);
   return Outcome::done();
 }
 
@@ -140,8 +154,22 @@ std::optional<Outcome> NearbyController::sync(TimePoint now) {
     return lost("the nearby runtime did not answer");
   client_.poll(now);
   send(now);
-  if (auto sheet = next_sheet()) return Outcome::show(std::move(*sheet));
-  return std::nullopt;
+  watch_notice(now);
+  std::optional<Outcome> outcome;
+  // An offer whose notice another one replaced comes back once that one has been read.
+  if (!state_.notice() || now - notice_since_ >= kOfferReturns) outcome = offer_notice();
+  if (auto sheet = next_sheet()) {
+    if (!outcome) outcome = Outcome::none();
+    outcome->sheet = std::move(*sheet);
+    outcome->changed = true;
+  }
+  return outcome;
+}
+
+void NearbyController::watch_notice(TimePoint now) {
+  if (state_.notice() == seen_notice_) return;
+  seen_notice_ = state_.notice();
+  notice_since_ = now;
 }
 
 std::optional<Outcome> NearbyController::poll() {
@@ -152,12 +180,20 @@ std::optional<Outcome> NearbyController::poll() {
   if (answers->empty()) return std::nullopt;
   // A status answer with nothing new (the usual one, every two seconds) draws nothing.
   Outcome outcome = Outcome::none();
+  bool offered = false;
   for (const rc::NearbyResponse& response : *answers) {
     complete_action(response);
     for (const NearbyEvent& event : client_.handle_response(response)) {
       apply(event, outcome);
+      offered = offered || std::holds_alternative<nearby::Offer>(event);
       outcome.changed = true;
     }
+  }
+  forget_settled_offers();
+  // A new offer is told at once, unless another offer's buttons are showing.
+  if (auto notice = offered ? offer_notice() : std::nullopt) {
+    outcome.notice = std::move(notice->notice);
+    outcome.notice_actions = std::move(notice->notice_actions);
   }
   if (auto sheet = next_sheet()) outcome.sheet = std::move(*sheet);
   return outcome;
@@ -184,15 +220,15 @@ void NearbyController::apply(const NearbyEvent& event, Outcome& outcome) {
   if (const auto* ready = std::get_if<nearby::DevicesReady>(&event)) {
     show_devices(*ready, outcome);
   } else if (const auto* offer = std::get_if<nearby::Offer>(&event)) {
-    waiting_sheets_.push_back({offer->transfer.transfer_id, true});
+    // An offer never opens a sheet by itself: its notice asks, and the sheet opens on request.
+    if (std::ranges::find(offers_, offer->transfer.transfer_id) == offers_.end())
+      offers_.push_back(offer->transfer.transfer_id);
   } else if (const auto* failed = std::get_if<nearby::Failed>(&event)) {
-    waiting_sheets_.push_back({failed->transfer.transfer_id, false});
+    waiting_failures_.push_back(failed->transfer.transfer_id);
   } else if (const auto* text = std::get_if<nearby::StatusText>(&event)) {
     outcome.notice = text->text;
   } else if (const auto* finished = std::get_if<nearby::Finished>(&event)) {
-    std::erase_if(waiting_sheets_, [&](const WaitingSheet& w) {
-      return w.transfer == finished->transfer.transfer_id;
-    });
+    std::erase(waiting_failures_, finished->transfer.transfer_id);
   }
 }
 
@@ -210,27 +246,60 @@ void NearbyController::show_devices(const nearby::DevicesReady& ready, Outcome& 
 }
 
 std::optional<Sheet> NearbyController::next_sheet() {
-  // One sheet at a time: an offer or a failure that comes while another sheet or a menu is open
-  // waits its turn instead of replacing it.
+  // One sheet at a time: a failure that comes while another sheet or a menu is open waits its
+  // turn instead of replacing it.
   if (sheets_.sheet() || menus_.is_open()) return std::nullopt;
-  while (!waiting_sheets_.empty()) {
-    const WaitingSheet waiting = waiting_sheets_.front();
-    waiting_sheets_.pop_front();
-    const rc::NearbyTransferStatus* t = find_transfer(client_.status(), waiting.transfer);
-    if (t == nullptr) continue;
-    const std::string device = client_.device_name(t->peer_device);
-    if (waiting.offer && nearby::awaits_decision(*t)) return nearby_offer_sheet(*t, device);
-    if (!waiting.offer && t->state == rc::NearbyTransferState::Failed)
-      return nearby_failure_sheet(*t, device);
+  while (!waiting_failures_.empty()) {
+    const collab_types::Uuid transfer = waiting_failures_.front();
+    waiting_failures_.pop_front();
+    const rc::NearbyTransferStatus* t = find_transfer(client_.status(), transfer);
+    if (t != nullptr && t->state == rc::NearbyTransferState::Failed)
+      return nearby_failure_sheet(*t, client_.device_name(t->peer_device));
   }
   return std::nullopt;
+}
+
+std::optional<Outcome> NearbyController::offer_notice() const {
+  // One offer's buttons at a time; the others wait their turn.
+  if (offers_.empty() || !state_.notice_actions().empty()) return std::nullopt;
+  const rc::NearbyTransferStatus* t = find_transfer(client_.status(), offers_.front());
+  if (t == nullptr) return std::nullopt;
+  return nearby_offer_notice(*t, client_.device_name(t->peer_device));
+}
+
+bool NearbyController::on_notice(const collab_types::Uuid& transfer) const {
+  return std::ranges::any_of(state_.notice_actions(), [&](const NoticeAction& action) {
+    const auto* show = std::get_if<command::ShowNearbyOffer>(&action.command);
+    return show != nullptr && show->transfer == transfer;
+  });
+}
+
+void NearbyController::decided(const collab_types::Uuid& transfer) {
+  std::erase(offers_, transfer);
+  // Whoever decided (the sheet, the notice, an automation client), the offer's sheet has done
+  // its work.
+  if (offer_sheet_ && offer_sheet_->first == transfer) {
+    if (sheets_.sheet() && sheets_.opened() == offer_sheet_->second) sheets_.close();
+    offer_sheet_.reset();
+  }
+  // The line stays until the runtime's answer replaces it; its buttons would decide again.
+  if (on_notice(transfer)) state_.set_notice(*state_.notice());
+}
+
+void NearbyController::forget_settled_offers() {
+  std::erase_if(offers_, [&](const collab_types::Uuid& transfer) {
+    const rc::NearbyTransferStatus* t = find_transfer(client_.status(), transfer);
+    if (t != nullptr && nearby::awaits_decision(*t)) return false;
+    if (on_notice(transfer)) state_.set_notice(*state_.notice());
+    return true;
+  });
 }
 
 Outcome NearbyController::lost(std::string reason) {
   connection_.reset();
   broken_.reset();
   chooser_entry_.reset();
-  waiting_sheets_.clear();
+  waiting_failures_.clear();
   if (action_request_) {
     (void)actions_.finish(va::ActionFailed{nearby::refusal_text(reason), std::string(kFailedCode)});
     action_request_.reset();
@@ -238,6 +307,8 @@ Outcome NearbyController::lost(std::string reason) {
   Outcome outcome = Outcome::done();
   for (const NearbyEvent& event : client_.connection_lost(reason))
     apply(event, outcome);
+  // The runtime's offers went with it.
+  forget_settled_offers();
   unavailable_ = std::move(reason);
   return outcome;
 }

@@ -17,10 +17,11 @@
 #include "nearby_send/nearby_send_client.h"
 #include "vask_actions/completion_slot.h"
 
-/// Nearby send in the window: "Send to Nearby Device…" and its device chooser, the offer sheet
-/// with its destinations, the failure sheet with retry, cancelling, and the runtime's status
-/// lines. It owns the client and the connection to the runtime; the socket is never waited on:
-/// requests go out as far as it takes them, answers are read when the host reports it readable
+/// Nearby send in the window: "Send to Nearby Device…" and its device chooser, incoming offers
+/// (a notice with Accept and Decline, and the offer sheet with its destinations when asked for),
+/// the failure sheet with retry, cancelling, and the runtime's status lines. It owns the client and
+/// the connection to the runtime; the socket is never waited on: requests go out as far as it takes
+/// them, answers are read when the host reports it readable
 /// (`watched`, then `poll`).
 namespace files::app {
 
@@ -35,6 +36,7 @@ class NearbyController {
 
   Outcome handle(const command::SendNearby&);
   Outcome handle(const command::SendNearbyTo& c);
+  Outcome handle(const command::ShowNearbyOffer& c);
   Outcome handle(const command::ChooseNearbyDestination& c);
   Outcome handle(const command::AcceptNearbyTransfer& c);
   Outcome handle(const command::DeclineNearbyTransfer& c);
@@ -46,8 +48,9 @@ class NearbyController {
                                                    const collab_types::Uuid& device,
                                                    vask_actions::RequestHandle handle);
 
-  /// From the window's sync: the status poll when due, a runtime that stopped answering, and
-  /// the next sheet waiting for the one on screen to close.
+  /// From the window's sync: the status poll when due, a runtime that stopped answering, the
+  /// next failure sheet waiting for the one on screen to close, and an offer's notice that
+  /// another notice replaced, once that one has had its time.
   std::optional<Outcome> sync(TimePoint now);
   /// From the background poll: what the answers that arrived mean.
   std::optional<Outcome> poll();
@@ -62,20 +65,25 @@ class NearbyController {
   void settle(const std::function<void(Outcome)>& show);
 
  private:
-  /// A sheet that waits for the one on screen to close.
-  struct WaitingSheet {
-    collab_types::Uuid transfer;
-    bool offer = false;
-  };
-
   /// Hands what the client queued to the connection; true while connected.
   bool send(TimePoint now);
   /// Says why the connection ended; every unanswered request (and a waiting action) fails.
   Outcome lost(std::string reason);
   void apply(const nearby::NearbyEvent& event, Outcome& outcome);
   void show_devices(const nearby::DevicesReady& ready, Outcome& outcome);
-  /// The next waiting sheet that still applies, when no sheet is open.
+  /// The next waiting failure sheet that still applies, when no sheet is open.
   std::optional<Sheet> next_sheet();
+  /// The notice of the oldest offer still waiting for a decision, when the notice carries no
+  /// other buttons.
+  std::optional<Outcome> offer_notice() const;
+  /// Whether the notice's buttons answer the offer `transfer`.
+  bool on_notice(const collab_types::Uuid& transfer) const;
+  /// A decision on `transfer` went out: its sheet closes and its notice loses the buttons.
+  void decided(const collab_types::Uuid& transfer);
+  /// Forgets the offers that no longer wait for a decision; their notice loses the buttons.
+  void forget_settled_offers();
+  /// Notes when the notice changed, for an offer that waits to come back to it.
+  void watch_notice(TimePoint now);
   void complete_action(const runtime_collab::NearbyResponse& response);
   vask_ui::Point menu_position() const;
 
@@ -94,7 +102,15 @@ class NearbyController {
   std::optional<std::filesystem::path> chooser_entry_;
   /// The request of an automation action's send, whose answer completes it.
   std::optional<std::uint64_t> action_request_;
-  std::deque<WaitingSheet> waiting_sheets_;
+  /// Failed transfers whose sheet waits for the one on screen to close.
+  std::deque<collab_types::Uuid> waiting_failures_;
+  /// Incoming offers waiting for a decision, oldest first.
+  std::deque<collab_types::Uuid> offers_;
+  /// The offer whose sheet was opened, and the sheet count it opened as.
+  std::optional<std::pair<collab_types::Uuid, std::uint64_t>> offer_sheet_;
+  /// The notice as the last sync saw it, and when it first saw it.
+  std::optional<std::string> seen_notice_;
+  TimePoint notice_since_{};
 };
 
 }  // namespace files::app

@@ -27,6 +27,18 @@ Sheet nearby_offer_sheet(const runtime_collab::NearbyTransferStatus& transfer,
   return sheet;
 }
 
+Outcome nearby_offer_notice(const runtime_collab::NearbyTransferStatus& transfer,
+                            std::string_view device) {
+  Outcome outcome = Outcome::said(i18n::t_args("files-nearby-offer-notice",
+                                               {{"device", device}, {"name", transfer.item_name}}));
+  const bool savable = !transfer.approved_destinations.empty();
+  outcome.notice_actions.push_back({i18n::t(savable ? "files-nearby-accept" : "files-nearby-show"),
+                                    command::ShowNearbyOffer{transfer.transfer_id}});
+  outcome.notice_actions.push_back(
+      {i18n::t("files-nearby-decline"), command::DeclineNearbyTransfer{transfer.transfer_id}});
+  return outcome;
+}
+
 Sheet nearby_failure_sheet(const runtime_collab::NearbyTransferStatus& transfer,
                            std::string_view device) {
   Sheet sheet;

@@ -2,11 +2,12 @@
 
 #include <string_view>
 
+#include "files_app/outcome.h"
 #include "files_app/sheet.h"
 #include "runtime_collab/nearby.h"
 
-/// The two sheets of nearby send: an incoming offer waiting for a decision, and a transfer that
-/// failed.
+/// What nearby send shows: an incoming offer waiting for a decision (its notice and its sheet),
+/// and a transfer that failed.
 namespace files::app {
 
 /// "Nearby Send from <device>", "Receive <name>?", what accepting means, the destinations and
@@ -14,6 +15,10 @@ namespace files::app {
 /// (or declines).
 Sheet nearby_offer_sheet(const runtime_collab::NearbyTransferStatus& transfer,
                          std::string_view device);
+/// The notice of an incoming offer: who offers what, with Accept (which opens the offer's sheet
+/// to choose where it goes; Show when there is nowhere to save it) and Decline.
+Outcome nearby_offer_notice(const runtime_collab::NearbyTransferStatus& transfer,
+                            std::string_view device);
 /// "Nearby Send failed" with the device; retrying is offered (and explained) only for a
 /// transfer the runtime can resume.
 Sheet nearby_failure_sheet(const runtime_collab::NearbyTransferStatus& transfer,

@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "files_app/notice_action.h"
 #include "files_app/sheet.h"
 
 /// What running one command did, with one meaning wherever a command runs (a key, a menu, the
@@ -16,6 +18,8 @@ struct [[nodiscard]] Outcome {
   bool changed = false;
   /// The status pill's new text.
   std::optional<std::string> notice;
+  /// The buttons that come with the notice (an offer waiting for an answer).
+  std::vector<NoticeAction> notice_actions;
   /// The command could not be carried out; what an automation client is told. (The notice
   /// usually says it to the person at the window.)
   std::optional<std::string> error;

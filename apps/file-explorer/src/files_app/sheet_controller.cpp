@@ -14,18 +14,6 @@ namespace files::app {
 using vask_ui::EventResult;
 using vask_ui::Rect;
 
-namespace {
-
-/// The status pill showing `text` in the bottom-right corner of `root`.
-Rect status_rect(const vask_ui::Theme& th, Rect root, std::string_view text) {
-  vask_ui::Size size = vask_ui::StatusBubble::pill_size(text, th.font_size);
-  size.width = std::min(size.width, std::max(0.0f, root.width() - 2 * th.pill_margin));
-  return Rect{root.x1 - th.pill_margin - size.width, root.y1 - th.pill_margin - size.height,
-              root.x1 - th.pill_margin, root.y1 - th.pill_margin};
-}
-
-}  // namespace
-
 Outcome SheetController::handle(const command::ShowShortcuts&) {
   Sheet sheet;
   sheet.title = i18n::t("files-shortcuts-title");
@@ -221,23 +209,27 @@ void SheetController::draw_status(vask_ui::Canvas& canvas, const vask_ui::Theme&
                                   std::optional<vask_ui::Point> pointer, TimePoint now,
                                   bool covered) {
   status_drawn_.reset();
+  notice_buttons_.clear();
   std::string text = status_text();
   if (text != last_status_text_) {
     last_status_text_ = text;
     bubble_.poke(now);
   }
   if (text.empty() || covered) return;
-  const Rect pill = status_rect(th, root, text);
-  // Inside an archive the read-only notice stays; so does a pinned pill and one the pointer is
-  // near.
-  const bool hovered = state_.in_archive() || status_pinned_ ||
+  const StatusLayout layout = status_layout(th, root, text);
+  const Rect pill = layout.pill;
+  // A notice with buttons waits for an answer; inside an archive the read-only notice stays; so
+  // does a pinned pill and one the pointer is near.
+  const bool hovered = !layout.buttons.empty() || state_.in_archive() || status_pinned_ ||
                        (pointer && pointer->x > pill.x0 - 40 && pointer->y > pill.y0 - 24 &&
                         root.contains(*pointer));
   bubble_.set_hover(hovered, now);
   const float alpha = th.animations ? bubble_.alpha(now) : (bubble_.is_visible(now) ? 1.0f : 0.0f);
   if (alpha <= 0) return;
-  vask_ui::StatusBubble::draw_pill(canvas, pill, text, th.font_size, th, alpha);
+  vask_ui::StatusBubble::draw_pill(canvas, pill, text, th.font_size, th, alpha, layout.trailing);
   status_drawn_ = pill;
+  notice_buttons_ = layout.buttons;
+  draw_notice_buttons(canvas, th, pointer);
 }
 
 }  // namespace files::app

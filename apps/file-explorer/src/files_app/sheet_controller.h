@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "command/explorer_command.h"
 #include "files_app/explorer_state.h"
@@ -14,7 +16,7 @@
 #include "vask_ui/theme.h"
 
 /// What the window shows over its content: the one modal sheet (confirmations and information)
-/// and the status pill with the notice or the counts.
+/// and the status pill with the notice or the counts, and the buttons a notice may carry.
 namespace files::app {
 
 class SheetController {
@@ -61,6 +63,18 @@ class SheetController {
   bool status_visible() const { return status_drawn_.has_value(); }
   /// Where the last frame drew the status pill, if it did.
   const std::optional<vask_ui::Rect>& status_drawn() const { return status_drawn_; }
+  /// The notice's buttons (an offer's Accept and Decline), drawn at the right end of the status
+  /// pill: a primary click on one runs its command; while they hold the keyboard, Tab, Shift+Tab
+  /// and the arrow keys move between them, Enter or Space presses one, and Escape (or Shift+Tab
+  /// on the first) gives the keyboard back. nullopt: the event is not theirs.
+  std::optional<vask_ui::EventResult> route_notice(const vask_ui::Event& event);
+  /// Gives the keyboard to the notice's first (or `last`) button; false when none is drawn.
+  bool focus_notice(bool last);
+  bool notice_focused() const;
+  /// The status node with the notice and its buttons, while a notice with buttons is drawn.
+  std::optional<vask_ui::AccessNode> notice_accessibility() const;
+  /// Assistive technology pressed one of the notice's buttons.
+  bool press_notice(const vask_ui::SemanticAction& action);
   bool needs_frame(TimePoint now) const { return bubble_.needs_frame(now); }
   std::optional<TimePoint> next_deadline(TimePoint now) const { return bubble_.next_deadline(now); }
 
@@ -68,6 +82,23 @@ class SheetController {
   void confirm();
   /// Posts the command of the sheet's button `index`, drawn at `at`; the sheet stays open.
   void press_button(std::size_t index, vask_ui::Rect at);
+
+  /// Where the status pill lies, with the notice's buttons inside its right end.
+  struct StatusLayout {
+    vask_ui::Rect pill;
+    std::vector<vask_ui::Rect> buttons;
+    /// The width the buttons take from the pill's text.
+    float trailing = 0;
+  };
+  /// The pill for `text` in the bottom-right corner of `root`, with buttons for the notice's
+  /// actions when it carries them; as high with buttons as without.
+  StatusLayout status_layout(const vask_ui::Theme& theme, vask_ui::Rect root,
+                             std::string_view text) const;
+  void draw_notice_buttons(vask_ui::Canvas& canvas, const vask_ui::Theme& theme,
+                           std::optional<vask_ui::Point> pointer) const;
+  std::optional<vask_ui::EventResult> notice_key(const vask_ui::KeyPress& key);
+  std::optional<std::size_t> notice_button_at(vask_ui::Point point) const;
+  void press_notice(std::size_t index);
 
   ExplorerState& state_;
   command::CommandQueueHandle commands_;
@@ -79,6 +110,13 @@ class SheetController {
   std::optional<std::size_t> other_view_items_;
   bool status_pinned_ = false;
   std::optional<vask_ui::Rect> status_drawn_;
+  /// Where the last frame drew the notice's buttons.
+  std::vector<vask_ui::Rect> notice_buttons_;
+  /// The notice button that holds the keyboard, the one a press began on, the one under the
+  /// pointer.
+  std::optional<std::size_t> notice_focus_;
+  std::optional<std::size_t> notice_pressed_;
+  std::optional<std::size_t> notice_hovered_;
 };
 
 }  // namespace files::app

@@ -66,6 +66,7 @@ AccessNode FileExplorerWidget::accessibility() const {
     window.children.push_back(view_.accessibility());
     if (rename_.active() && view_.rename_rect()) window.children.push_back(rename_.accessibility());
   }
+  if (auto notice = sheets_.notice_accessibility()) window.children.push_back(std::move(*notice));
   if (search_field_.is_open()) window.children.push_back(search_field_.accessibility());
   if (menus_.is_open()) window.children.push_back(menus_.menu().accessibility());
   return window;
@@ -101,6 +102,10 @@ bool FileExplorerWidget::perform_semantic_action(const vask_ui::SemanticAction& 
   }
   if (menus_.perform_semantic_action(action) ||
       sheets_.perform_semantic_action(action, window_size_)) {
+    drain_commands();
+    return true;
+  }
+  if (sheets_.press_notice(action)) {
     drain_commands();
     return true;
   }

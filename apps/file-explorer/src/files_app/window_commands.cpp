@@ -87,7 +87,7 @@ Outcome FileExplorerWidget::execute(const command::ExplorerCommand& command) {
 }
 
 void FileExplorerWidget::apply(Outcome outcome) {
-  if (outcome.notice) state_.set_notice(*outcome.notice);
+  if (outcome.notice) state_.set_notice(*outcome.notice, std::move(outcome.notice_actions));
   if (outcome.sheet) sheets_.open(std::move(*outcome.sheet));
   if (outcome.changed || outcome.notice || outcome.sheet) state_.request_redraw();
 }

@@ -29,6 +29,7 @@ EventResult FileExplorerWidget::handle_event(const vask_ui::Event& event) {
     to_shell(event);
   }
   drain_commands();
+  sync_notice_focus();
   // A command may have replaced the entries the file view points into; the view must never see
   // the old list, even before the next layout.
   rebuild_view();
@@ -59,6 +60,8 @@ EventResult FileExplorerWidget::route_event(const vask_ui::Event& event) {
   if (auto routed = route_drag(event)) return *routed;
   // 5. An open menu takes every event first.
   if (menus_.is_open()) return menus_.route(event);
+  // The notice's buttons, under the pointer or holding the keyboard.
+  if (auto routed = sheets_.route_notice(event)) return *routed;
   // The search field lies over the file list and holds the keyboard while it is open.
   if (auto routed = search_field_.route(event)) return *routed;
   // The path bar's completion list lies over everything below the toolbar.
@@ -89,6 +92,12 @@ EventResult FileExplorerWidget::route_content(const vask_ui::Event& event) {
   // 9. Everything else goes to the navigation shell: the sidebar, the toolbar or, through the
   // scroll view, the file view.
   if (to_shell(event) == EventResult::Handled) return EventResult::Handled;
+  // Tab past the shell's last part (Shift+Tab past its first) reaches the notice's buttons.
+  if (const auto* key = std::get_if<vask_ui::KeyPress>(&event);
+      key && key->key == vask_ui::Key::Tab && !key->modifiers.primary && !key->modifiers.alt &&
+      sheets_.focus_notice(key->modifiers.shift)) {
+    return EventResult::Handled;
+  }
   // 10. Keys nobody took go through the window's keyboard table; only its remote rows while the
   // remote view stands in for the file view, where the others would act on the hidden local
   // selection.
@@ -146,6 +155,14 @@ EventResult FileExplorerWidget::to_shell(const vask_ui::Event& event) {
     shell_held_buttons_.erase(release->button);
   }
   return nav_shell_.handle_event(event);
+}
+
+void FileExplorerWidget::sync_notice_focus() {
+  // The shell and the notice's buttons never hold the keyboard together.
+  const bool held = sheets_.notice_focused();
+  if (held == notice_held_focus_) return;
+  notice_held_focus_ = held;
+  nav_shell_.focus_changed(window_focused_ && !held);
 }
 
 DropZones FileExplorerWidget::drop_zones() const {

@@ -621,6 +621,8 @@ files-nearby-no-destinations = Es ist kein zugelassener, beschreibbarer Ordner i
 files-nearby-destination-count = Wählen Sie aus { $count } zugelassenen Speicherorten.
 files-nearby-save-to-destination = In { $destination } speichern
 files-nearby-save-and-remember = In { $destination } speichern und für diese Sitzung verwenden
+files-nearby-offer-notice = Nahübertragung von { $device }: { $name }
+files-nearby-show = Anzeigen
 files-share-not-available = Freigabe ist hier nicht verfügbar
 files-name-invalid = Der Name ist ungültig
 

@@ -623,6 +623,8 @@ files-nearby-no-destinations = No approved writable workspace folder is availabl
 files-nearby-destination-count = Choose from { $count } approved destinations.
 files-nearby-save-to-destination = Save to { $destination }
 files-nearby-save-and-remember = Save to { $destination } and use it for this session
+files-nearby-offer-notice = Nearby Send from { $device }: { $name }
+files-nearby-show = Show
 files-share-not-available = Sharing is not available here
 files-name-invalid = Name is not valid
 

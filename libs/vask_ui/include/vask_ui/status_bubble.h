@@ -41,9 +41,10 @@ class StatusBubble {
 
   /// The pill's size for `text` at the body text size `font_size`.
   static Size pill_size(std::string_view text, float font_size);
-  /// Draws the pill with its text at `alpha` opacity.
+  /// Draws the pill with its text at `alpha` opacity; the text keeps out of the last `trailing`
+  /// units of the pill's width (where its owner draws buttons).
   static void draw_pill(Canvas& canvas, Rect rect, std::string_view text, float font_size,
-                        const Theme& theme, float alpha);
+                        const Theme& theme, float alpha, float trailing = 0);
 
  private:
   Clock::duration hold_;

@@ -1,6 +1,6 @@
 // Nearby send in a real window against the simulator's nearby runtime on a real socket: the
-// device chooser, the offer sheet and its destinations, the failure sheet and retry, cancel,
-// the automation actions, and a runtime that stops answering.
+// device chooser, an offer's notice and its buttons, the offer sheet and its destinations, the
+// failure sheet and retry, cancel, the automation actions, and a runtime that stops answering.
 
 #include <gtest/gtest.h>
 
@@ -79,6 +79,40 @@ class NearbyWindow : public WindowTest {
     return "[\"" + entry + "\",\"" + device.to_string() + "\"]";
   }
   std::string notice() const { return window->state().notice().value_or(""); }
+  /// The status node of a notice with buttons, as assistive technology reads it.
+  std::optional<vask_ui::AccessNode> notice_node() const {
+    for (const auto& node : window->accessibility().children) {
+      if (node.role == vask_ui::AccessRole::Status) return node;
+    }
+    return std::nullopt;
+  }
+  std::vector<std::string> notice_buttons() const {
+    std::vector<std::string> out;
+    if (auto node = notice_node()) {
+      for (const auto& button : node->children)
+        out.push_back(button.name + (button.states.focused ? " (focused)" : ""));
+    }
+    return out;
+  }
+  /// Whether the file list holds the keyboard, as assistive technology is told.
+  bool list_focused() const {
+    for (const auto& node : window->accessibility().children) {
+      if (node.role == vask_ui::AccessRole::List) return node.states.focused;
+    }
+    return false;
+  }
+  /// Clicks the notice's button `label` where the last frame drew it.
+  void click_notice(std::string_view label) {
+    auto node = notice_node();
+    ASSERT_TRUE(node) << "no notice with buttons";
+    for (const auto& button : node->children) {
+      if (button.name != label) continue;
+      click(button.bounds.center());
+      settle();
+      return;
+    }
+    FAIL() << label << " is not on the notice";
+  }
   std::optional<std::size_t> menu_index(std::string_view label) const {
     for (std::size_t i = 0; i < window->menu().size(); ++i) {
       if (window->menu().entry(i).label == label) return i;
@@ -157,19 +191,32 @@ TEST_F(NearbyWindow, TheChooserListsOnlineDevicesAndSendsTheSelectedEntry) {
   EXPECT_EQ(notice(), "Nearby Send: report.txt arrived on Ada's phone");
 }
 
-TEST_F(NearbyWindow, AnOfferIsSavedIntoTheChosenDestinationOnlyWhenAccepted) {
+TEST_F(NearbyWindow, AnOfferIsANoticeAndIsSavedOnlyWhenAcceptedIntoTheChosenDestination) {
   start();
   runtime->offer_incoming(kPhone, "Sketch.txt", "three cranes\n",
                           {{id_of(0xd1), "Inbox", inbox.string()}});
   runtime->offer_incoming(kTablet, "Notes.txt", "page 12\n",
                           {{id_of(0xd1), "Inbox", inbox.string()}});
   poll_runtime();
-  // Two offers came at once: the first shows, the second waits for it.
+  // Two offers came at once: nothing opens over the window; the first is told, with its
+  // buttons inside the status pill, and the second waits for it.
+  EXPECT_FALSE(window->sheet());
+  EXPECT_EQ(notice(), "Nearby Send from Ada's phone: Sketch.txt");
+  EXPECT_EQ(notice_buttons(), (std::vector<std::string>{"Accept", "Decline"}));
+  const auto pill = notice_node();
+  ASSERT_TRUE(pill);
+  for (const auto& button : pill->children)
+    EXPECT_TRUE(pill->bounds.contains(button.bounds.center())) << button.name;
+  // A notice that waits for an answer does not fade.
+  clock.advance(10s);
+  render();
+  EXPECT_TRUE(window->status_pill_visible());
+
+  click_notice("Accept");
   ASSERT_TRUE(window->sheet());
   EXPECT_EQ(window->sheet()->title, "Nearby Send from Ada's phone");
   EXPECT_EQ(window->sheet()->summary, "Receive Sketch.txt?");
   EXPECT_FALSE(std::filesystem::exists(inbox / "Sketch.txt"));
-
   key(Key::Enter);  // "Choose a Destination"
   ASSERT_TRUE(window->menu().is_open());
   EXPECT_EQ(menu_labels(),
@@ -181,16 +228,97 @@ TEST_F(NearbyWindow, AnOfferIsSavedIntoTheChosenDestinationOnlyWhenAccepted) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "three cranes\n");
   EXPECT_EQ(runtime->remembered_destination(), inbox.string());
 
-  // The second offer's sheet follows; declining it saves nothing.
-  render();
-  ASSERT_TRUE(window->sheet());
-  EXPECT_EQ(window->sheet()->title, "Nearby Send from Ada's tablet");
+  // The second offer is told once the notices before it have been read.
+  const std::string tablet = "Nearby Send from Ada's tablet: Notes.txt";
+  poll_runtime();
+  EXPECT_NE(notice(), tablet);
+  for (int i = 0; i < 5 && notice() != tablet; ++i)
+    poll_runtime();
+  EXPECT_EQ(notice(), tablet);
+  EXPECT_FALSE(window->sheet());
+}
+
+TEST_F(NearbyWindow, AnOfferIsAnsweredFromTheKeyboard) {
+  start();
+  runtime->offer_incoming(kTablet, "Notes.txt", "page 12\n",
+                          {{id_of(0xd1), "Inbox", inbox.string()}});
+  poll_runtime();
+  ASSERT_EQ(notice_buttons(), (std::vector<std::string>{"Accept", "Decline"}));
+  // Tab after the window's last part reaches the notice's buttons; declining saves nothing and
+  // gives the keyboard back.
+  for (int i = 0; i < 8 && notice_buttons().front() == "Accept"; ++i)
+    key(Key::Tab);
+  EXPECT_EQ(notice_buttons(), (std::vector<std::string>{"Accept (focused)", "Decline"}));
+  EXPECT_FALSE(list_focused()) << "the file list and the notice never hold the keyboard together";
+  key(Key::Right);
+  EXPECT_EQ(notice_buttons(), (std::vector<std::string>{"Accept", "Decline (focused)"}));
   key(Key::Enter);
-  choose("Decline");
+  settle();
   EXPECT_EQ(notice(), "Nearby Send declined.");
+  EXPECT_FALSE(notice_node());
+  // The keyboard is back where it was, one part after the file list.
+  key(Key::Tab, kShift);
+  EXPECT_TRUE(list_focused());
   EXPECT_FALSE(std::filesystem::exists(inbox / "Notes.txt"));
   ASSERT_TRUE(find_transfer("Notes.txt"));
   EXPECT_EQ(last.state, State::Declined);
+}
+
+TEST_F(NearbyWindow, DecliningThroughTheCatalogClosesTheOfferSheet) {
+  start();
+  runtime->offer_incoming(kPhone, "Sketch.txt", "three cranes\n",
+                          {{id_of(0xd1), "Inbox", inbox.string()}});
+  poll_runtime();
+  ASSERT_TRUE(find_transfer("Sketch.txt"));
+  // Assistive technology presses Accept: the offer's sheet opens.
+  const auto pill = notice_node();
+  ASSERT_TRUE(pill);
+  const auto accept = pill->children.front();
+  ASSERT_TRUE(accept.default_action);
+  EXPECT_TRUE(
+      window->perform_semantic_action({vask_ui::access_action::press, *accept.default_action}));
+  render();
+  ASSERT_TRUE(window->sheet());
+
+  EXPECT_EQ(act("files.nearby-decide", R"(["decline",")" + last.transfer_id.to_string() + "\"]"),
+            va::ActionOutcome(va::ActionCompleted{}));
+  EXPECT_FALSE(window->sheet()) << "the offer was decided; its sheet has nothing left to ask";
+  EXPECT_FALSE(notice_node()) << "nor has its notice";
+  settle();
+  EXPECT_EQ(notice(), "Nearby Send declined.");
+  ASSERT_TRUE(find_transfer("Sketch.txt"));
+  EXPECT_EQ(last.state, State::Declined);
+}
+
+TEST_F(NearbyWindow, AnOfferWhoseNoticeWasReplacedComesBack) {
+  start();
+  runtime->offer_incoming(kPhone, "sketch.txt", "lines", {});
+  poll_runtime();
+  // With nowhere to save it, the notice offers to show the offer instead of accepting it.
+  EXPECT_EQ(notice_buttons(), (std::vector<std::string>{"Show", "Decline"}));
+  click_notice("Show");
+  ASSERT_TRUE(window->sheet());
+  EXPECT_EQ(window->sheet()->details[1], "No approved writable workspace folder is available.");
+  key(Key::Escape);
+  EXPECT_EQ(notice_buttons(), (std::vector<std::string>{"Show", "Decline"}))
+      << "closing the sheet decides nothing";
+
+  // Another notice takes the pill; the offer comes back once that one has been read.
+  window->state().selection().select_only(0);
+  window->state().selection().add(1);
+  (void)window->perform(command::SendNearby{});
+  render();
+  EXPECT_EQ(notice(), "Select one file or folder to send.");
+  clock.advance(2s);
+  render();
+  EXPECT_EQ(notice(), "Select one file or folder to send.");
+  clock.advance(2s);
+  render();
+  EXPECT_EQ(notice(), "Nearby Send from Ada's phone: sketch.txt");
+  // Opening another folder clears the notice; the offer is told again at once.
+  window->navigate(inbox);
+  render();
+  EXPECT_EQ(notice_buttons(), (std::vector<std::string>{"Show", "Decline"}));
 }
 
 TEST_F(NearbyWindow, AFailedSendShowsItsSheetAndIsRetried) {
@@ -260,10 +388,14 @@ TEST_F(NearbyWindow, AStatusAnswerWithNothingNewDrawsNothing) {
   EXPECT_EQ(FileExplorerWidgetTestApi(*window).nearby_client().unanswered(), 0u);
   EXPECT_FALSE(window->needs_redraw());
 
-  // A status that brings an offer does draw: its sheet opens.
+  // A status that brings an offer does draw: its notice.
   runtime->offer_incoming(kPhone, "sketch.txt", "lines", {});
-  poll_runtime();
-  EXPECT_TRUE(window->sheet());
+  settle();
+  clock.advance(2500ms);
+  window->sync(vask_ui::FrameContext{clock.now(), {1000, 700}, 1, &vask_ui::Theme::screenshot()});
+  window->settle_background();
+  EXPECT_TRUE(window->needs_redraw());
+  EXPECT_EQ(notice(), "Nearby Send from Ada's phone: sketch.txt");
 }
 
 TEST_F(NearbyWindow, ARuntimeThatStopsAnsweringIsGivenUpAndItsActionFails) {

@@ -84,7 +84,7 @@ TEST(Bundles, DefineTheSameIdsInTheSameSections) {
       {"Ordinary operation results", 28},
       {"Context, view and sort menus", 31},
       {"Archives", 12},
-      {"File-operation validation", 58},
+      {"File-operation validation", 60},
       {"Exchanging files with other applications", 6},
   };
   std::vector<std::pair<std::string, std::size_t>> actual;
