@@ -2,8 +2,9 @@
 # Nearby send end to end on the workspace simulator, as a person does it in the window. The
 # runtime is handed down as VASK_SERVICE_FD_NEARBY by `workspace-sim serve`, whose scenario
 # "nearby-offers" has a sketch from Ada's phone and a page of notes from her tablet waiting:
-# the sketch is accepted into the workspace's Documents folder through the offer sheet and the
-# notes are declined; a file sent to the tablet fails half way and is retried from the failure
+# each is told in the status pill with Accept and Decline, nothing opening over the window by
+# itself; the sketch is accepted into the workspace's Documents folder through the offer sheet
+# that Accept opens, and the notes are declined from their notice; a file sent to the tablet fails half way and is retried from the failure
 # sheet; a file is sent to the phone; a large send is cancelled while it is in progress. Read
 # back through the accessibility tree, the automation resources, the mount and screenshots
 # (kept in the folder E2E_KEEP when it is set).
@@ -28,6 +29,10 @@ fail() {
 notice_is() {
   e2e_ctl accessibility | jq -r '[.. | objects | select(.role? == "window") | .value][0]' |
     grep -qF -- "$1"
+}
+# The notice with buttons: a status node of that name holding the button.
+notice_button_is() {
+  e2e_ctl accessibility | jq -e --arg n "$1" --arg b "$2" '[.. | objects | select(.role? == "status" and .name? == $n) | .children[]? | select(.role? == "button" and .name? == $b)] | length > 0' >/dev/null
 }
 dialog_is() {
   e2e_ctl accessibility | jq -e --arg n "$1" '[.. | objects | select(.role? == "dialog" and .name? == $n)] | length > 0' >/dev/null
@@ -63,8 +68,14 @@ E2E_PIDS+=("$E2E_APP")
 e2e_wait_window --name '^Files$'
 e2e_connect "$ctl" "$socket"
 
-# The phone's offer opens its sheet; nothing is saved before it is accepted.
-wait_for "the phone's offer opens its sheet" dialog_is "Nearby Send from Ada's phone"
+# The phone's offer is a notice; its Accept opens the offer's sheet, and nothing is saved before
+# a destination is chosen.
+wait_for "the phone's offer is told" \
+  notice_button_is "Nearby Send from Ada's phone: Harbour sketch.txt" "Accept"
+! dialog_is "Nearby Send from Ada's phone" || fail "the offer opened its sheet by itself"
+shot nearby-offer-notice
+e2e_click "Accept" button
+wait_for "Accept opens the offer's sheet" dialog_is "Nearby Send from Ada's phone"
 e2e_centre "Receive Harbour sketch.txt?" >/dev/null || fail "the offer names its item"
 e2e_centre "Choose from 2 approved destinations." >/dev/null || fail "the offer counts its destinations"
 [ ! -e "$mount/Documents/Harbour sketch.txt" ] || fail "the offer was saved before it was accepted"
@@ -76,10 +87,10 @@ e2e_click "Save to Documents" menu_item
 wait_for "the accepted sketch arrives in Documents" \
   grep -q "three cranes" "$mount/Documents/Harbour sketch.txt"
 
-# The tablet's offer waited for the first sheet; it is declined.
-wait_for "the tablet's offer follows" dialog_is "Nearby Send from Ada's tablet"
-e2e_click "Choose a Destination" button
-e2e_click "Decline" menu_item
+# The tablet's offer waited for the first to be answered; it is declined from its notice.
+wait_for "the tablet's offer follows" \
+  notice_button_is "Nearby Send from Ada's tablet: Lighthouse notes.txt" "Decline"
+e2e_click "Decline" button
 wait_for "the offer is declined" notice_is "Nearby Send declined."
 [ -z "$(find "$mount" -name 'Lighthouse notes.txt')" ] || fail "a declined offer was saved"
 

@@ -22,7 +22,7 @@ constexpr std::string_view kFailedCode = "files.nearby_failed";
 constexpr std::string_view kTransferGone = "nearby transfer is no longer available";
 /// How long another notice keeps the status pill before an offer waiting for a decision comes
 /// back to it: past the pill's hold and fade, so that notice is read first.
-constexpr std::chrono::seconds kOfferReturns{4};
+constexpr std::chrono::seconds kOfferReturns{3};
 
 /// Requests are stamped with the toolkit's time, the time every frame's `sync` is given, so their
 /// answer deadlines are measured on the clock that checks them.
