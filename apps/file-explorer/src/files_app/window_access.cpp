@@ -17,9 +17,13 @@ using vask_ui::AccessNode;
 using vask_ui::AccessRole;
 
 AccessNode FileExplorerWidget::accessibility() const {
-  // A sheet is modal: the window presents only the sheet, and a menu it opened over it.
+  // A sheet is modal: the window presents only the sheet, and the notice under it as a status
+  // line, so that what happened meanwhile (a transfer that ended, an offer) can still be read.
   if (sheets_.sheet()) {
     AccessNode dialog = sheets_.accessibility(window_size_);
+    if (state_.notice()) {
+      dialog.children.push_back({.role = AccessRole::Status, .name = *state_.notice()});
+    }
     if (menus_.is_open()) dialog.children.push_back(menus_.menu().accessibility());
     return dialog;
   }
