@@ -58,6 +58,8 @@ badge_read_out() {
      contains("Version conflict")' >/dev/null
 }
 
+# The choices name who made the other version from the identity directory the simulator writes.
+who="Grace Hopper on Grace's desktop"
 notes="$mount/Notes/meeting-notes.txt"
 overlap="$mount/Notes/overlapping-notes.txt"
 e2e_start_on_workspace "$mount/Notes" --scenario text-conflict --scenario text-conflict-overlap
@@ -74,14 +76,14 @@ e2e_menu_open "Resolve Conflict"
 offers_all() {
   e2e_ctl accessibility | jq -r '.. | objects | select(.role? == "menu_item") | .name' >"$E2E_DIR/menu"
   grep -qxF "Conflict ${conflict:0:8}: Keep Current Version" "$E2E_DIR/menu" &&
-    grep -qxF "Conflict ${conflict:0:8}: Use Version from $device" "$E2E_DIR/menu" &&
-    grep -qxF "Review Merge · $device" "$E2E_DIR/menu" &&
-    grep -qxF "Keep Both · $device" "$E2E_DIR/menu"
+    grep -qxF "Conflict ${conflict:0:8}: Use Version from $who" "$E2E_DIR/menu" &&
+    grep -qxF "Review Merge · $who" "$E2E_DIR/menu" &&
+    grep -qxF "Keep Both · $who" "$E2E_DIR/menu"
 }
-e2e_expect_true "the menu offers each resolution, named by conflict and device" offers_all
-e2e_menu_reveal "Keep Both · $device" >/dev/null
+e2e_expect_true "the menu offers each resolution, named by conflict and person" offers_all
+e2e_menu_reveal "Keep Both · $who" >/dev/null
 shot conflicts-menu
-e2e_menu_click "Review Merge · $device"
+e2e_menu_click "Review Merge · $who"
 e2e_expect_true "the review sheet opens on the file" dialog_says "Review Merge — meeting-notes.txt"
 e2e_expect_true "the merge is found safe" dialog_says "Both changes can be merged safely"
 three_lines() {
@@ -111,7 +113,7 @@ read -r incoming device < <(incoming_of "$overlap")
 before=$(cat "$overlap")
 e2e_open_menu_on overlapping-notes.txt
 e2e_menu_open "Resolve Conflict"
-e2e_menu_click "Review Merge · $device"
+e2e_menu_click "Review Merge · $who"
 e2e_expect_true "overlapping changes need review" dialog_says "These changes need your review"
 e2e_expect_true "the sheet says nothing will be merged" dialog_says \
   "Nothing will be merged. You can keep both versions or choose one from the file’s context menu."
@@ -126,7 +128,7 @@ e2e_expect_true "Escape closes the review" no_dialog
 # Keep both: Grace's version is kept beside the file, named after her device.
 e2e_open_menu_on overlapping-notes.txt
 e2e_menu_open "Resolve Conflict"
-e2e_menu_click "Keep Both · $device"
+e2e_menu_click "Keep Both · $who"
 e2e_expect_true "keeping both is done with a signed entry" \
   e2e_notice_shows "Conflict resolved with a signed history entry"
 copy="$mount/Notes/overlapping-notes (Grace's desktop).txt"
@@ -151,7 +153,7 @@ e2e_start_on_workspace "$mount/Notes" --scenario text-conflict-overlap
 read -r incoming device < <(incoming_of "$overlap")
 e2e_open_menu_on overlapping-notes.txt
 e2e_menu_open "Resolve Conflict"
-e2e_menu_click "Conflict $(conflict_of "$overlap" | cut -c1-8): Use Version from $device"
+e2e_menu_click "Conflict $(conflict_of "$overlap" | cut -c1-8): Use Version from $who"
 e2e_expect_true "using the other version is done with a signed entry" \
   e2e_notice_shows "Conflict resolved with a signed history entry"
 e2e_expect_true "the file holds Grace's version" content_is "$overlap" "$theirs"

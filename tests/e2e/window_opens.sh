@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real window opens on the folder given on the command line, at 1280 × 800, and shows
-# something (not a blank frame).
+# The real window opens on the folder given on the command line, fitted to the 1280 × 800
+# screen (90 % of it, so that its frame and bottom edge stay on screen), and shows something
+# (not a blank frame).
 source "$(dirname "$0")/lib.sh"
 program="$1"
 e2e_setup
@@ -11,7 +12,7 @@ e2e_start "$program" "$folder"
 
 geometry=$(xdotool getwindowgeometry "$E2E_WINDOW")
 echo "$geometry"
-grep -q "Geometry: 1280x800" <<<"$geometry" || { echo "window is not 1280x800" >&2; exit 1; }
+grep -q "Geometry: 1152x720" <<<"$geometry" || { echo "window is not 1152x720" >&2; exit 1; }
 name=$(xdotool getwindowname "$E2E_WINDOW")
 [ "$name" = "Files" ] || { echo "unexpected window title: $name" >&2; exit 1; }
 

@@ -54,13 +54,7 @@ va::ActionOutcome ActionController::run_accepted(const dispatch::Decision& decis
             auto ok = writable();
             return answer(ok ? file_ops_.create_from_template(c.template_path) : ok);
           },
-          [&](const dispatch::PasteClipboard&) -> va::ActionOutcome {
-            auto ok = writable();
-            if (!ok) return answer(ok);
-            auto pasted = file_ops_.paste_for_action(handle);
-            if (!pasted) return va::ActionPending{};
-            return answer(std::move(*pasted));
-          },
+          [&](const dispatch::PasteClipboard&) { return paste(handle); },
           [&](const dispatch::RevealRecord& c) {
             return answer(run(command::RevealRecord{c.record_id}));
           },
@@ -103,6 +97,14 @@ va::ActionOutcome ActionController::open(const dispatch::OpenLocation& c,
     return std::visit([](auto done) -> va::ActionOutcome { return done; }, std::move(*completion));
   }
   return va::ActionPending{};
+}
+
+va::ActionOutcome ActionController::paste(va::RequestHandle handle) {
+  auto ok = writable();
+  if (!ok) return answer(ok);
+  auto pasted = file_ops_.paste_for_action(handle);
+  if (!pasted) return va::ActionPending{};
+  return answer(std::move(*pasted));
 }
 
 va::ActionOutcome ActionController::nearby_send(const dispatch::NearbySend& c,

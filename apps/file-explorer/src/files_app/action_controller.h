@@ -60,6 +60,9 @@ class ActionController {
   std::expected<void, std::string> run(const command::ExplorerCommand& command);
   std::expected<void, std::string> folder_command(const std::string& word);
   std::expected<void, std::string> entry_command(const dispatch::EntryCommand& command);
+  /// Pastes the file clipboard, or what another application holds on the desktop clipboard;
+  /// pending while that is read.
+  vask_actions::ActionOutcome paste(vask_actions::RequestHandle handle);
   /// Sends an entry to a nearby device; pending until the runtime answers.
   vask_actions::ActionOutcome nearby_send(const dispatch::NearbySend& c,
                                           vask_actions::RequestHandle handle);

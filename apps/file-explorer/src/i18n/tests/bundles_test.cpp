@@ -71,8 +71,8 @@ TEST(Bundles, DefineTheSameIdsInTheSameSections) {
   // Sections appear once each, in this order, with these sizes.
   const std::vector<std::pair<std::string, std::size_t>> expected = {
       {"", 1},
-      {"Keyboard shortcuts", 13},
-      {"Availability actions and status", 37},
+      {"Keyboard shortcuts", 14},
+      {"Availability actions and status", 42},
       {"Properties and availability sheet", 25},
       {"Sharing", 64},
       {"History and conflict resolution", 98},
