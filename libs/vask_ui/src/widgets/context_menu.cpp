@@ -17,7 +17,8 @@ constexpr float kSeparatorHeight = 9;
 constexpr float kPadY = 5;
 constexpr float kPadX = 4;
 constexpr float kMinWidth = 180;
-constexpr float kMaxWidth = 420;
+// Wide enough for a conflict choice that names a person and their device.
+constexpr float kMaxWidth = 480;
 constexpr float kMargin = 4;
 constexpr float kCheckGutter = 30;
 constexpr float kPlainGutter = 12;
