@@ -322,6 +322,16 @@ TEST_P(RemoteWindow, NamesAreTheRealOnesWithControlAndDirectionCharactersShown) 
   const AccessNode tree = window->accessibility();
   EXPECT_NE(find(tree, AccessRole::ListItem, "invoice\\u{202E}txt.exe"), nullptr);
   EXPECT_NE(find(tree, AccessRole::ListItem, "next\\u{0085}line.txt"), nullptr);
+  // Renaming shows the written-out name; confirming it unchanged renames nothing and refuses
+  // nothing, where it asked the server for a file named after the written-out text.
+  const auto notice_before = window->state().notice();
+  click_named(AccessRole::ListItem, "invoice\\u{202E}txt.exe");
+  click_named(AccessRole::Button, "Rename");
+  key(Key::Enter);
+  window->settle_background();
+  EXPECT_TRUE(fs::exists(server->root() / "window/invoice\u202etxt.exe"));
+  EXPECT_FALSE(fs::exists(server->root() / "window/invoice\\u{202E}txt.exe"));
+  EXPECT_EQ(window->state().notice(), notice_before);
   // The download keeps the real name: what was shown is what is saved.
   run_and_settle(command::DownloadRemoteEntry{"window/invoice\u202etxt.exe"});
   EXPECT_EQ(read(servers().context.downloads / "invoice\u202etxt.exe"), "not an invoice");

@@ -154,7 +154,8 @@ void RemoteFolderView::begin_rename() {
   if (entry == nullptr) return;
   editing_ = Editing::Rename;
   editing_path_ = entry->path;
-  name_input_.set_text(sys::visible_text(entry->name));
+  editing_shown_ = sys::visible_text(entry->name);
+  name_input_.set_text(editing_shown_);
   name_input_.set_accessible_name("New name");
   name_confirm_.set_label(i18n::t("files-menu-rename"));
   name_input_.select_all();
@@ -165,7 +166,11 @@ void RemoteFolderView::begin_rename() {
 void RemoteFolderView::commit_edit() {
   const std::string name = name_input_.text();
   if (editing_ == Editing::NewFolder) post(command::CreateRemoteFolder{name});
-  if (editing_ == Editing::Rename) post(command::RenameRemoteEntry{editing_path_, name});
+  // The field shows a name with control characters written out; confirming it as shown would
+  // rename the file to that written-out text.
+  if (editing_ == Editing::Rename && name != editing_shown_) {
+    post(command::RenameRemoteEntry{editing_path_, name});
+  }
   cancel_edit();
 }
 
@@ -173,6 +178,7 @@ void RemoteFolderView::cancel_edit() {
   if (editing_ == Editing::None) return;
   editing_ = Editing::None;
   editing_path_.clear();
+  editing_shown_.clear();
   focus_child(nullptr);
   mark_dirty();
 }

@@ -98,6 +98,9 @@ class RemoteFolderView final : public vask_ui::Container {
   vask_ui::Button name_confirm_;
   Editing editing_ = Editing::None;
   std::string editing_path_;
+  /// The entry's name as the rename field first showed it (control and direction characters
+  /// written out), so that confirming it unchanged renames nothing.
+  std::string editing_shown_;
   std::unique_ptr<RemoteRows> rows_;
   vask_ui::Scrollable scroll_;
   vask_ui::Rect rect_;
