@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Version history end to end on the workspace simulator: a file written 40 times through the
 # mount, its history opened from the automation catalog, paged through, the previous version
-# compared with the current one, restored (the file and its history change) and the restore
-# undone (the content is back). Read back through the accessibility tree, the file itself and its
+# compared with the current one, a restore refused after another program wrote the file (its
+# edit stays), restored (the file and its history change) and the restore undone (the content
+# is back). Read back through the accessibility tree, the file itself and its
 # history attribute, with a screenshot of each screen.
 source "$(dirname "$0")/lib.sh"
 e2e_workspace_setup "$@"
@@ -79,11 +80,25 @@ e2e_expect_true "the comparison marks the removed line" has_text "Removed: Revis
 e2e_expect_true "and the added line" has_text "Added: Revision 40"
 shot history-compare
 
+content_is() { [ "$(cat "$file")" = "$(revision "$1")" ]; }
+
+# Another program writes the file while the screen is open: restoring the version chosen from
+# the history as it was read is refused, and the newer edit stays.
+revision 41 >"$E2E_DIR/next.txt"
+cp "$E2E_DIR/next.txt" "$file"
+e2e_ctl invoke "vask.control:files.history_restore#invoke" effect >/dev/null || fail "no restore"
+e2e_expect_true "a restore over an unseen edit is refused" \
+  notice_is "the file changed since its history was read; check the versions again"
+e2e_expect_true "the other program's edit stays" content_is 41
+e2e_expect_true "the timeline is read again and shows the edit" has_text "Revision 41"
+shot history-refused
+
 # Restore it: the file and its history change.
+xdotool key --window "$E2E_WINDOW" Home Down Down
+e2e_expect_true "the version before the edit is chosen again" has_text "Revision 39"
 e2e_ctl invoke "vask.control:files.history_restore#invoke" effect >/dev/null || fail "no restore"
 e2e_expect_true "the restore is reported" notice_is "Version restored" ||
   fail "the window says: $(tree | jq -r '.value')"
-content_is() { [ "$(cat "$file")" = "$(revision "$1")" ]; }
 e2e_expect_true "the file has the previous content" content_is 39
 more_versions() { [ "$(total_versions)" -gt "$versions" ]; }
 e2e_expect_true "the restore is a version of its own" more_versions
@@ -93,9 +108,9 @@ shot history-restored
 # Undo the restore: the content is back.
 e2e_ctl invoke "vask.control:files.history_undo#invoke" effect >/dev/null || fail "no undo"
 e2e_expect_true "the undo is reported" notice_is "Restore undone"
-e2e_expect_true "the file has its content back" content_is 40
+e2e_expect_true "the file has its content back" content_is 41
 shot history-undone
 
 xdotool key --window "$E2E_WINDOW" Escape
 e2e_expect_true "Escape closes the history screen" has_node "Brief.txt"
-echo "e2e: the history was read, paged, compared, restored and the restore undone"
+echo "e2e: the history was read, paged, compared, a restore over a newer edit refused, restored and the restore undone"
