@@ -159,15 +159,21 @@ void draw_failed(Glyph& g) {
   g.canvas.stroke_path(mark, g.background, g.stroke);
 }
 
-}  // namespace
-
-void draw_badge(vask_ui::Canvas& canvas, BadgeState state, Point center, float d, float stroke,
-                const vask_ui::Theme& theme) {
+/// Clears a halo around a badge of diameter `d` at `center`, so that it reads over any icon,
+/// and returns the badge's square.
+Rect badge_ground(vask_ui::Canvas& canvas, Point center, float d, const vask_ui::Theme& theme) {
   const float halo = 0.62f * d;
   Path disc;
   disc.ellipse({center.x - halo, center.y - halo, center.x + halo, center.y + halo});
   canvas.fill_path(disc, theme.content_background);
-  const Rect box{center.x - d / 2, center.y - d / 2, center.x + d / 2, center.y + d / 2};
+  return Rect{center.x - d / 2, center.y - d / 2, center.x + d / 2, center.y + d / 2};
+}
+
+}  // namespace
+
+void draw_badge(vask_ui::Canvas& canvas, BadgeState state, Point center, float d, float stroke,
+                const vask_ui::Theme& theme) {
+  const Rect box = badge_ground(canvas, center, d, theme);
   Glyph g{canvas, box, center, d, stroke, badge_color(state), theme.content_background, {}};
   g.ring.ellipse(box);
   // Every glyph sits in a circle: filled for settled states, outlined while work is pending.
@@ -198,11 +204,7 @@ bool is_shared(const model::FileEntry& entry) {
 
 void draw_shared_badge(vask_ui::Canvas& canvas, Point center, float d,
                        const vask_ui::Theme& theme) {
-  const float halo = 0.62f * d;
-  Path disc;
-  disc.ellipse({center.x - halo, center.y - halo, center.x + halo, center.y + halo});
-  canvas.fill_path(disc, theme.content_background);
-  const Rect box{center.x - d / 2, center.y - d / 2, center.x + d / 2, center.y + d / 2};
+  const Rect box = badge_ground(canvas, center, d, theme);
   Path ring;
   ring.ellipse(box);
   // Magenta: no other badge uses it.
