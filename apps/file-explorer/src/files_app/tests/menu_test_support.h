@@ -97,6 +97,8 @@ inline std::vector<const MenuEntry*> leaves(const Menu& menu) {
   }
   return out;
 }
+/// The entries point into the menu: a temporary one would be gone before they are read.
+std::vector<const MenuEntry*> leaves(Menu&&) = delete;
 
 /// The submenu entry with this label; nullptr when the menu has none.
 inline const MenuEntry* submenu(const Menu& menu, std::string_view label) {

@@ -280,7 +280,9 @@ TEST_F(SharingWindow, AOneTimeLinkIsCopiedThenRevokedOnceAndFoundInactiveAfter) 
   EXPECT_EQ(notice(), i18n::t("files-access-revoked"));
   EXPECT_EQ(entry("brief.txt").share->grants.at(0).status, GrantStatus::Revoked);
   context_menu("brief.txt");
-  for (const MenuEntry* e : test_support::leaves(build_context_menu(window->menu_facts())))
+  // The menu outlives the loop: its leaves point into it.
+  const auto menu = build_context_menu(window->menu_facts());
+  for (const MenuEntry* e : test_support::leaves(menu))
     EXPECT_FALSE(e->label.starts_with(i18n::t_args("files-revoke-subject", {{"subject", ""}})))
         << "nothing active is left to revoke: " << e->label;
   key(vask_ui::Key::Escape);
