@@ -190,16 +190,19 @@ TEST_F(HistoryOnWorkspace, ARestoreDoesNotReplaceAnEditMadeWhileTheHistoryWasOpe
   ASSERT_EQ(history.session()->versions().size(), 4u);
 
   // The older version is chosen in the timeline; another program then writes the file.
-  const vask_ui::AccessNode* timeline = find(window->accessibility(), vask_ui::AccessRole::List,
-                                             i18n::t("files-history-timeline-a11y"));
+  // The tree outlives the node found in it.
+  const vask_ui::AccessNode tree = window->accessibility();
+  const vask_ui::AccessNode* timeline =
+      find(tree, vask_ui::AccessRole::List, i18n::t("files-history-timeline-a11y"));
   ASSERT_NE(timeline, nullptr);
   ASSERT_EQ(timeline->children.size(), 4u);
   click(timeline->children[1].bounds.center());
   ASSERT_EQ(history.session()->selected_index(), 1u);
   ASSERT_TRUE(workspace_sim::write_through(file, "edited elsewhere\n"));
 
-  const vask_ui::AccessNode* restore = find(window->accessibility(), vask_ui::AccessRole::Button,
-                                            i18n::t("files-history-restore-selected"));
+  const vask_ui::AccessNode after_edit = window->accessibility();
+  const vask_ui::AccessNode* restore =
+      find(after_edit, vask_ui::AccessRole::Button, i18n::t("files-history-restore-selected"));
   ASSERT_NE(restore, nullptr);
   click(restore->bounds.center());
   settle();
