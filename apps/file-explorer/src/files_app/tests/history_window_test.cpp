@@ -170,6 +170,9 @@ class HistoryOnWorkspace : public WorkspaceWindowTest {
     }
     return nullptr;
   }
+  /// The node found points into the tree: a temporary tree would be gone before it is read.
+  const vask_ui::AccessNode* find(vask_ui::AccessNode&&, vask_ui::AccessRole,
+                                  const std::string&) = delete;
 };
 
 TEST_F(HistoryOnWorkspace, ARestoreDoesNotReplaceAnEditMadeWhileTheHistoryWasOpen) {
@@ -212,7 +215,8 @@ TEST_F(HistoryOnWorkspace, ARestoreDoesNotReplaceAnEditMadeWhileTheHistoryWasOpe
   const std::string refused = i18n::t_args(
       "files-history-restore-failed", {{"error", i18n::t("files-history-error-review-required")}});
   EXPECT_EQ(window->state().notice().value_or(""), refused);
-  EXPECT_NE(find(window->accessibility(), vask_ui::AccessRole::Status, refused), nullptr)
+  const vask_ui::AccessNode after_restore = window->accessibility();
+  EXPECT_NE(find(after_restore, vask_ui::AccessRole::Status, refused), nullptr)
       << "the history screen says why";
   EXPECT_EQ(history.session()->versions().size(), 5u) << "the timeline shows the other edit";
 }

@@ -91,6 +91,8 @@ const AccessNode* find(const AccessNode& node, AccessRole role, std::string_view
   }
   return nullptr;
 }
+/// The node found points into the tree: a temporary tree would be gone before it is read.
+const AccessNode* find(AccessNode&&, AccessRole, std::string_view) = delete;
 
 std::string read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -358,7 +360,8 @@ TEST_P(RemoteWindow, ARunningOperationStopsOnEscapeOnCancelOrOnTheAccountsAction
   EXPECT_FALSE(shown().busy);
   // The Cancel button, there only while an operation runs.
   const std::string button = i18n::t("files-remote-cancel");
-  EXPECT_EQ(find(window->accessibility(), AccessRole::Button, button), nullptr);
+  const AccessNode idle = window->accessibility();
+  EXPECT_EQ(find(idle, AccessRole::Button, button), nullptr);
   start_drip();
   click_named(AccessRole::Button, button);
   window->settle_background();
