@@ -80,6 +80,11 @@ class ExplorerState {
     notice_.reset();
     notice_actions_.clear();
   }
+  /// Keeps the notice's line but takes its buttons away (what they would decide is decided).
+  void drop_notice_actions() {
+    notice_actions_.clear();
+    redraw_ = true;
+  }
   /// Counts the notices set so far, so that the answer to an older request can tell that a
   /// newer notice took its place meanwhile.
   std::uint64_t notice_serial() const { return notice_serial_; }

@@ -283,14 +283,14 @@ void NearbyController::decided(const collab_types::Uuid& transfer) {
     offer_sheet_.reset();
   }
   // The line stays until the runtime's answer replaces it; its buttons would decide again.
-  if (on_notice(transfer)) state_.set_notice(*state_.notice());
+  if (on_notice(transfer)) state_.drop_notice_actions();
 }
 
 void NearbyController::forget_settled_offers() {
   std::erase_if(offers_, [&](const collab_types::Uuid& transfer) {
     const rc::NearbyTransferStatus* t = find_transfer(client_.status(), transfer);
     if (t != nullptr && nearby::awaits_decision(*t)) return false;
-    if (on_notice(transfer)) state_.set_notice(*state_.notice());
+    if (on_notice(transfer)) state_.drop_notice_actions();
     return true;
   });
 }
