@@ -25,6 +25,11 @@ Rect at(Point p, float w = 0, float h = 0) {
   return Rect::from_xywh(p.x, p.y, w, h);
 }
 
+/// A panel's ground below its title, inside its border: where a widget fills the whole panel.
+Rect below_title(const Rect& r) {
+  return Rect{r.x0 + 1, r.y0 + kTitleHeight, r.x1 - 1, r.y1 - 1};
+}
+
 std::unique_ptr<Button> button(std::string label, std::optional<icons::Icon> icon = std::nullopt,
                                ButtonStyle style = ButtonStyle::Standard) {
   auto b = std::make_unique<Button>(std::move(label), icon);
@@ -76,14 +81,44 @@ Widget& Gallery::place(std::unique_ptr<Widget> widget, Rect rect) {
 }
 
 void Gallery::build() {
-  // Buttons in their looks and states.
-  Rect buttons = panel(0, 16, 262);
-  panels_.push_back({"Button: looks and states", buttons});
-  Point p = inside(buttons);
+  build_buttons();
+  build_toggles();
+  build_spinner_and_text();
+  build_text_inputs();
+  build_autocomplete();
+  build_selection_area();
+  build_menu();
+  build_bubble_area();
+  build_empty_states();
+  build_scrollable();
+  build_nav_shells();
+}
+
+Rect Gallery::add_panel(std::string title, Rect rect) {
+  panels_.push_back({std::move(title), rect});
+  return rect;
+}
+
+void Gallery::build_buttons() {
+  Point p = inside(add_panel("Button: looks and states", panel(0, 16, 262)));
+  add_button_looks(p);
+  p.y += 46;
+  add_toolbar_buttons(p);
+  p.y += 46;
+  add_button_states(p);
+  p.y += 50;
+  add(std::make_unique<Text>("Hovered · disabled · pressed · keyboard focus", TextStyle{11.5f},
+                             TextTone::Secondary),
+      at(p, 300, 16));
+}
+
+void Gallery::add_button_looks(Point p) {
   hovered_ = &add(button("Try Again"), at(p));
   add(button("Extract Here", std::nullopt, ButtonStyle::Accent), at({p.x + 100, p.y}));
   add(button("Delete", icons::Icon::Trash, ButtonStyle::Destructive), at({p.x + 214, p.y}));
-  p.y += 46;
+}
+
+void Gallery::add_toolbar_buttons(Point p) {
   auto sort = button("Sort by", icons::Icon::Sort, ButtonStyle::Flat);
   sort->set_fixed_size(Size{104, 32});
   add(std::move(sort), at(p));
@@ -107,21 +142,18 @@ void Gallery::build() {
   view->set_accessible_name("View options");
   view->set_control_id("gallery.view_menu");
   add(std::move(view), at({p.x + 236, p.y}));
-  p.y += 46;
+}
+
+void Gallery::add_button_states(Point p) {
   focused_ = &add(button("Open", icons::Icon::Folder), at(p));
   auto disabled = button("Rename");
   disabled->set_enabled(false);
   add(std::move(disabled), at({p.x + 104, p.y}));
   add(button("A label far too long for its button"), at({p.x + 196, p.y}, 112, 32));
-  p.y += 50;
-  add(std::make_unique<Text>("Hovered · disabled · pressed · keyboard focus", TextStyle{11.5f},
-                             TextTone::Secondary),
-      at(p, 300, 16));
+}
 
-  // Segmented controls.
-  Rect toggles = panel(0, 290, 160);
-  panels_.push_back({"ToggleGroup", toggles});
-  p = inside(toggles);
+void Gallery::build_toggles() {
+  Point p = inside(add_panel("ToggleGroup", panel(0, 290, 160)));
   add(std::make_unique<ToggleGroup>(std::vector<std::string>{"List", "Grid"}), at(p));
   hovered_toggle_ =
       &add(std::make_unique<ToggleGroup>(std::vector<std::string>{"Name", "Size", "Type"}, 0),
@@ -129,11 +161,10 @@ void Gallery::build() {
   auto disabled_toggle = std::make_unique<ToggleGroup>(std::vector<std::string>{"On", "Off"}, 1);
   disabled_toggle->set_enabled(false);
   add(std::move(disabled_toggle), at({p.x, p.y + 88}));
+}
 
-  // Spinner and text.
-  Rect texts = panel(0, 462, 262);
-  panels_.push_back({"Spinner (static) and Text", texts});
-  p = inside(texts);
+void Gallery::build_spinner_and_text() {
+  Point p = inside(add_panel("Spinner (static) and Text", panel(0, 462, 262)));
   auto spinner = std::make_unique<Spinner>(28);
   spinner->set_static(true);
   add(std::move(spinner), at(p));
@@ -153,11 +184,10 @@ void Gallery::build() {
   add(std::move(heading), at({p.x, p.y + 140}, 306, 22));
   add(std::make_unique<Text>("Secondary · accent · danger", TextStyle{13}, TextTone::Secondary),
       at({p.x, p.y + 170}, 306, 18));
+}
 
-  // Text fields.
-  Rect fields = panel(1, 16, 290);
-  panels_.push_back({"TextInput", fields});
-  p = inside(fields);
+void Gallery::build_text_inputs() {
+  Point p = inside(add_panel("TextInput", panel(1, 16, 290)));
   auto empty = std::make_unique<TextInput>();
   empty->set_placeholder("Type a path, e.g. ~/Documents");
   add(std::move(empty), at(p, 308, 32));
@@ -174,25 +204,26 @@ void Gallery::build() {
   add(std::make_unique<Text>("Placeholder · focused · selection · pre-edit · scrolled",
                              TextStyle{11.5f}, TextTone::Secondary),
       at({p.x, p.y + 220}, 308, 16));
+}
 
-  // Path completion.
-  Rect completion = panel(1, 318, 262);
-  panels_.push_back({"Autocomplete", completion});
+void Gallery::build_autocomplete() {
+  Rect completion = add_panel("Autocomplete", panel(1, 318, 262));
   auto complete = std::make_unique<Autocomplete>();
   complete->set_source(&path_suggestions);
   complete->input().set_placeholder("Type a path");
   completing_ = &add(std::move(complete), at(inside(completion), 308, 32));
+}
 
-  // Selection model.
-  Rect selection_panel = panel(1, 592, 300);
-  panels_.push_back({"SelectionModel: click, Primary+click, Shift+click", selection_panel});
+void Gallery::build_selection_area() {
+  Rect selection_panel =
+      add_panel("SelectionModel: click, Primary+click, Shift+click", panel(1, 592, 300));
   selection_rect_ =
       Rect::from_xywh(selection_panel.x0 + 12, selection_panel.y0 + kTitleHeight + 6, 308, 34 * 7);
+}
 
-  // Menus: drawn as overlays from the gallery itself, across two columns for the submenu.
-  Rect menus{kX[2], 16, kX[3] + kColumnWidth, 356};
-  panels_.push_back({"ContextMenu with a submenu", menus});
-  menu_panel_ = menus;
+// The menu is drawn as an overlay from the gallery itself, across two columns for the submenu.
+void Gallery::build_menu() {
+  menu_panel_ = add_panel("ContextMenu with a submenu", Rect{kX[2], 16, kX[3] + kColumnWidth, 356});
   menu_.push("Open", 1);
   menu_.push("Rename…", 2);
   menu_.push_separator();
@@ -209,49 +240,46 @@ void Gallery::build() {
   menu_.push("Sort by Size", 7, CheckState::Unticked);
   menu_.push_separator();
   menu_.push("Open Terminal Here", 8);
+}
 
-  Rect bubble = panel(2, 368, 110);
-  panels_.push_back({"StatusBubble pill", bubble});
-  bubble_rect_ = bubble;
+void Gallery::build_bubble_area() {
+  bubble_rect_ = add_panel("StatusBubble pill", panel(2, 368, 110));
+}
 
-  Rect loading = panel(2, 490, 200);
-  panels_.push_back({"EmptyState: loading", loading});
+void Gallery::build_empty_states() {
+  Rect loading = add_panel("EmptyState: loading", panel(2, 490, 200));
   auto loading_state =
       std::make_unique<EmptyState>("Opening folder", "…/Pictures/Camera Roll/2026");
   auto loading_spinner = std::make_unique<Spinner>(28);
   loading_spinner->set_static(true);
   loading_state->set_accessory(std::move(loading_spinner));
-  add(std::move(loading_state),
-      Rect{loading.x0 + 1, loading.y0 + kTitleHeight, loading.x1 - 1, loading.y1 - 1});
+  add(std::move(loading_state), below_title(loading));
 
-  Rect error = panel(3, 368, 220);
-  panels_.push_back({"EmptyState: error with action", error});
+  Rect error = add_panel("EmptyState: error with action", panel(3, 368, 220));
   auto error_state = std::make_unique<EmptyState>("Couldn’t open this folder",
                                                   "Permission denied · /root/private");
   error_state->set_action(button("Try Again"));
   error_state->set_error(true);
-  add(std::move(error_state),
-      Rect{error.x0 + 1, error.y0 + kTitleHeight, error.x1 - 1, error.y1 - 1});
+  add(std::move(error_state), below_title(error));
+}
 
-  Rect scroll = panel(3, 600, 200);
-  panels_.push_back({"Scrollable (scrolled, with bar)", scroll});
-  scrolled_ = &add(std::make_unique<Scrollable>("gallery", text_rows(30, "Row")),
-                   Rect{scroll.x0 + 1, scroll.y0 + kTitleHeight, scroll.x1 - 1, scroll.y1 - 1});
+void Gallery::build_scrollable() {
+  Rect scroll = add_panel("Scrollable (scrolled, with bar)", panel(3, 600, 200));
+  scrolled_ =
+      &add(std::make_unique<Scrollable>("gallery", text_rows(30, "Row")), below_title(scroll));
+}
 
-  Rect docked = panel(2, 702, 190);
-  panels_.push_back({"NavShell: sidebar beside", docked});
+void Gallery::build_nav_shells() {
+  Rect docked = add_panel("NavShell: sidebar beside", panel(2, 702, 190));
   auto shell = std::make_unique<NavShell>(sidebar_rows(), text_rows(5, "Item"));
   shell->set_sidebar_width(120);
   shell->set_collapse_width(200);
-  add(std::move(shell),
-      Rect{docked.x0 + 1, docked.y0 + kTitleHeight, docked.x1 - 1, docked.y1 - 1});
+  add(std::move(shell), below_title(docked));
 
-  Rect collapsed = panel(3, 812, 190);
-  panels_.push_back({"NavShell: collapsed, sidebar over", collapsed});
+  Rect collapsed = add_panel("NavShell: collapsed, sidebar over", panel(3, 812, 190));
   auto narrow = std::make_unique<NavShell>(sidebar_rows(), text_rows(5, "Item"));
   narrow->set_sidebar_width(150);
-  overlay_shell_ = &add(std::move(narrow), Rect{collapsed.x0 + 1, collapsed.y0 + kTitleHeight,
-                                                collapsed.x1 - 1, collapsed.y1 - 1});
+  overlay_shell_ = &add(std::move(narrow), below_title(collapsed));
 }
 
 std::vector<Widget*> Gallery::children() const {

@@ -55,7 +55,24 @@ class Gallery final : public vask_ui::Container {
     place(std::move(widget), rect);
     return ref;
   }
+  /// Fills the page panel by panel, in the order the panels are drawn and read.
   void build();
+  /// Records a titled panel and gives back its rectangle.
+  vask_ui::Rect add_panel(std::string title, vask_ui::Rect rect);
+  void build_buttons();
+  void add_button_looks(vask_ui::Point p);
+  void add_toolbar_buttons(vask_ui::Point p);
+  void add_button_states(vask_ui::Point p);
+  void build_toggles();
+  void build_spinner_and_text();
+  void build_text_inputs();
+  void build_autocomplete();
+  void build_selection_area();
+  void build_menu();
+  void build_bubble_area();
+  void build_empty_states();
+  void build_scrollable();
+  void build_nav_shells();
   void draw_selection_demo(vask_ui::Canvas& canvas) const;
   void draw_bubble_demo(vask_ui::Canvas& canvas) const;
 
