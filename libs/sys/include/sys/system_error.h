@@ -5,8 +5,10 @@
 
 namespace sys {
 
-/// The operating system's own text for an errno value ("No such file or directory"); this is
-/// what the user sees inside messages such as "Rename failed: { $error }".
+/// The operating system's own text for an errno value ("No such file or directory"), in
+/// English. An error that crosses layers travels as a `sys::Error` (sys/error.h), whose log line
+/// carries this text; the file operations still show it inside messages such as
+/// "Rename failed: { $error }".
 std::string system_error_text(int error_number);
 
 /// Runs a system call again while it is interrupted by a signal.
