@@ -58,7 +58,6 @@ std::expected<json, std::string> read_kind(const std::string& word) {
   return fail("\"" + word + "\" is not an operation kind (inspect, effect, navigate or 0-2)");
 }
 
-/// The request for the command words (the first word names the command).
 std::string dump(const json& value) {
   return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
@@ -73,107 +72,167 @@ std::expected<json, std::string> search_request(const Args& words) {
   return request;
 }
 
-std::expected<json, std::string> build_request(const Args& words, bool& judges_outcome) {
+/// Refuses a command given fewer or more words after its name than it takes.
+std::expected<void, std::string> expect_arguments(const Args& words, std::size_t at_least,
+                                                  std::size_t at_most) {
+  if (words.size() - 1 < at_least || words.size() - 1 > at_most) {
+    return fail("wrong number of arguments for \"" + words[0] + "\"");
+  }
+  return {};
+}
+
+/// "ping", "snapshot", "accessibility", "resources": the command word alone.
+std::expected<json, std::string> bare_request(const Args& words) {
+  if (auto ok = expect_arguments(words, 0, 0); !ok) return std::unexpected(ok.error());
+  return json{{"request", words[0]}};
+}
+
+/// "lookup RESOURCE-ID".
+std::expected<json, std::string> lookup_request(const Args& words) {
+  if (auto ok = expect_arguments(words, 1, 1); !ok) return std::unexpected(ok.error());
+  return json{{"request", words[0]}, {"resource", words[1]}};
+}
+
+/// "complete HANDLE": the outcome of an action the window finished later.
+std::expected<json, std::string> complete_request(const Args& words) {
+  if (auto ok = expect_arguments(words, 1, 1); !ok) return std::unexpected(ok.error());
+  auto handle = parse_integer(words[1]);
+  if (!handle || *handle <= 0) return fail("\"" + words[1] + "\" is not a request handle");
+  return json{{"request", words[0]}, {"handle", *handle}};
+}
+
+/// An action's payload after its kind: JSON, or "--payload-text TEXT". Gives back where the
+/// arguments start.
+std::expected<std::size_t, std::string> read_payload(const Args& words, std::size_t at,
+                                                     json& request) {
+  if (at < words.size() && !words[at].starts_with("--")) {
+    json payload = json::parse(words[at], nullptr, /*allow_exceptions=*/false);
+    if (payload.is_discarded()) {
+      return fail("the payload \"" + words[at] + "\" is not JSON (use --payload-text)");
+    }
+    request["payload"] = std::move(payload);
+    return at + 1;
+  }
+  if (at + 1 < words.size() && words[at] == "--payload-text") {
+    request["payload_text"] = words[at + 1];
+    return at + 2;
+  }
+  return at;
+}
+
+/// "action ACTION-ID KIND [PAYLOAD] [ARGS]" and "invoke ADDRESS KIND [ARGS]".
+std::expected<json, std::string> operation_request(const Args& words) {
   const std::string& command = words[0];
-  auto need = [&](std::size_t at_least, std::size_t at_most) -> std::expected<void, std::string> {
-    if (words.size() - 1 < at_least || words.size() - 1 > at_most) {
-      return fail("wrong number of arguments for \"" + command + "\"");
-    }
-    return {};
-  };
+  if (words.size() < 3) return fail("\"" + command + "\" needs a target and an operation kind");
+  auto kind = read_kind(words[2]);
+  if (!kind) return std::unexpected(kind.error());
+  const bool is_action = command == "action";
   json request = {{"request", command}};
-  if (command == "ping" || command == "snapshot" || command == "accessibility" ||
-      command == "resources") {
-    if (auto ok = need(0, 0); !ok) return std::unexpected(ok.error());
-    return request;
+  request[is_action ? "action" : "address"] = words[1];
+  request["kind"] = *kind;
+  std::size_t next = 3;
+  if (is_action) {
+    auto after_payload = read_payload(words, next, request);
+    if (!after_payload) return std::unexpected(after_payload.error());
+    next = *after_payload;
   }
-  if (command == "search") return search_request(words);
-  if (command == "lookup") {
-    if (auto ok = need(1, 1); !ok) return std::unexpected(ok.error());
-    request["resource"] = words[1];
-    return request;
-  }
-  if (command == "complete") {
-    if (auto ok = need(1, 1); !ok) return std::unexpected(ok.error());
-    auto handle = parse_integer(words[1]);
-    if (!handle || *handle <= 0) return fail("\"" + words[1] + "\" is not a request handle");
-    request["handle"] = *handle;
-    judges_outcome = true;
-    return request;
-  }
-  if (command == "action" || command == "invoke") {
-    if (words.size() < 3) return fail("\"" + command + "\" needs a target and an operation kind");
-    auto kind = read_kind(words[2]);
-    if (!kind) return std::unexpected(kind.error());
-    request[command == "action" ? "action" : "address"] = words[1];
-    request["kind"] = *kind;
-    std::size_t next = 3;
-    if (command == "action" && next < words.size() && !words[next].starts_with("--")) {
-      json payload = json::parse(words[next], nullptr, /*allow_exceptions=*/false);
-      if (payload.is_discarded()) {
-        return fail("the payload \"" + words[next] + "\" is not JSON (use --payload-text)");
-      }
-      request["payload"] = std::move(payload);
-      ++next;
-    } else if (command == "action" && next + 1 < words.size() && words[next] == "--payload-text") {
-      request["payload_text"] = words[next + 1];
-      next += 2;
+  auto args = read_arguments(words, next);
+  if (!args) return std::unexpected(args.error());
+  if (!args->empty()) request["args"] = std::move(*args);
+  return request;
+}
+
+/// "input EVENT-JSON...": each word an event, or an array of them.
+std::expected<json, std::string> input_request(const Args& words) {
+  if (auto ok = expect_arguments(words, 1, 1000); !ok) return std::unexpected(ok.error());
+  json events = json::array();
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    json event = json::parse(words[i], nullptr, /*allow_exceptions=*/false);
+    if (event.is_discarded()) return fail("the event \"" + words[i] + "\" is not JSON");
+    if (event.is_array()) {
+      for (auto& one : event)
+        events.push_back(std::move(one));
+    } else {
+      events.push_back(std::move(event));
     }
-    auto args = read_arguments(words, next);
-    if (!args) return std::unexpected(args.error());
-    if (!args->empty()) request["args"] = std::move(*args);
-    judges_outcome = true;
+  }
+  return json{{"request", "input"}, {"events", std::move(events)}};
+}
+
+/// The input request that carries one synthetic event.
+json one_event_request(json event) {
+  return json{{"request", "input"}, {"events", json::array({std::move(event)})}};
+}
+
+/// "--button NAME" and "--count N" after a click's position.
+std::expected<void, std::string> read_click_options(const Args& words, json& event) {
+  for (std::size_t i = 3; i < words.size(); i += 2) {
+    if (i + 1 >= words.size()) return fail("\"" + words[i] + "\" needs a value");
+    if (words[i] == "--button") {
+      event["button"] = words[i + 1];
+    } else if (words[i] == "--count") {
+      auto count = parse_integer(words[i + 1]);
+      if (!count) return fail("\"" + words[i + 1] + "\" is not a count");
+      event["count"] = *count;
+    } else {
+      return fail("unknown click option \"" + words[i] + "\"");
+    }
+  }
+  return {};
+}
+
+/// "click X Y [--button NAME] [--count N]".
+std::expected<json, std::string> click_request(const Args& words) {
+  if (words.size() < 3) return fail("\"click\" needs X and Y");
+  auto x = parse_number(words[1]);
+  auto y = parse_number(words[2]);
+  if (!x || !y) return fail("\"click\" needs numbers for X and Y");
+  json event = {{"type", "click"}, {"x", *x}, {"y", *y}};
+  if (auto ok = read_click_options(words, event); !ok) return std::unexpected(ok.error());
+  return one_event_request(std::move(event));
+}
+
+/// "key KEY [MODIFIER...]".
+std::expected<json, std::string> key_request(const Args& words) {
+  if (words.size() < 2) return fail("\"key\" needs a key name");
+  json event = {{"type", "key"}, {"key", words[1]}, {"modifiers", json::array()}};
+  for (std::size_t i = 2; i < words.size(); ++i)
+    event["modifiers"].push_back(words[i]);
+  return one_event_request(std::move(event));
+}
+
+/// "type TEXT".
+std::expected<json, std::string> type_request(const Args& words) {
+  if (auto ok = expect_arguments(words, 1, 1); !ok) return std::unexpected(ok.error());
+  return one_event_request({{"type", "text"}, {"text", words[1]}});
+}
+
+struct Command {
+  std::string_view word;
+  std::expected<json, std::string> (*request)(const Args& words);
+  /// Whether the reply's outcome decides the exit status (an action that failed exits 3).
+  bool judges_outcome;
+};
+
+constexpr Command kCommands[] = {
+    Command{"ping", bare_request, false},          Command{"snapshot", bare_request, false},
+    Command{"accessibility", bare_request, false}, Command{"resources", bare_request, false},
+    Command{"search", search_request, false},      Command{"lookup", lookup_request, false},
+    Command{"complete", complete_request, true},   Command{"action", operation_request, true},
+    Command{"invoke", operation_request, true},    Command{"input", input_request, false},
+    Command{"click", click_request, false},        Command{"key", key_request, false},
+    Command{"type", type_request, false},
+};
+
+/// The request for the command words (the first word names the command).
+std::expected<json, std::string> build_request(const Args& words, bool& judges_outcome) {
+  for (const Command& command : kCommands) {
+    if (command.word != words[0]) continue;
+    auto request = command.request(words);
+    if (request) judges_outcome = command.judges_outcome;
     return request;
   }
-  if (command == "input") {
-    if (auto ok = need(1, 1000); !ok) return std::unexpected(ok.error());
-    json events = json::array();
-    for (std::size_t i = 1; i < words.size(); ++i) {
-      json event = json::parse(words[i], nullptr, /*allow_exceptions=*/false);
-      if (event.is_discarded()) return fail("the event \"" + words[i] + "\" is not JSON");
-      if (event.is_array()) {
-        for (auto& one : event)
-          events.push_back(std::move(one));
-      } else {
-        events.push_back(std::move(event));
-      }
-    }
-    request["events"] = std::move(events);
-    return request;
-  }
-  if (command == "click") {
-    if (words.size() < 3) return fail("\"click\" needs X and Y");
-    auto x = parse_number(words[1]);
-    auto y = parse_number(words[2]);
-    if (!x || !y) return fail("\"click\" needs numbers for X and Y");
-    json event = {{"type", "click"}, {"x", *x}, {"y", *y}};
-    for (std::size_t i = 3; i < words.size(); i += 2) {
-      if (i + 1 >= words.size()) return fail("\"" + words[i] + "\" needs a value");
-      if (words[i] == "--button") {
-        event["button"] = words[i + 1];
-      } else if (words[i] == "--count") {
-        auto count = parse_integer(words[i + 1]);
-        if (!count) return fail("\"" + words[i + 1] + "\" is not a count");
-        event["count"] = *count;
-      } else {
-        return fail("unknown click option \"" + words[i] + "\"");
-      }
-    }
-    return json{{"request", "input"}, {"events", json::array({event})}};
-  }
-  if (command == "key") {
-    if (words.size() < 2) return fail("\"key\" needs a key name");
-    json event = {{"type", "key"}, {"key", words[1]}, {"modifiers", json::array()}};
-    for (std::size_t i = 2; i < words.size(); ++i)
-      event["modifiers"].push_back(words[i]);
-    return json{{"request", "input"}, {"events", json::array({event})}};
-  }
-  if (command == "type") {
-    if (auto ok = need(1, 1); !ok) return std::unexpected(ok.error());
-    json event = {{"type", "text"}, {"text", words[1]}};
-    return json{{"request", "input"}, {"events", json::array({event})}};
-  }
-  return fail("unknown command \"" + command + "\"");
+  return fail("unknown command \"" + words[0] + "\"");
 }
 
 std::optional<std::chrono::milliseconds> parse_seconds(const std::string& text) {
