@@ -100,7 +100,7 @@ ThumbKey key_of(const fs::path& path) {
 void through_service(const std::vector<fs::path>& photos, const fs::path& cache) {
   fs::remove_all(cache);
   auto store = thumbnail::cache::CacheStore::open(cache, 512, 4096);
-  if (!store) files::bench::fail(kProgram, store.error());
+  if (!store) files::bench::fail(kProgram, sys::describe(store.error()));
   thumbnail::service::ThumbnailService service(*store, 4, kEdge, [] {});
   for (const auto& path : photos) {
     (void)service.request_file(key_of(path), thumbnail::category::Category::Image, path);
@@ -143,7 +143,7 @@ int warm_hits(const fs::path& cache, const fs::path& photos_dir) {
     photos.push_back(item.path());
   std::sort(photos.begin(), photos.end());
   auto store = thumbnail::cache::CacheStore::open(cache, 512, 4096);
-  if (!store) files::bench::fail(kProgram, store.error());
+  if (!store) files::bench::fail(kProgram, sys::describe(store.error()));
   std::mutex lock;
   std::condition_variable woken;
   int wakes = 0;

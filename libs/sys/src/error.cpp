@@ -1,6 +1,7 @@
 #include "sys/error.h"
 
 #include <cerrno>
+#include <ostream>
 
 namespace sys {
 
@@ -104,6 +105,10 @@ std::string describe(const Error& error) {
   if (error.os_error != 0) line += ": " + system_error_text(error.os_error);
   if (!error.detail.empty()) line += " (" + error.detail + ")";
   return line;
+}
+
+std::ostream& operator<<(std::ostream& out, const Error& error) {
+  return out << describe(error);
 }
 
 }  // namespace sys

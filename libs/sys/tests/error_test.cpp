@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <expected>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,9 @@ TEST(ErrorTest, TheLogLineNamesTheCodeThePathTheSystemsTextAndTheDetail) {
   EXPECT_EQ(describe(error),
             "permission-denied: /srv/a.txt: " + system_error_text(EACCES) + " (rename)");
   EXPECT_EQ(fmt::format("{}", error), describe(error));
+  std::ostringstream streamed;
+  streamed << error;
+  EXPECT_EQ(streamed.str(), describe(error));
   // Without an errno or a subject those parts are left out rather than printed empty.
   EXPECT_EQ(describe(Error{.code = ErrorCode::TooLarge, .detail = "frame of 9 bytes"}),
             "too-large (frame of 9 bytes)");

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <list>
 #include <mutex>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 
 #include "codecs.h"
 #include "file_io.h"
+#include "sys/error.h"
 #include "thumbnail/cache.h"
 #include "thumbnail/decode.h"
 
@@ -92,16 +94,22 @@ std::vector<DiskEntry> list_entries(const fs::path& folder) {
 /// in the shared temporary folder under a fixed name, where another user could have made it
 /// first (or put a link there) to plant thumbnails or read ours. Thumbnails show private
 /// pictures, so the folder is made private too.
-std::expected<void, std::string> check_private_folder(const fs::path& folder) {
+std::expected<void, sys::Error> check_private_folder(const fs::path& folder) {
   struct stat st {};
-  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    return std::unexpected(folder.string() + " is not a folder");
+  if (::lstat(folder.c_str(), &st) != 0)
+    return std::unexpected(sys::Error::from_errno(errno, folder));
+  if (!S_ISDIR(st.st_mode)) {
+    return std::unexpected(sys::Error{.code = sys::ErrorCode::NotAFolder,
+                                      .subject = folder,
+                                      .detail = "not a folder (a link or a file in its place)"});
   }
   if (st.st_uid != ::geteuid()) {
-    return std::unexpected(folder.string() + " belongs to another user");
+    return std::unexpected(sys::Error{.code = sys::ErrorCode::PermissionDenied,
+                                      .subject = folder,
+                                      .detail = "belongs to another user"});
   }
   if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) {
-    return std::unexpected("cannot make " + folder.string() + " private");
+    return std::unexpected(sys::Error::from_errno(errno, folder, "making it private"));
   }
   return {};
 }
@@ -142,17 +150,17 @@ struct CacheStore::State {
 CacheStore::CacheStore(std::unique_ptr<State> state) : state_(std::move(state)) {}
 CacheStore::~CacheStore() = default;
 
-std::expected<std::shared_ptr<CacheStore>, std::string> CacheStore::open(const fs::path& folder,
-                                                                         std::size_t memory_entries,
-                                                                         std::size_t disk_entries) {
+std::expected<std::shared_ptr<CacheStore>, sys::Error> CacheStore::open(const fs::path& folder,
+                                                                        std::size_t memory_entries,
+                                                                        std::size_t disk_entries) {
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return std::unexpected("cannot create " + folder.string() + ": " + ec.message());
-  if (auto owned = check_private_folder(folder); !owned) return std::unexpected(owned.error());
+  if (ec) return std::unexpected(sys::Error::from_errno(ec.value(), folder, "creating it"));
+  SYS_TRY(check_private_folder(folder));
   // A file made and removed again proves that entries can be written here.
   std::string probe = (folder / ".incoming-XXXXXX").string();
   const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
-  if (fd < 0) return std::unexpected("cannot write in " + folder.string());
+  if (fd < 0) return std::unexpected(sys::Error::from_errno(errno, folder, "writing an entry"));
   ::close(fd);
   ::unlink(probe.c_str());
   return std::shared_ptr<CacheStore>(

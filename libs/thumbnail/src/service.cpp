@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "shared_cache.h"
+#include "sys/log.h"
 #include "thumbnail/decode.h"
 #include "xdg_paths/xdg_paths.h"
 
@@ -320,8 +321,15 @@ std::unique_ptr<ThumbnailService> start_explorer_service(const std::optional<fs:
   const fs::path fallback = temp / "vask-file-explorer-thumbnails";
   auto store = cache::CacheStore::open(app_cache ? *app_cache / "thumbnails" : fallback,
                                        kMemoryEntries, kDiskEntries);
-  if (!store && app_cache) store = cache::CacheStore::open(fallback, kMemoryEntries, kDiskEntries);
-  if (!store) return nullptr;
+  if (!store && app_cache) {
+    sys::log::get("thumbnail")
+        ->warn("thumbnail cache unavailable, trying the temporary folder: {}", store.error());
+    store = cache::CacheStore::open(fallback, kMemoryEntries, kDiskEntries);
+  }
+  if (!store) {
+    sys::log::get("thumbnail")->warn("no thumbnail cache, drawing icons: {}", store.error());
+    return nullptr;
+  }
   return std::make_unique<ThumbnailService>(std::move(*store), kWorkers, kEdge, std::move(waker));
 }
 

@@ -151,7 +151,8 @@ TEST(CacheStoreTest, OpeningFailsWhereNothingCanBeWritten) {
   const auto file = scratch.file("plain-file", std::string("x"));
   const auto store = CacheStore::open(file / "thumbnails", 4, 8);
   ASSERT_FALSE(store.has_value());
-  EXPECT_NE(store.error().find("thumbnails"), std::string::npos) << store.error();
+  EXPECT_EQ(store.error().subject, (file / "thumbnails").string()) << store.error();
+  EXPECT_EQ(store.error().code, sys::ErrorCode::NotAFolder) << store.error();
 }
 
 TEST(CacheStoreTest, TheFolderIsMadePrivateAndALinkInItsPlaceIsRefused) {
@@ -165,7 +166,8 @@ TEST(CacheStoreTest, TheFolderIsMadePrivateAndALinkInItsPlaceIsRefused) {
   std::filesystem::create_directory_symlink(shared, link);
   const auto refused = CacheStore::open(link, 4, 8);
   ASSERT_FALSE(refused.has_value());
-  EXPECT_NE(refused.error().find("not a folder"), std::string::npos) << refused.error();
+  EXPECT_EQ(refused.error().code, sys::ErrorCode::NotAFolder) << refused.error();
+  EXPECT_EQ(refused.error().subject, link.string());
 }
 
 TEST(CacheStoreTest, AFolderOfAnotherUserIsRefused) {
@@ -176,7 +178,8 @@ TEST(CacheStoreTest, AFolderOfAnotherUserIsRefused) {
   ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
   const auto refused = CacheStore::open(theirs, 4, 8);
   ASSERT_FALSE(refused.has_value());
-  EXPECT_NE(refused.error().find("another user"), std::string::npos) << refused.error();
+  EXPECT_EQ(refused.error().code, sys::ErrorCode::PermissionDenied) << refused.error();
+  EXPECT_NE(refused.error().detail.find("another user"), std::string::npos) << refused.error();
 }
 
 }  // namespace

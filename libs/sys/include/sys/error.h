@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -58,6 +59,8 @@ std::string_view code_name(ErrorCode code);
 /// One line for the log: the code, the subject, the system's text of the errno and the detail,
 /// e.g. "permission-denied: /srv/a.txt: Permission denied (rename)". Not for people.
 std::string describe(const Error& error);
+/// Writes `describe(error)` (test failures print errors this way).
+std::ostream& operator<<(std::ostream& out, const Error& error);
 
 }  // namespace sys
 

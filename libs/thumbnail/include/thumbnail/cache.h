@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "sys/error.h"
 #include "thumbnail/image.h"
 
 namespace thumbnail::cache {
@@ -57,9 +58,9 @@ using Thumbnail = std::shared_ptr<const RgbaImage>;
 class CacheStore {
  public:
   /// Creates `folder` and its parents when missing, makes it private (mode 0700) and checks
-  /// that entries can be written there. A folder that is a symbolic link or belongs to another
-  /// user is refused. The error text says why.
-  static std::expected<std::shared_ptr<CacheStore>, std::string> open(
+  /// that entries can be written there. A folder that is a symbolic link (NotAFolder) or belongs
+  /// to another user (PermissionDenied) is refused; the error names the folder.
+  static std::expected<std::shared_ptr<CacheStore>, sys::Error> open(
       const std::filesystem::path& folder, std::size_t memory_entries, std::size_t disk_entries);
 
   ~CacheStore();
