@@ -212,58 +212,109 @@ void TextInput::step_history(std::optional<Snapshot>& from, std::optional<Snapsh
   edited();
 }
 
-EventResult TextInput::handle_key(const KeyPress& key) {
+void TextInput::cut_selection() {
+  if (!has_selection()) return;
+  copy_selection();
+  erase(selection_start(), selection_end(), EditKind::Other);
+}
+
+void TextInput::paste() {
+  if (auto pasted = text_selection::clipboard_text()) insert(*pasted, EditKind::Other);
+}
+
+void TextInput::move_caret_by_key(const KeyPress& key) {
   const bool shift = key.modifiers.shift;
-  const bool primary = key.modifiers.primary;
-  if (key.modifiers.alt) return EventResult::Ignored;
+  const bool by_word = key.modifiers.primary;
   switch (key.key) {
     case Key::Left:
       if (has_selection() && !shift) {
         move_caret(selection_start(), false);
       } else {
         move_caret(
-            primary ? utf8::previous_word_start(text_, caret_) : utf8::previous_stop(text_, caret_),
+            by_word ? utf8::previous_word_start(text_, caret_) : utf8::previous_stop(text_, caret_),
             shift);
       }
-      return EventResult::Handled;
+      break;
     case Key::Right:
       if (has_selection() && !shift) {
         move_caret(selection_end(), false);
       } else {
-        move_caret(primary ? utf8::next_word_end(text_, caret_) : utf8::next_stop(text_, caret_),
+        move_caret(by_word ? utf8::next_word_end(text_, caret_) : utf8::next_stop(text_, caret_),
                    shift);
       }
-      return EventResult::Handled;
+      break;
     case Key::Home:
       move_caret(0, shift);
-      return EventResult::Handled;
+      break;
     case Key::End:
       move_caret(text_.size(), shift);
+      break;
+    default:
+      break;
+  }
+}
+
+void TextInput::erase_backward(bool by_word) {
+  if (has_selection()) {
+    erase(selection_start(), selection_end(), EditKind::Deleting);
+  } else {
+    erase(by_word ? utf8::previous_word_start(text_, caret_) : utf8::previous_stop(text_, caret_),
+          caret_, EditKind::Deleting);
+  }
+}
+
+void TextInput::erase_forward(const Modifiers& modifiers) {
+  if (modifiers.shift && has_selection()) {
+    cut_selection();
+  } else if (has_selection()) {
+    erase(selection_start(), selection_end(), EditKind::Deleting);
+  } else {
+    erase(caret_,
+          modifiers.primary ? utf8::next_word_end(text_, caret_) : utf8::next_stop(text_, caret_),
+          EditKind::Deleting);
+  }
+}
+
+EventResult TextInput::handle_shortcut(const KeyPress& key) {
+  if (is_letter(key, 'a')) {
+    select_all();
+  } else if (is_letter(key, 'c')) {
+    copy_selection();
+  } else if (is_letter(key, 'x')) {
+    cut_selection();
+  } else if (is_letter(key, 'v')) {
+    paste();
+  } else if (is_letter(key, 'z')) {
+    key.modifiers.shift ? step_history(redo_, undo_) : step_history(undo_, redo_);
+  } else if (is_letter(key, 'y')) {
+    step_history(redo_, undo_);
+  } else {
+    return EventResult::Ignored;
+  }
+  return EventResult::Handled;
+}
+
+EventResult TextInput::handle_key(const KeyPress& key) {
+  const bool shift = key.modifiers.shift;
+  const bool primary = key.modifiers.primary;
+  if (key.modifiers.alt) return EventResult::Ignored;
+  switch (key.key) {
+    case Key::Left:
+    case Key::Right:
+    case Key::Home:
+    case Key::End:
+      move_caret_by_key(key);
       return EventResult::Handled;
     case Key::Backspace:
       // Consumed even at the start: the key must not fall through to "go up a folder".
-      if (has_selection()) {
-        erase(selection_start(), selection_end(), EditKind::Deleting);
-      } else {
-        erase(
-            primary ? utf8::previous_word_start(text_, caret_) : utf8::previous_stop(text_, caret_),
-            caret_, EditKind::Deleting);
-      }
+      erase_backward(primary);
       return EventResult::Handled;
     case Key::Delete:
-      if (shift && has_selection()) {
-        copy_selection();
-        erase(selection_start(), selection_end(), EditKind::Other);
-      } else if (has_selection()) {
-        erase(selection_start(), selection_end(), EditKind::Deleting);
-      } else {
-        erase(caret_, primary ? utf8::next_word_end(text_, caret_) : utf8::next_stop(text_, caret_),
-              EditKind::Deleting);
-      }
+      erase_forward(key.modifiers);
       return EventResult::Handled;
     case Key::Insert:
       if (shift) {
-        if (auto pasted = text_selection::clipboard_text()) insert(*pasted, EditKind::Other);
+        paste();
       } else if (primary) {
         copy_selection();
       }
@@ -274,25 +325,7 @@ EventResult TextInput::handle_key(const KeyPress& key) {
       return EventResult::Handled;
     case Key::Character:
       if (!primary) return EventResult::Handled;  // The text follows as a TextCommit.
-      if (is_letter(key, 'a')) {
-        select_all();
-      } else if (is_letter(key, 'c')) {
-        copy_selection();
-      } else if (is_letter(key, 'x')) {
-        if (has_selection()) {
-          copy_selection();
-          erase(selection_start(), selection_end(), EditKind::Other);
-        }
-      } else if (is_letter(key, 'v')) {
-        if (auto pasted = text_selection::clipboard_text()) insert(*pasted, EditKind::Other);
-      } else if (is_letter(key, 'z')) {
-        shift ? step_history(redo_, undo_) : step_history(undo_, redo_);
-      } else if (is_letter(key, 'y')) {
-        step_history(redo_, undo_);
-      } else {
-        return EventResult::Ignored;
-      }
-      return EventResult::Handled;
+      return handle_shortcut(key);
     default:
       return EventResult::Ignored;
   }

@@ -77,6 +77,14 @@ class TextInput final : public WidgetBase {
   };
 
   EventResult handle_key(const KeyPress& key);
+  /// Left and Right (by character, or by word with Primary), Home and End; Shift extends.
+  void move_caret_by_key(const KeyPress& key);
+  /// Backspace: the selection, else the character (or word) before the caret.
+  void erase_backward(bool by_word);
+  /// Delete: the selection (cut with Shift), else the character (or word) after the caret.
+  void erase_forward(const Modifiers& modifiers);
+  /// Primary+letter: select all, copy, cut, paste, undo and redo.
+  EventResult handle_shortcut(const KeyPress& key);
   EventResult handle_press(const PointerPress& press);
   void insert(std::string_view text, EditKind kind = EditKind::Typing);
   void erase(std::size_t from, std::size_t to, EditKind kind);
@@ -84,6 +92,8 @@ class TextInput final : public WidgetBase {
   void edited();
   void move_caret(std::size_t to, bool extend);
   void copy_selection() const;
+  void cut_selection();
+  void paste();
   /// Undo (from the undo slot into redo) or redo (the other way round).
   void step_history(std::optional<Snapshot>& from, std::optional<Snapshot>& to);
   std::size_t selection_start() const { return std::min(caret_, anchor_); }
