@@ -146,6 +146,93 @@ std::expected<bool, Error> repeat_flag(const json& event) {
   return it->get<bool>();
 }
 
+/// How many clicks a "click" event makes (1 when it does not say).
+std::expected<int, Error> click_count(const json& event) {
+  auto it = event.find("count");
+  if (it == event.end()) return 1;
+  if (!it->is_number_integer() || it->get<long long>() < 1 || it->get<long long>() > 3) {
+    return std::unexpected("\"count\" must be 1, 2 or 3");
+  }
+  return it->get<int>();
+}
+
+/// "pointer_move", "pointer_press", "pointer_release", and "click": a move onto the point
+/// followed by a press and a release for each click.
+std::expected<std::vector<Event>, Error> pointer_events(std::string_view type, const json& event,
+                                                        const Modifiers& mods) {
+  auto at = position(event);
+  if (!at) return std::unexpected(at.error());
+  if (type == "pointer_move") return std::vector<Event>{PointerMove{*at, mods}};
+  auto which = button(event);
+  if (!which) return std::unexpected(which.error());
+  if (type == "pointer_press") return std::vector<Event>{PointerPress{*at, *which, mods}};
+  if (type == "pointer_release") return std::vector<Event>{PointerRelease{*at, *which, mods}};
+  auto count = click_count(event);
+  if (!count) return std::unexpected(count.error());
+  std::vector<Event> out{PointerMove{*at, mods}};
+  for (int i = 0; i < *count; ++i) {
+    out.emplace_back(PointerPress{*at, *which, mods});
+    out.emplace_back(PointerRelease{*at, *which, mods});
+  }
+  return out;
+}
+
+/// "wheel": a turn by "dx" and "dy" in lines, or in pixels when "unit" says so.
+std::expected<std::vector<Event>, Error> wheel_events(const json& event, const Modifiers& mods) {
+  auto at = position(event);
+  if (!at) return std::unexpected(at.error());
+  Wheel wheel;
+  wheel.position = *at;
+  wheel.modifiers = mods;
+  auto dx = coordinate(event, "dx", false);
+  if (!dx) return std::unexpected(dx.error());
+  auto dy = coordinate(event, "dy", false);
+  if (!dy) return std::unexpected(dy.error());
+  wheel.dx = *dx;
+  wheel.dy = *dy;
+  auto unit = text_member(event, "unit", false);
+  if (!unit) return std::unexpected(unit.error());
+  if (*unit == "pixels") {
+    wheel.unit = WheelUnit::Pixels;
+  } else if (!unit->empty() && *unit != "lines") {
+    return std::unexpected("\"unit\" must be \"lines\" or \"pixels\"");
+  }
+  return std::vector<Event>{wheel};
+}
+
+/// "key_press", and "key": a press and its release.
+std::expected<std::vector<Event>, Error> key_press_events(std::string_view type,
+                                                          const json& event) {
+  auto press = key_event<KeyPress>(event);
+  if (!press) return std::unexpected(press.error());
+  auto repeat = repeat_flag(event);
+  if (!repeat) return std::unexpected(repeat.error());
+  press->repeat = *repeat;
+  if (type == "key_press") return std::vector<Event>{*press};
+  return std::vector<Event>{*press, KeyRelease{press->key, press->text, press->modifiers}};
+}
+
+/// Where the caret stands in a pre-edit text (0 when the event does not say).
+std::expected<int, Error> preedit_cursor(const json& event, const std::string& text) {
+  auto it = event.find("cursor");
+  if (it == event.end()) return 0;
+  if (!it->is_number_integer() || it->get<long long>() < 0 ||
+      it->get<long long>() > static_cast<long long>(text.size())) {
+    return std::unexpected("\"cursor\" must be a position inside the text");
+  }
+  return it->get<int>();
+}
+
+/// "text" (committed by an input method or typed) and "preedit" (still being composed).
+std::expected<std::vector<Event>, Error> text_events(std::string_view type, const json& event) {
+  auto text = text_member(event, "text", type == "text");
+  if (!text) return std::unexpected(text.error());
+  if (type == "text") return std::vector<Event>{TextCommit{*text}};
+  auto cursor = preedit_cursor(event, *text);
+  if (!cursor) return std::unexpected(cursor.error());
+  return std::vector<Event>{Preedit{*text, *cursor}};
+}
+
 std::expected<std::vector<Event>, Error> parse_one(const json& event) {
   if (!event.is_object()) return std::unexpected("an event is a JSON object");
   auto type = text_member(event, "type", true);
@@ -155,77 +242,17 @@ std::expected<std::vector<Event>, Error> parse_one(const json& event) {
 
   if (*type == "pointer_move" || *type == "pointer_press" || *type == "pointer_release" ||
       *type == "click") {
-    auto at = position(event);
-    if (!at) return std::unexpected(at.error());
-    if (*type == "pointer_move") return std::vector<Event>{PointerMove{*at, *mods}};
-    auto which = button(event);
-    if (!which) return std::unexpected(which.error());
-    if (*type == "pointer_press") return std::vector<Event>{PointerPress{*at, *which, *mods}};
-    if (*type == "pointer_release") return std::vector<Event>{PointerRelease{*at, *which, *mods}};
-    int count = 1;
-    if (auto it = event.find("count"); it != event.end()) {
-      if (!it->is_number_integer() || it->get<long long>() < 1 || it->get<long long>() > 3) {
-        return std::unexpected("\"count\" must be 1, 2 or 3");
-      }
-      count = it->get<int>();
-    }
-    std::vector<Event> out{PointerMove{*at, *mods}};
-    for (int i = 0; i < count; ++i) {
-      out.emplace_back(PointerPress{*at, *which, *mods});
-      out.emplace_back(PointerRelease{*at, *which, *mods});
-    }
-    return out;
+    return pointer_events(*type, event, *mods);
   }
   if (*type == "pointer_leave") return std::vector<Event>{PointerLeave{}};
-  if (*type == "wheel") {
-    auto at = position(event);
-    if (!at) return std::unexpected(at.error());
-    Wheel wheel;
-    wheel.position = *at;
-    wheel.modifiers = *mods;
-    auto dx = coordinate(event, "dx", false);
-    if (!dx) return std::unexpected(dx.error());
-    auto dy = coordinate(event, "dy", false);
-    if (!dy) return std::unexpected(dy.error());
-    wheel.dx = *dx;
-    wheel.dy = *dy;
-    auto unit = text_member(event, "unit", false);
-    if (!unit) return std::unexpected(unit.error());
-    if (*unit == "pixels") {
-      wheel.unit = WheelUnit::Pixels;
-    } else if (!unit->empty() && *unit != "lines") {
-      return std::unexpected("\"unit\" must be \"lines\" or \"pixels\"");
-    }
-    return std::vector<Event>{wheel};
-  }
-  if (*type == "key_press" || *type == "key") {
-    auto press = key_event<KeyPress>(event);
-    if (!press) return std::unexpected(press.error());
-    auto repeat = repeat_flag(event);
-    if (!repeat) return std::unexpected(repeat.error());
-    press->repeat = *repeat;
-    if (*type == "key_press") return std::vector<Event>{*press};
-    return std::vector<Event>{*press, KeyRelease{press->key, press->text, press->modifiers}};
-  }
+  if (*type == "wheel") return wheel_events(event, *mods);
+  if (*type == "key_press" || *type == "key") return key_press_events(*type, event);
   if (*type == "key_release") {
     auto release = key_event<KeyRelease>(event);
     if (!release) return std::unexpected(release.error());
     return std::vector<Event>{*release};
   }
-  if (*type == "text" || *type == "preedit") {
-    auto text = text_member(event, "text", *type == "text");
-    if (!text) return std::unexpected(text.error());
-    if (*type == "text") return std::vector<Event>{TextCommit{*text}};
-    int cursor = 0;
-    if (auto it = event.find("cursor"); it != event.end()) {
-      if (!it->is_number_integer() || it->get<long long>() < 0 ||
-          it->get<long long>() > static_cast<long long>(text->size())) {
-        return std::unexpected("\"cursor\" must be a position inside the text");
-      }
-      cursor = it->get<int>();
-    }
-    return std::vector<Event>{Preedit{*text, cursor}};
-  }
+  if (*type == "text" || *type == "preedit") return text_events(*type, event);
   return std::unexpected("unknown event type \"" + *type + "\"");
 }
 
