@@ -640,3 +640,32 @@ files-copied-to-folder = { $count ->
 }
 files-clipboard-reading = Zwischenablage wird gelesen …
 files-clipboard-no-answer = Nichts eingefügt: Das Programm mit der Zwischenablage hat nicht geantwortet
+
+## Errors in the system's and the services' words
+
+files-errno-enoent = Datei oder Ordner nicht gefunden
+files-errno-eacces = Zugriff verweigert
+files-errno-eperm = Vorgang nicht erlaubt
+files-errno-eexist = Datei existiert bereits
+files-errno-enospc = Kein Speicherplatz mehr auf dem Gerät
+files-errno-erofs = Dateisystem ist schreibgeschützt
+files-errno-eio = Ein-/Ausgabefehler
+files-errno-enotdir = Kein Ordner
+files-errno-enametoolong = Dateiname zu lang
+files-errno-emfile = Zu viele geöffnete Dateien
+files-errno-econnrefused = Verbindung abgelehnt
+files-errno-econnreset = Verbindung von der Gegenseite zurückgesetzt
+files-errno-epipe = Verbindung unterbrochen
+files-errno-etimedout = Zeitüberschreitung der Verbindung
+files-error-kind-not-found = nicht gefunden
+files-error-kind-permission-denied = Zugriff verweigert
+files-error-kind-exists = existiert bereits
+files-error-kind-no-space = kein Speicherplatz mehr
+files-error-kind-invalid-data = die Daten sind ungültig
+files-error-kind-unsupported = nicht unterstützt
+files-error-kind-timeout = Zeitüberschreitung
+files-error-kind-cancelled = abgebrochen
+files-error-kind-unavailable = nicht verfügbar
+files-error-kind-io = Ein-/Ausgabefehler
+files-error-kind-too-large = zu groß
+files-error-kind-not-a-folder = kein Ordner

@@ -642,3 +642,32 @@ files-copied-to-folder = { $count ->
 }
 files-clipboard-reading = Reading the clipboard…
 files-clipboard-no-answer = Nothing pasted: the application holding the clipboard did not answer
+
+## Errors in the system's and the services' words
+
+files-errno-enoent = No such file or directory
+files-errno-eacces = Permission denied
+files-errno-eperm = Operation not permitted
+files-errno-eexist = File exists
+files-errno-enospc = No space left on device
+files-errno-erofs = Read-only file system
+files-errno-eio = Input/output error
+files-errno-enotdir = Not a directory
+files-errno-enametoolong = File name too long
+files-errno-emfile = Too many open files
+files-errno-econnrefused = Connection refused
+files-errno-econnreset = Connection reset by peer
+files-errno-epipe = Broken pipe
+files-errno-etimedout = Connection timed out
+files-error-kind-not-found = not found
+files-error-kind-permission-denied = permission denied
+files-error-kind-exists = already exists
+files-error-kind-no-space = no space left
+files-error-kind-invalid-data = the data is not valid
+files-error-kind-unsupported = not supported
+files-error-kind-timeout = timed out
+files-error-kind-cancelled = cancelled
+files-error-kind-unavailable = not available
+files-error-kind-io = input/output error
+files-error-kind-too-large = too large
+files-error-kind-not-a-folder = not a folder

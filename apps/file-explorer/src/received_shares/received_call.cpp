@@ -5,7 +5,7 @@
 #include "i18n/i18n.h"
 #include "runtime_portal/runtime_portal.h"
 #include "service_channel/service_channel.h"
-#include "sys/system_error.h"
+#include "sys/error.h"
 #include "sys/unique_fd.h"
 
 namespace files::received_shares {
@@ -47,10 +47,14 @@ std::string_view received_message_id(ChannelStep step) {
 std::expected<sys::UniqueFd, ChannelError> service_connection() {
   std::optional<int> fd = runtime_portal::service_fd("vask-fs");
   if (!fd) fd = runtime_portal::service_fd("fs");
-  if (!fd) return std::unexpected(ChannelError{ChannelStep::NoDescriptor, {}});
+  if (!fd) {
+    return std::unexpected(
+        ChannelError{ChannelStep::NoDescriptor,
+                     sys::Error{.code = sys::ErrorCode::NotFound, .subject = "vask-fs"}});
+  }
   sys::UniqueFd duplicate(::fcntl(*fd, F_DUPFD_CLOEXEC, 0));
   if (!duplicate) {
-    return std::unexpected(ChannelError{ChannelStep::Clone, sys::system_error_text(errno)});
+    return std::unexpected(ChannelError{ChannelStep::Clone, sys::Error::from_errno(errno)});
   }
   return duplicate;
 }
@@ -69,7 +73,9 @@ std::expected<collab_messages::ReceivedResponse, ChannelError> call(
   if (!answer) return std::unexpected(answer.error());
   auto response = collab_messages::decode_received_response(*answer);
   if (!response) {
-    return std::unexpected(ChannelError{ChannelStep::ResponseInvalid, response.error().text});
+    return std::unexpected(ChannelError{
+        ChannelStep::ResponseInvalid,
+        sys::Error{.code = sys::ErrorCode::InvalidData, .detail = response.error().text}});
   }
   return std::move(*response);
 }

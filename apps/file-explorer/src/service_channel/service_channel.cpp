@@ -11,8 +11,8 @@
 #include <cstring>
 #include <thread>
 
+#include "i18n/error_text.h"
 #include "i18n/i18n.h"
-#include "sys/system_error.h"
 
 namespace files::service_channel {
 namespace {
@@ -20,24 +20,20 @@ namespace {
 using wire_frame::FrameError;
 using wire_frame::FrameErrorKind;
 
-ChannelError system_error(ChannelStep step, int error) {
-  return ChannelError{step, sys::system_error_text(error)};
-}
-
 ChannelError read_failure(const FrameError& e) {
   switch (e.kind) {
     case FrameErrorKind::Empty:
     case FrameErrorKind::TooLarge:
-      return {ChannelStep::ResponseTooLarge, e.text()};
+      return {ChannelStep::ResponseTooLarge, frame_cause(e)};
     case FrameErrorKind::TruncatedPrefix:
     case FrameErrorKind::TruncatedPayload:
-      return {ChannelStep::ResponseTruncated, e.text()};
+      return {ChannelStep::ResponseTruncated, frame_cause(e)};
     case FrameErrorKind::Closed:
     case FrameErrorKind::Io:
     case FrameErrorKind::TimedOut:
       break;
   }
-  return {ChannelStep::NoResponse, e.text()};
+  return {ChannelStep::NoResponse, frame_cause(e)};
 }
 
 // A Unix socket whose listener has a full backlog refuses at once with EAGAIN instead of
@@ -55,15 +51,36 @@ std::expected<void, int> connect_before(int fd, const sockaddr_un& address,
 
 }  // namespace
 
+sys::Error frame_cause(const FrameError& error) {
+  switch (error.kind) {
+    case FrameErrorKind::Io:
+      return sys::Error::from_errno(error.os_error);
+    case FrameErrorKind::TimedOut:
+      return sys::Error{.code = sys::ErrorCode::Timeout};
+    case FrameErrorKind::Empty:
+    case FrameErrorKind::TooLarge:
+      return sys::Error{.code = sys::ErrorCode::TooLarge, .detail = error.text()};
+    case FrameErrorKind::Closed:
+      return sys::Error{.code = sys::ErrorCode::Unavailable, .detail = error.text()};
+    case FrameErrorKind::TruncatedPrefix:
+    case FrameErrorKind::TruncatedPayload:
+      break;
+  }
+  return sys::Error{.code = sys::ErrorCode::InvalidData, .detail = error.text()};
+}
+
 std::expected<CallRuntime, ChannelError> CallRuntime::create() {
   sys::UniqueFd epoll(::epoll_create1(EPOLL_CLOEXEC));
-  if (!epoll) return std::unexpected(system_error(ChannelStep::Runtime, errno));
+  if (!epoll)
+    return std::unexpected(ChannelError{ChannelStep::Runtime, sys::Error::from_errno(errno)});
   return CallRuntime(std::move(epoll));
 }
 
-std::expected<void, int> CallRuntime::add(int fd) {
+std::expected<void, sys::Error> CallRuntime::add(int fd) {
   epoll_event event{.events = 0, .data = {.fd = fd}};
-  if (::epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, fd, &event) != 0) return std::unexpected(errno);
+  if (::epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, fd, &event) != 0) {
+    return std::unexpected(sys::Error::from_errno(errno, {}, "serving the descriptor"));
+  }
   return {};
 }
 
@@ -90,19 +107,18 @@ wire_frame::WaitReady CallRuntime::waiter(wire_frame::Deadline deadline) const {
 std::expected<sys::UniqueFd, ChannelError> connect_unix(CallRuntime& runtime,
                                                         const std::filesystem::path& path,
                                                         wire_frame::Deadline deadline) {
+  const auto refused = [&](int error) {
+    return std::unexpected(ChannelError{ChannelStep::Connect, sys::Error::from_errno(error, path)});
+  };
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  if (path.native().size() >= sizeof(address.sun_path)) {
-    return std::unexpected(system_error(ChannelStep::Connect, ENAMETOOLONG));
-  }
+  if (path.native().size() >= sizeof(address.sun_path)) return refused(ENAMETOOLONG);
   std::memcpy(address.sun_path, path.c_str(), path.native().size());
   sys::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (!fd) return std::unexpected(system_error(ChannelStep::Connect, errno));
-  if (auto added = runtime.add(fd.get()); !added) {
-    return std::unexpected(system_error(ChannelStep::Connect, added.error()));
-  }
+  if (!fd) return refused(errno);
+  if (auto added = runtime.add(fd.get()); !added) return refused(added.error().os_error);
   if (auto connected = connect_before(fd.get(), address, deadline); !connected) {
-    return std::unexpected(system_error(ChannelStep::Connect, connected.error()));
+    return refused(connected.error());
   }
   return fd;
 }
@@ -110,10 +126,10 @@ std::expected<sys::UniqueFd, ChannelError> connect_unix(CallRuntime& runtime,
 std::expected<void, ChannelError> prepare_descriptor(CallRuntime& runtime, int fd) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
-    return std::unexpected(system_error(ChannelStep::Register, errno));
+    return std::unexpected(ChannelError{ChannelStep::Register, sys::Error::from_errno(errno)});
   }
   if (auto added = runtime.add(fd); !added) {
-    return std::unexpected(system_error(ChannelStep::Register, added.error()));
+    return std::unexpected(ChannelError{ChannelStep::Register, std::move(added.error())});
   }
   return {};
 }
@@ -123,10 +139,10 @@ std::expected<std::vector<std::uint8_t>, ChannelError> exchange(
     wire_frame::Deadline deadline) {
   auto frame = wire_frame::Framing{}.encode(request);
   if (!frame)
-    return std::unexpected(ChannelError{ChannelStep::RequestTooLarge, frame.error().text()});
+    return std::unexpected(ChannelError{ChannelStep::RequestTooLarge, frame_cause(frame.error())});
   const auto wait = runtime.waiter(deadline);
   if (auto written = wire_frame::write_all(fd, *frame, wait); !written) {
-    return std::unexpected(ChannelError{ChannelStep::Write, written.error().text()});
+    return std::unexpected(ChannelError{ChannelStep::Write, frame_cause(written.error())});
   }
   auto response = wire_frame::read_frame(fd, wait);
   if (!response) return std::unexpected(read_failure(response.error()));
@@ -135,7 +151,11 @@ std::expected<std::vector<std::uint8_t>, ChannelError> exchange(
 
 std::string channel_message(const ChannelError& failure,
                             std::string_view (*message_id)(ChannelStep step)) {
-  return i18n::t_args(message_id(failure.step), {{"error", failure.error}});
+  const sys::Error& cause = failure.cause;
+  // The framing's and the decoder's descriptions name what was wrong with the bytes that came.
+  std::string error =
+      cause.os_error == 0 && !cause.detail.empty() ? cause.detail : i18n::error_text(cause);
+  return i18n::t_args(message_id(failure.step), {{"error", std::move(error)}});
 }
 
 }  // namespace files::service_channel

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sys/error.h"
 #include "sys/unique_fd.h"
 #include "wire_frame/frame_io.h"
 
@@ -50,17 +51,23 @@ enum class ChannelStep {
 
 struct ChannelError {
   ChannelStep step;
-  /// The failing operation's error text (the system's, the framing's or the decoder's).
-  std::string error;
+  /// Why the step failed: the system call's errno, or the framing's or the decoder's own
+  /// description of what arrived (in `detail`), and the socket it concerns when there is one.
+  sys::Error cause;
 };
+
+/// The error of a frame that could not be sent or read: Timeout when time ran out, the errno
+/// of a failed system call, else TooLarge, Unavailable (closed before a frame) or InvalidData
+/// (cut short) with the frame's description as the detail.
+sys::Error frame_cause(const wire_frame::FrameError& error);
 
 /// The single-threaded runtime of one call.
 class CallRuntime {
  public:
   static std::expected<CallRuntime, ChannelError> create();
 
-  /// Serves `fd` from now on; the errno of a refusal (EPERM for a regular file).
-  std::expected<void, int> add(int fd);
+  /// Serves `fd` from now on; a refusal carries its errno (EPERM for a regular file).
+  std::expected<void, sys::Error> add(int fd);
   /// Waits on the runtime until `fd` is ready or `deadline` passes.
   wire_frame::WaitReady waiter(wire_frame::Deadline deadline) const;
 
@@ -78,7 +85,9 @@ std::expected<sys::UniqueFd, ChannelError> connect_unix(CallRuntime& runtime,
 std::expected<void, ChannelError> prepare_descriptor(CallRuntime& runtime, int fd);
 
 /// The user-facing text of a failed call: the catalog message `message_id` gives for its step,
-/// with the error text as its `error` argument (messages without that placeholder ignore it).
+/// with the cause as its `error` argument (messages without that placeholder ignore it). A
+/// system error or a time-out is in the catalog's words; what the framing or the decoder found
+/// wrong with the answer is quoted in their own.
 std::string channel_message(const ChannelError& failure,
                             std::string_view (*message_id)(ChannelStep step));
 

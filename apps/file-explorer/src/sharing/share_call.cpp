@@ -48,8 +48,9 @@ std::expected<collab_messages::ShareResponse, service_channel::ChannelError> cal
   if (!answer) return std::unexpected(answer.error());
   auto response = collab_messages::decode_share_response(*answer);
   if (!response) {
-    return std::unexpected(
-        service_channel::ChannelError{ChannelStep::ResponseInvalid, response.error().text});
+    return std::unexpected(service_channel::ChannelError{
+        ChannelStep::ResponseInvalid,
+        sys::Error{.code = sys::ErrorCode::InvalidData, .detail = response.error().text}});
   }
   return std::move(*response);
 }

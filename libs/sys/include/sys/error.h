@@ -40,7 +40,9 @@ struct Error {
   int os_error = 0;
   /// The path or endpoint it concerns (a file, a socket, a URL); empty when none.
   std::string subject;
-  /// For the log only: what was being done, or a library's own description. Never shown.
+  /// For the log: what was being done, or a library's own description (a frame cut short, a
+  /// malformed answer). People read the words of the code or the errno instead; only a protocol
+  /// layer may quote its own description of the bytes it was sent.
   std::string detail;
 
   /// The error of a failed system call: its code by `error_number` (see `code_of_errno`).

@@ -86,6 +86,7 @@ TEST(Bundles, DefineTheSameIdsInTheSameSections) {
       {"Archives", 12},
       {"File-operation validation", 60},
       {"Exchanging files with other applications", 6},
+      {"Errors in the system's and the services' words", 26},
   };
   std::vector<std::pair<std::string, std::size_t>> actual;
   for (const Message& message : english().messages) {

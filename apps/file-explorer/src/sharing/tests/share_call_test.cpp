@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "i18n/i18n.h"
 #include "message_matcher.h"
 #include "temp_folder.h"
 #include "workspace_sim/share_service.h"
@@ -117,6 +118,24 @@ TEST_F(ShareCallTest, ASilentServiceEndsTheCallAtItsTimeLimit) {
       << response.error();
   EXPECT_GE(took, 300ms);
   EXPECT_LT(took, 2s);
+}
+
+// Registered a second time under LANG=de_DE.UTF-8: the system's refusal reads in the user's
+// language together with the message around it, never as the system's English inside German.
+TEST_F(ShareCallTest, AnUnreachableServiceReadsInTheUsersLanguage) {
+  const auto missing = share_call(dir / "missing.sock", RevokeGrantRequest{});
+  ASSERT_FALSE(missing);
+  std::ofstream(dir / "plain-file") << "not a socket";
+  const auto refused = share_call(dir / "plain-file", RevokeGrantRequest{}, 5s);
+  ASSERT_FALSE(refused);
+  if (i18n::catalog().current_locale() == "de-DE") {
+    EXPECT_EQ(missing.error(),
+              "Der Freigabedienst ist nicht erreichbar: Datei oder Ordner nicht gefunden");
+    EXPECT_EQ(refused.error(), "Der Freigabedienst ist nicht erreichbar: Verbindung abgelehnt");
+  } else {
+    EXPECT_EQ(missing.error(), "Share service is not reachable: No such file or directory");
+    EXPECT_EQ(refused.error(), "Share service is not reachable: Connection refused");
+  }
 }
 
 TEST_F(ShareCallTest, ConnectionFailuresNameTheSystemsError) {
