@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
+#include "i18n/error_text.h"
 #include "i18n/i18n.h"
+#include "sys/error.h"
 
 namespace files::history {
 namespace {
@@ -63,12 +64,11 @@ std::optional<std::string> write_resolution(const std::filesystem::path& path,
   if (document.size() > ct::kHistoryControlMaxBytes)
     return i18n::t("files-conflict-request-too-large");
   const std::string name(ct::attribute_names::kHistoryControl);
-  int rc;
-  do {
-    rc = ::lsetxattr(path.c_str(), name.c_str(), document.data(), document.size(), 0);
-  } while (rc != 0 && errno == EINTR);
+  const int rc = sys::retry_eintr(
+      [&] { return ::lsetxattr(path.c_str(), name.c_str(), document.data(), document.size(), 0); });
   if (rc == 0) return std::nullopt;
-  return i18n::t_args("files-conflict-resolve-failed", {{"error", std::strerror(errno)}});
+  const sys::Error refused = sys::Error::from_errno(errno, path.string());
+  return i18n::t_args("files-conflict-resolve-failed", {{"error", i18n::error_text(refused)}});
 }
 
 }  // namespace files::history

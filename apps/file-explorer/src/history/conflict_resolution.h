@@ -38,7 +38,7 @@ std::vector<ConflictOffer> conflict_offers(const collab_types::HistoryProjection
 
 /// Writes the resolution as "user.vask.history-control" on `path` (the link itself, never its
 /// target). Runs on a worker: the filesystem carries the resolution out inside the write. The
-/// failure in words, or none.
+/// failure in the catalog's words (a refusal of the filesystem by its errno), or none.
 std::optional<std::string> write_resolution(const std::filesystem::path& path,
                                             const collab_types::HistoryControlV1& control);
 
