@@ -24,6 +24,74 @@ std::size_t utf8_sequence_length(const char* p, const char* end) {
   return step.valid ? step.length : 0;
 }
 
+// Four hex digits at `p` as a number; `p` moves past them.
+bool read_hex4(const char*& p, const char* end, std::uint32_t& value) {
+  if (end - p < 4) return false;
+  value = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int h = sys::hex_digit_value(p[i]);
+    if (h < 0) return false;
+    value = value * 16 + static_cast<std::uint32_t>(h);
+  }
+  p += 4;
+  return true;
+}
+
+// The rest of a "\uXXXX" escape whose "\u" was read, appended to `out` as UTF-8. A character
+// beyond the Basic Multilingual Plane comes as a surrogate pair of two such escapes.
+bool read_unicode_escape(const char*& p, const char* end, std::string& out) {
+  std::uint32_t cp = 0;
+  if (!read_hex4(p, end, cp)) return false;
+  if (cp >= 0xDC00 && cp <= 0xDFFF) return false;  // a low surrogate cannot come first
+  if (cp >= 0xD800 && cp <= 0xDBFF) {
+    std::uint32_t low = 0;
+    if (end - p < 2 || p[0] != '\\' || p[1] != 'u') return false;
+    p += 2;
+    if (!read_hex4(p, end, low) || low < 0xDC00 || low > 0xDFFF) return false;
+    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+  }
+  sys::append_utf8(out, cp);
+  return true;
+}
+
+// The character a one-letter escape stands for ("\n" a line feed), or '\0' when the letter
+// makes no escape.
+char single_letter_escape(char letter) {
+  switch (letter) {
+    case '"':
+      return '"';
+    case '\\':
+      return '\\';
+    case '/':
+      return '/';
+    case 'b':
+      return '\b';
+    case 'f':
+      return '\f';
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    default:
+      return '\0';
+  }
+}
+
+// The escape at `p` (from its backslash), what it stands for appended to `out`; `p` moves past
+// it.
+bool read_escape(const char*& p, const char* end, std::string& out) {
+  if (end - p < 2) return false;
+  const char letter = p[1];
+  p += 2;
+  if (letter == 'u') return read_unicode_escape(p, end, out);
+  const char c = single_letter_escape(letter);
+  if (c == '\0') return false;
+  out.push_back(c);
+  return true;
+}
+
 }  // namespace
 
 char JsonCursor::peek() {
@@ -91,62 +159,7 @@ bool JsonCursor::read_escaped_string(const char* start, std::string_view& out) {
       ++p_;
       continue;
     }
-    if (end_ - p_ < 2) return false;
-    const char e = p_[1];
-    p_ += 2;
-    switch (e) {
-      case '"':
-        scratch_.push_back('"');
-        break;
-      case '\\':
-        scratch_.push_back('\\');
-        break;
-      case '/':
-        scratch_.push_back('/');
-        break;
-      case 'b':
-        scratch_.push_back('\b');
-        break;
-      case 'f':
-        scratch_.push_back('\f');
-        break;
-      case 'n':
-        scratch_.push_back('\n');
-        break;
-      case 'r':
-        scratch_.push_back('\r');
-        break;
-      case 't':
-        scratch_.push_back('\t');
-        break;
-      case 'u': {
-        auto read_hex4 = [this](std::uint32_t& v) {
-          if (end_ - p_ < 4) return false;
-          v = 0;
-          for (int i = 0; i < 4; ++i) {
-            const int h = sys::hex_digit_value(p_[i]);
-            if (h < 0) return false;
-            v = v * 16 + static_cast<std::uint32_t>(h);
-          }
-          p_ += 4;
-          return true;
-        };
-        std::uint32_t cp = 0;
-        if (!read_hex4(cp)) return false;
-        if (cp >= 0xDC00 && cp <= 0xDFFF) return false;  // a low surrogate cannot come first
-        if (cp >= 0xD800 && cp <= 0xDBFF) {
-          std::uint32_t low = 0;
-          if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
-          p_ += 2;
-          if (!read_hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
-          cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-        }
-        sys::append_utf8(scratch_, cp);
-        break;
-      }
-      default:
-        return false;
-    }
+    if (!read_escape(p_, end_, scratch_)) return false;
   }
   return false;
 }
