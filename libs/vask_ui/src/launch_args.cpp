@@ -23,9 +23,40 @@ std::optional<Size> parse_size(std::string_view text) {
 }
 
 namespace {
+
 bool contains(const std::vector<std::string>& list, std::string_view item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
+
+/// An option as written: "--name" or "--name=value".
+struct OptionWord {
+  std::string name;
+  std::optional<std::string> inline_value;
+};
+
+OptionWord split_option(const std::string& arg) {
+  auto eq = arg.find('=');
+  if (eq == std::string::npos) return {arg, std::nullopt};
+  return {arg.substr(0, eq), arg.substr(eq + 1)};
+}
+
+/// Whether the option takes a value: the launcher's own, or one the application declared.
+bool takes_value(const std::string& name, const std::vector<std::string>& value_options) {
+  return name == "--screenshot" || name == "--out" || name == "--size" ||
+         name == "--automation-socket" || contains(value_options, name);
+}
+
+/// The option's value: after its "=", else the next argument (which `i` then moves past).
+std::expected<std::string, LaunchError> option_value(const OptionWord& option,
+                                                     const std::vector<std::string>& args,
+                                                     std::size_t& i) {
+  if (option.inline_value) return *option.inline_value;
+  if (i + 1 >= args.size()) {
+    return std::unexpected(LaunchError{"option " + option.name + " needs a value"});
+  }
+  return args[++i];
+}
+
 }  // namespace
 
 std::expected<LaunchArgs, LaunchError> LaunchArgs::parse(
@@ -47,21 +78,10 @@ std::expected<LaunchArgs, LaunchError> LaunchArgs::parse(
       (arg == "--version" ? out.version_ : out.help_) = true;
       return out;
     }
-    std::string name = arg;
-    std::optional<std::string> inline_value;
-    if (auto eq = arg.find('='); eq != std::string::npos) {
-      name = arg.substr(0, eq);
-      inline_value = arg.substr(eq + 1);
-    }
-    auto take_value = [&]() -> std::expected<std::string, LaunchError> {
-      if (inline_value) return *inline_value;
-      if (i + 1 >= args.size())
-        return std::unexpected(LaunchError{"option " + name + " needs a value"});
-      return args[++i];
-    };
-    if (name == "--screenshot" || name == "--out" || name == "--size" ||
-        name == "--automation-socket" || contains(value_options, name)) {
-      auto value = take_value();
+    const OptionWord option = split_option(arg);
+    const std::string& name = option.name;
+    if (takes_value(name, value_options)) {
+      auto value = option_value(option, args, i);
       if (!value) return std::unexpected(value.error());
       if (name == "--screenshot") {
         if (!contains(scenarios, *value)) {
@@ -84,7 +104,7 @@ std::expected<LaunchArgs, LaunchError> LaunchArgs::parse(
       }
       continue;
     }
-    if (contains(switches, name) && !inline_value) {
+    if (contains(switches, name) && !option.inline_value) {
       out.switches_.push_back(name);
       continue;
     }
