@@ -22,6 +22,7 @@
 #include "bench_result.h"
 #include "bench_support.h"
 #include "files_app/file_explorer_widget.h"
+#include "files_app/window_test_api.h"
 #include "model/entry_sort.h"
 #include "model/folder_listing.h"
 #include "photo_scroll.h"
@@ -54,7 +55,7 @@ double frame_median(files::app::FileExplorerWidget& window, files::model::ViewMo
   vask_ui::ShotFrame frame({1280, 800}, vask_ui::Theme::screenshot());
   frame.sync_and_layout(window);
   frame.draw(window);
-  float middle = window.content_rect().height() / 2;
+  float middle = inspect(window).content_rect().height() / 2;
   vask_ui::ScrollMemory::shared().set(files::app::FileExplorerWidget::kScrollKey, middle);
   frame.sync_and_layout(window);
   frame.draw(window);  // warm the text cache, as a second frame of a real session would be

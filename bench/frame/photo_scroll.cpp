@@ -18,6 +18,7 @@
 #include "bench_support.h"
 #include "camera_photo.h"
 #include "files_app/file_explorer_widget.h"
+#include "files_app/window_test_api.h"
 #include "vask_ui/background.h"
 #include "vask_ui/frame.h"
 #include "vask_ui/launch.h"
@@ -123,16 +124,16 @@ struct ScrolledWindow {
 /// thumbnails are made (or `frames` frames when given).
 Scroll scroll(ScrolledWindow& shown, std::optional<std::size_t> frames) {
   app::FileExplorerWidget& window = shown.window;
-  const float bottom =
-      std::max(0.0f, window.content_rect().height() - window.viewport_rect().height());
+  const float bottom = std::max(
+      0.0f, inspect(window).content_rect().height() - inspect(window).viewport_rect().height());
   Scroll out;
   float y = 0, direction = 1;
   int passes = 0;
   const auto start = Clock::now();
   auto next = start;
   for (;;) {
-    const bool enough =
-        frames ? out.frames.size() >= *frames : (passes >= 2 && window.thumbnail_pending() == 0);
+    const bool enough = frames ? out.frames.size() >= *frames
+                               : (passes >= 2 && inspect(window).thumbnail_pending() == 0);
     if (enough || passes >= kMaxPasses) break;
     next += kFramePeriod;
     std::this_thread::sleep_until(next);

@@ -23,6 +23,7 @@
 #include "bench_support.h"
 #include "dav_servers.h"
 #include "files_app/file_explorer_widget.h"
+#include "files_app/window_test_api.h"
 #include "model/folder_listing.h"
 #include "remote/operations.h"
 #include "temp_folder.h"
@@ -152,7 +153,7 @@ void frames_while_stalled(World& w, int frames) {
     fail(kProgram, "the slow browse did not start");
   std::vector<double> stalled;
   const auto started = Clock::now();
-  while (window.showing_remote() && window.remote_view().shown().busy) {
+  while (inspect(window).showing_remote() && inspect(window).remote_view().shown().busy) {
     stalled.push_back(frame(window, shot));
     ::usleep(16'000);
     if (ms_since(started) > 60'000) fail(kProgram, "the slow server never answered");

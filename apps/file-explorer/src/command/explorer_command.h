@@ -28,276 +28,190 @@ using Path = std::filesystem::path;
 using Paths = std::vector<std::filesystem::path>;
 
 // Navigation and view.
-struct Refresh {
-  static constexpr std::string_view kName = "Refresh";
-};
+struct Refresh {};
 struct GoToFolder {
-  static constexpr std::string_view kName = "GoToFolder";
   Path path;
 };
 /// A location typed into the path bar: an existing regular file is opened, anything else is
 /// navigated to.
 struct GoToTypedPath {
-  static constexpr std::string_view kName = "GoToTypedPath";
   Path path;
 };
-struct GoUp {
-  static constexpr std::string_view kName = "GoUp";
-};
-struct GoBack {
-  static constexpr std::string_view kName = "GoBack";
-};
-struct GoForward {
-  static constexpr std::string_view kName = "GoForward";
-};
+struct GoUp {};
+struct GoBack {};
+struct GoForward {};
 struct OpenEntry {
-  static constexpr std::string_view kName = "OpenEntry";
   Path path;
 };
 /// Opens the selection's primary (focused) entry, when there is one.
-struct OpenPrimary {
-  static constexpr std::string_view kName = "OpenPrimary";
-};
+struct OpenPrimary {};
 struct SetViewMode {
-  static constexpr std::string_view kName = "SetViewMode";
   model::ViewMode mode;
 };
 struct SetSortKey {
-  static constexpr std::string_view kName = "SetSortKey";
   model::SortKey key;
 };
 struct SetSortDirection {
-  static constexpr std::string_view kName = "SetSortDirection";
   model::SortOrder order;
 };
 struct SortByColumn {
-  static constexpr std::string_view kName = "SortByColumn";
   model::SortKey key;
 };
-struct ToggleHidden {
-  static constexpr std::string_view kName = "ToggleHidden";
-};
+struct ToggleHidden {};
 struct SetZoom {
-  static constexpr std::string_view kName = "SetZoom";
   int step = 0;
 };
 struct ZoomBy {
-  static constexpr std::string_view kName = "ZoomBy";
   int delta = 0;
 };
-struct OpenTerminal {
-  static constexpr std::string_view kName = "OpenTerminal";
-};
+struct OpenTerminal {};
 /// Primary + L: the path bar becomes a text field with the keyboard.
-struct EditLocation {
-  static constexpr std::string_view kName = "EditLocation";
-};
+struct EditLocation {};
 
 // Pointer, keyboard and selection.
 struct ItemClick {
-  static constexpr std::string_view kName = "ItemClick";
   std::size_t index;
   bool toggle = false;
   bool range = false;
 };
 struct ItemContext {
-  static constexpr std::string_view kName = "ItemContext";
   std::optional<std::size_t> index;
 };
 struct MoveFocus {
-  static constexpr std::string_view kName = "MoveFocus";
   std::size_t index;
   bool extend = false;
 };
 /// A step of the keyboard focus through the list.
 enum class FocusStep : std::uint8_t { Next, Previous, First, Last };
 struct StepFocus {
-  static constexpr std::string_view kName = "StepFocus";
   FocusStep step;
   bool extend = false;
 };
-struct SelectAll {
-  static constexpr std::string_view kName = "SelectAll";
-};
+struct SelectAll {};
 /// Escape: forgets the selection (and the last click).
-struct ClearSelection {
-  static constexpr std::string_view kName = "ClearSelection";
-};
+struct ClearSelection {};
 struct ArmDrag {
-  static constexpr std::string_view kName = "ArmDrag";
   Path path;
   bool is_dir = false;
   vask_ui::Point position;
 };
 struct BeginDrag {
-  static constexpr std::string_view kName = "BeginDrag";
   Path path;
   bool is_dir = false;
 };
 /// Items dropped on a folder inside the window: moved there.
 struct DropItems {
-  static constexpr std::string_view kName = "DropItems";
   static constexpr bool kRefusedInArchive = true;
   Paths paths;
   Path destination;
 };
-struct ShowShortcuts {
-  static constexpr std::string_view kName = "ShowShortcuts";
-};
+struct ShowShortcuts {};
 
 // Menus.
 struct OpenContextMenu {
-  static constexpr std::string_view kName = "OpenContextMenu";
   vask_ui::Point position;
 };
 /// The Menu key: the context menu of the primary entry, placed beside its row.
-struct OpenKeyboardContextMenu {
-  static constexpr std::string_view kName = "OpenKeyboardContextMenu";
-};
+struct OpenKeyboardContextMenu {};
 struct OpenSortMenu {
-  static constexpr std::string_view kName = "OpenSortMenu";
   vask_ui::Point position;
 };
 struct OpenViewMenu {
-  static constexpr std::string_view kName = "OpenViewMenu";
   vask_ui::Point position;
 };
 struct OpenTemplateMenu {
-  static constexpr std::string_view kName = "OpenTemplateMenu";
   vask_ui::Point position;
 };
 /// The sharing composer of the primary entry as a menu of its own: its persons and its links
 /// (the sharing sheet's "Share with…").
 struct OpenShareMenu {
-  static constexpr std::string_view kName = "OpenShareMenu";
   vask_ui::Point position;
 };
 
 // Favourites.
 struct AddFavourite {
-  static constexpr std::string_view kName = "AddFavourite";
   Path path;
 };
 struct RemoveFavourite {
-  static constexpr std::string_view kName = "RemoveFavourite";
   Path path;
 };
 struct OpenFavouriteMenu {
-  static constexpr std::string_view kName = "OpenFavouriteMenu";
   Path path;
   vask_ui::Point position;
 };
 struct MoveFavourite {
-  static constexpr std::string_view kName = "MoveFavourite";
   std::size_t from;
   std::size_t to;
 };
 
 // Clipboard and transfers.
 struct CopySelection {
-  static constexpr std::string_view kName = "CopySelection";
   static constexpr bool kRefusedInArchive = true;
 };
 struct CutSelection {
-  static constexpr std::string_view kName = "CutSelection";
   static constexpr bool kRefusedInArchive = true;
 };
 struct Paste {
-  static constexpr std::string_view kName = "Paste";
   static constexpr bool kRefusedInArchive = true;
 };
 
 // Names.
 struct NewFolder {
-  static constexpr std::string_view kName = "NewFolder";
   static constexpr bool kRefusedInArchive = true;
 };
 struct NewFromTemplate {
-  static constexpr std::string_view kName = "NewFromTemplate";
   static constexpr bool kRefusedInArchive = true;
   Path template_path;
 };
 struct BeginRename {
-  static constexpr std::string_view kName = "BeginRename";
   static constexpr bool kRefusedInArchive = true;
 };
 /// Selects a newly created item alone and opens the rename field on it.
 struct RenameCreated {
-  static constexpr std::string_view kName = "RenameCreated";
   Path path;
 };
-struct CommitRename {
-  static constexpr std::string_view kName = "CommitRename";
-};
-struct CancelRename {
-  static constexpr std::string_view kName = "CancelRename";
-};
+struct CommitRename {};
+struct CancelRename {};
 
 // Trash.
 struct DeleteSelection {
-  static constexpr std::string_view kName = "DeleteSelection";
   static constexpr bool kRefusedInArchive = true;
 };
 struct UndoTrash {
-  static constexpr std::string_view kName = "UndoTrash";
   static constexpr bool kRefusedInArchive = true;
 };
-struct RestoreSelection {
-  static constexpr std::string_view kName = "RestoreSelection";
-};
-struct ConfirmEmptyTrash {
-  static constexpr std::string_view kName = "ConfirmEmptyTrash";
-};
+struct RestoreSelection {};
+struct ConfirmEmptyTrash {};
 struct PurgePaths {
-  static constexpr std::string_view kName = "PurgePaths";
   Paths paths;
 };
-struct EmptyTrash {
-  static constexpr std::string_view kName = "EmptyTrash";
-};
+struct EmptyTrash {};
 
 // Archives.
 struct ExtractArchive {
-  static constexpr std::string_view kName = "ExtractArchive";
   Path archive;
 };
 struct ExtractSelectedArchive {
-  static constexpr std::string_view kName = "ExtractSelectedArchive";
   static constexpr bool kRefusedInArchive = true;
 };
 struct CompressSelection {
-  static constexpr std::string_view kName = "CompressSelection";
   static constexpr bool kRefusedInArchive = true;
 };
 
 // Availability and information sheets.
-struct KeepOffline {
-  static constexpr std::string_view kName = "KeepOffline";
-};
-struct UseAutomaticStorage {
-  static constexpr std::string_view kName = "UseAutomaticStorage";
-};
-struct FreeLocalSpace {
-  static constexpr std::string_view kName = "FreeLocalSpace";
-};
+struct KeepOffline {};
+struct UseAutomaticStorage {};
+struct FreeLocalSpace {};
 struct ConfirmDestructiveEviction {
-  static constexpr std::string_view kName = "ConfirmDestructiveEviction";
   Paths paths;
 };
-struct RetryDownload {
-  static constexpr std::string_view kName = "RetryDownload";
-};
-struct ShowProperties {
-  static constexpr std::string_view kName = "ShowProperties";
-};
-struct ShowAvailability {
-  static constexpr std::string_view kName = "ShowAvailability";
-};
+struct RetryDownload {};
+struct ShowProperties {};
+struct ShowAvailability {};
 
 /// Files another application dragged in and let go over a folder: copied there, or moved when
 /// `move`; `skipped` counts the entries of the drag that named no file on this computer.
 struct DropFromDesktop {
-  static constexpr std::string_view kName = "DropFromDesktop";
   static constexpr bool kRefusedInArchive = true;
   Paths paths;
   Path destination;
@@ -308,28 +222,23 @@ struct DropFromDesktop {
 // Nearby send.
 /// "Send to Nearby Device…": asks the runtime for the devices, then opens the chooser.
 struct SendNearby {
-  static constexpr std::string_view kName = "SendNearby";
   static constexpr bool kRefusedInArchive = true;
 };
 /// A device chosen in the chooser: sends the entry that was selected when it opened.
 struct SendNearbyTo {
-  static constexpr std::string_view kName = "SendNearbyTo";
   collab_types::Uuid device;
   Path path;
 };
 /// An offer's notice asks for its sheet: what is offered, and the button that chooses where it
 /// goes.
 struct ShowNearbyOffer {
-  static constexpr std::string_view kName = "ShowNearbyOffer";
   collab_types::Uuid transfer;
 };
 /// The offer sheet's button: the destinations to choose from, and declining.
 struct ChooseNearbyDestination {
-  static constexpr std::string_view kName = "ChooseNearbyDestination";
   collab_types::Uuid transfer;
 };
 struct AcceptNearbyTransfer {
-  static constexpr std::string_view kName = "AcceptNearbyTransfer";
   collab_types::Uuid transfer;
   /// The approved folder to save into.
   Path destination;
@@ -337,47 +246,36 @@ struct AcceptNearbyTransfer {
   bool remember = false;
 };
 struct DeclineNearbyTransfer {
-  static constexpr std::string_view kName = "DeclineNearbyTransfer";
   collab_types::Uuid transfer;
 };
 struct RetryNearbyTransfer {
-  static constexpr std::string_view kName = "RetryNearbyTransfer";
   collab_types::Uuid transfer;
 };
 struct CancelNearbyTransfer {
-  static constexpr std::string_view kName = "CancelNearbyTransfer";
   collab_types::Uuid transfer;
 };
 
 // Version history and conflicts.
-struct ShowVersionHistory {
-  static constexpr std::string_view kName = "ShowVersionHistory";
-};
+struct ShowVersionHistory {};
 /// Opens the history on one version (a UUID text), ready to be restored.
 struct RestorePreviousVersion {
-  static constexpr std::string_view kName = "RestorePreviousVersion";
   std::string version;
 };
-struct CloseVersionHistory {
-  static constexpr std::string_view kName = "CloseVersionHistory";
-};
+struct CloseVersionHistory {};
 /// What the history screen's restore buttons ask for.
 enum class HistoryStep : std::uint8_t { Restore, Undo, Redo };
 struct RunHistoryRestore {
-  static constexpr std::string_view kName = "RunHistoryRestore";
   HistoryStep step = HistoryStep::Restore;
 };
 /// Opens the merge review of a conflict of the primary entry with one incoming version, whose
 /// author device is `device`.
 struct ReviewMerge {
-  static constexpr std::string_view kName = "ReviewMerge";
   collab_types::Uuid conflict;
   collab_types::Uuid version;
   collab_types::PublicKey device{};
 };
 /// Resolves a conflict of the primary entry's history with a strategy and the version it names.
 struct ResolveConflict {
-  static constexpr std::string_view kName = "ResolveConflict";
   collab_types::Uuid conflict;
   collab_types::ConflictStrategy strategy = collab_types::ConflictStrategy::KeepCurrent;
   collab_types::Uuid version;
@@ -410,21 +308,16 @@ struct ShareOptions {
 /// Shares the primary entry with a person: without options with every certified device of the
 /// person, to view, for good; with options as the composer chose.
 struct ShareWith {
-  static constexpr std::string_view kName = "ShareWith";
   collab_types::PublicKey person{};
   std::optional<ShareOptions> options;
 };
 /// A one-time link to view the primary entry for 24 hours, copied to the clipboard.
 struct CopyShareLink {
-  static constexpr std::string_view kName = "CopyShareLink";
   /// The automation request ("files.share-link") completed by the link's result, if any.
   std::optional<std::uint64_t> action_handle;
 };
-struct ShowSharing {
-  static constexpr std::string_view kName = "ShowSharing";
-};
+struct ShowSharing {};
 struct RevokeGrant {
-  static constexpr std::string_view kName = "RevokeGrant";
   collab_types::Uuid grant_id;
 };
 
@@ -432,80 +325,61 @@ struct RevokeGrant {
 // of one account at a time.
 /// Lists a folder of an account in the remote view ("" is the account's root).
 struct BrowseRemote {
-  static constexpr std::string_view kName = "BrowseRemote";
   std::string account_id;
   std::string path;
 };
 /// Creates a folder in the remote folder on view.
 struct CreateRemoteFolder {
-  static constexpr std::string_view kName = "CreateRemoteFolder";
   std::string name;
 };
 struct RenameRemoteEntry {
-  static constexpr std::string_view kName = "RenameRemoteEntry";
   std::string path;
   std::string new_name;
 };
 /// Asks before deleting a remote entry: nothing on a server goes to a Trash.
 struct ConfirmRemoteDelete {
-  static constexpr std::string_view kName = "ConfirmRemoteDelete";
   std::string path;
 };
 struct DeleteRemoteEntry {
-  static constexpr std::string_view kName = "DeleteRemoteEntry";
   std::string path;
 };
 /// Saves a remote file into the Downloads folder.
 struct DownloadRemoteEntry {
-  static constexpr std::string_view kName = "DownloadRemoteEntry";
   std::string path;
 };
 /// The account details sheet; `sign_in` adds how to sign in again.
 struct ShowRemoteAccount {
-  static constexpr std::string_view kName = "ShowRemoteAccount";
   std::string account_id;
   bool sign_in = false;
 };
 /// Stops the remote operation that is running (a slow listing, a long download).
-struct CancelRemoteOperation {
-  static constexpr std::string_view kName = "CancelRemoteOperation";
-};
+struct CancelRemoteOperation {};
 
 // Search.
 /// Opens the folder of an indexed collaborative record with the record selected.
 struct RevealRecord {
-  static constexpr std::string_view kName = "RevealRecord";
   collab_types::Uuid record_id;
 };
 
 // Uploads into the remote view.
 /// Primary+V in the remote view: the files on the clipboard (this window's or the desktop's) go
 /// up into the remote folder on view.
-struct PasteIntoRemote {
-  static constexpr std::string_view kName = "PasteIntoRemote";
-};
+struct PasteIntoRemote {};
 /// Sends local files into the remote folder on view (pasted or dropped there).
 struct UploadToRemote {
-  static constexpr std::string_view kName = "UploadToRemote";
   std::vector<std::filesystem::path> paths;
 };
 
 // The search field and type-ahead select.
-struct OpenSearch {
-  static constexpr std::string_view kName = "OpenSearch";
-};
-struct CloseSearch {
-  static constexpr std::string_view kName = "CloseSearch";
-};
+struct OpenSearch {};
+struct CloseSearch {};
 /// Invokes a search result's action address, as choosing it in the desktop's search would.
 struct ChooseSearchResult {
-  static constexpr std::string_view kName = "ChooseSearchResult";
   std::string address;
 };
 /// Typed text without the Primary modifier: selects the first entry whose name begins with
 /// what was typed lately.
 struct TypeAhead {
-  static constexpr std::string_view kName = "TypeAhead";
   std::string text;
 };
 
@@ -538,9 +412,25 @@ constexpr bool refused_in_archive() {
   }
 }
 
+/// A command type's own name ("GoUp"), read from the compiler's spelling of the type, so the
+/// variant above is the one list that names the commands.
+template <class Command>
+constexpr std::string_view command_name_of() {
+  // GCC: "... [with Command = GoUp; std::string_view = ...]";
+  // clang: "... [Command = files::command::GoUp]".
+  std::string_view spelled = __PRETTY_FUNCTION__;
+  spelled.remove_prefix(spelled.find("Command = ") + std::string_view("Command = ").size());
+  spelled = spelled.substr(0, spelled.find_first_of(";]"));
+  const std::size_t scope = spelled.rfind("::");
+  return scope == std::string_view::npos ? spelled : spelled.substr(scope + 2);
+}
+
+static_assert(command_name_of<GoUp>() == "GoUp" && command_name_of<TypeAhead>() == "TypeAhead");
+
 /// The variant's name, for logs and diagnostics.
 inline std::string_view command_name(const ExplorerCommand& command) {
-  return std::visit([](const auto& c) { return std::decay_t<decltype(c)>::kName; }, command);
+  return std::visit([](const auto& c) { return command_name_of<std::decay_t<decltype(c)>>(); },
+                    command);
 }
 
 /// The window's single-threaded command queue, shared by handle with the widgets that post

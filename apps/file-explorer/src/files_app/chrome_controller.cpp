@@ -9,15 +9,13 @@ namespace files::app {
 
 namespace cmd = command;
 
-ChromeController::ChromeController(ExplorerState& state, places::PlacesStateHandle places,
-                                   ChromeConfig config, toolbar::FileToolbar& toolbar,
-                                   vask_ui::Column& content, vask_ui::NavShell& shell)
-    : state_(state),
-      places_(std::move(places)),
-      config_(std::move(config)),
-      toolbar_(toolbar),
-      content_(content),
-      shell_(shell) {}
+ChromeController::ChromeController(WindowContext& window)
+    : state_(window.state()),
+      places_(window.places()),
+      config_{window.config().config_dir, window.config().user_home, window.config().user_dirs,
+              window.config().workspace_roots},
+      window_(window),
+      toolbar_(window.toolbar()) {}
 
 void ChromeController::push_toolbar_state(std::optional<path_bar::RemoteTrail> remote) {
   const std::filesystem::path& current = state_.current_folder();
@@ -42,9 +40,7 @@ void ChromeController::push_toolbar_state(std::optional<path_bar::RemoteTrail> r
 
 Outcome ChromeController::handle(const cmd::EditLocation&) {
   // Keys reach the field along the focus chain: shell → content column → toolbar → path bar.
-  toolbar_.focus_child(&toolbar_.path_bar());
-  content_.focus_child(&toolbar_);
-  shell_.focus_child(&content_);
+  window_.focus_path_bar();
   toolbar_.path_bar().start_editing();
   return Outcome::done();
 }

@@ -7,6 +7,7 @@
 #include "command/explorer_command.h"
 #include "files_app/explorer_state.h"
 #include "files_app/outcome.h"
+#include "files_app/window_context.h"
 #include "places_sidebar/places.h"
 #include "toolbar/file_toolbar.h"
 #include "vask_ui/sysdirs.h"
@@ -27,9 +28,7 @@ struct ChromeConfig {
 
 class ChromeController {
  public:
-  ChromeController(ExplorerState& state, places::PlacesStateHandle places, ChromeConfig config,
-                   toolbar::FileToolbar& toolbar, vask_ui::Column& content,
-                   vask_ui::NavShell& shell);
+  explicit ChromeController(WindowContext& window);
 
   Outcome handle(const command::AddFavourite& c);
   Outcome handle(const command::RemoveFavourite& c);
@@ -49,9 +48,8 @@ class ChromeController {
   ExplorerState& state_;
   places::PlacesStateHandle places_;
   ChromeConfig config_;
+  WindowContext& window_;
   toolbar::FileToolbar& toolbar_;
-  vask_ui::Column& content_;
-  vask_ui::NavShell& shell_;
   // The archive the toolbar's Extract button names, worked out once per folder.
   std::filesystem::path toolbar_folder_;
   std::optional<std::filesystem::path> toolbar_archive_;

@@ -25,9 +25,8 @@ bool is_single_folder(const std::vector<std::filesystem::path>& paths) {
 
 }  // namespace
 
-DesktopDropController::DesktopDropController(ExplorerState& state, cmd::CommandQueueHandle commands,
-                                             views::DropTargetsHandle drop_targets)
-    : state_(state), commands_(std::move(commands)), drop_targets_(std::move(drop_targets)) {}
+DesktopDropController::DesktopDropController(WindowContext& window)
+    : state_(window.state()), commands_(window.commands()), drop_targets_(window.drop_targets()) {}
 
 Landing DesktopDropController::landing_at(vask_ui::Point p,
                                           const std::vector<std::filesystem::path>& paths,

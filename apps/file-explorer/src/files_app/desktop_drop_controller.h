@@ -10,6 +10,7 @@
 #include "files_app/explorer_state.h"
 #include "files_app/outcome.h"
 #include "files_app/selection_controller.h"
+#include "files_app/window_context.h"
 #include "places_sidebar/places_sidebar.h"
 #include "vask_ui/canvas.h"
 #include "vask_ui/dnd.h"
@@ -43,8 +44,7 @@ using Landing = std::variant<std::monostate, IntoFolder, AsFavourite>;
 
 class DesktopDropController {
  public:
-  DesktopDropController(ExplorerState& state, command::CommandQueueHandle commands,
-                        views::DropTargetsHandle drop_targets);
+  explicit DesktopDropController(WindowContext& window);
 
   vask_ui::dnd::DropAnswer hover(const vask_ui::dnd::ExternalDrag& drag, const DropLayout& layout);
   void leave();

@@ -13,6 +13,7 @@
 #include "files_app/desktop_clipboard.h"
 #include "files_app/explorer_state.h"
 #include "files_app/outcome.h"
+#include "files_app/window_context.h"
 #include "vask_actions/completion_slot.h"
 #include "vask_ui/background.h"
 
@@ -23,12 +24,11 @@ namespace files::app {
 
 class FileOpsController {
  public:
-  FileOpsController(ExplorerState& state, command::CommandQueueHandle commands,
-                    vask_actions::CompletionSlot& completions,
-                    DesktopClipboard desktop = DesktopClipboard::system())
-      : state_(state),
-        commands_(std::move(commands)),
-        completions_(completions),
+  explicit FileOpsController(WindowContext& window,
+                             DesktopClipboard desktop = DesktopClipboard::system())
+      : state_(window.state()),
+        commands_(window.commands()),
+        completions_(window.completions()),
         desktop_(std::move(desktop)) {}
 
   Outcome handle(const command::CopySelection&);

@@ -9,17 +9,14 @@ namespace files::app {
 
 using Kind = collab_types::RestoreOperationV1::Kind;
 
-HistoryController::HistoryController(ExplorerState& state, command::CommandQueueHandle commands,
-                                     history::TransportFactory transports,
-                                     std::function<void()> close_sheet,
-                                     vask_actions::CompletionSlot& actions,
-                                     identity::KeyNames names)
-    : state_(state),
-      commands_(std::move(commands)),
-      close_sheet_(std::move(close_sheet)),
-      source_(transports ? std::move(transports) : history::xattr_transport_factory()),
-      actions_(actions) {
-  view_.set_names(names);
+HistoryController::HistoryController(WindowContext& window)
+    : state_(window.state()),
+      commands_(window.commands()),
+      window_(window),
+      source_(window.config().history_transports ? window.config().history_transports
+                                                 : history::xattr_transport_factory()),
+      actions_(window.completions()) {
+  view_.set_names(window.key_names());
 }
 
 void HistoryController::sync_target() {
@@ -29,7 +26,7 @@ void HistoryController::sync_target() {
 Outcome HistoryController::open(std::optional<std::string> version) {
   sync_target();
   if (!source_.target()) return Outcome::failed(i18n::t("files-select-file-with-history"));
-  close_sheet_();
+  window_.close_sheet();
   // A hidden session whose restore still runs keeps the pending slot until its result; the
   // screen opened now reads through the new target.
   session_ = std::make_unique<history::HistorySession>(*source_.target());
@@ -131,7 +128,7 @@ void HistoryController::complete_action(const std::optional<std::string>& failur
 
 Outcome HistoryController::resolved(std::optional<std::string> failure) {
   pending_.reset();
-  close_sheet_();
+  window_.close_sheet();
   complete_action(failure);
   if (failure) {
     success_.reset();

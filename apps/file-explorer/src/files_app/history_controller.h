@@ -8,6 +8,7 @@
 #include "command/explorer_command.h"
 #include "files_app/explorer_state.h"
 #include "files_app/outcome.h"
+#include "files_app/window_context.h"
 #include "history/history_session.h"
 #include "history/history_source.h"
 #include "history/history_view.h"
@@ -21,9 +22,7 @@ namespace files::app {
 class HistoryController {
  public:
   /// `names` names the authors of versions on the history screen.
-  HistoryController(ExplorerState& state, command::CommandQueueHandle commands,
-                    history::TransportFactory transports, std::function<void()> close_sheet,
-                    vask_actions::CompletionSlot& actions, identity::KeyNames names);
+  explicit HistoryController(WindowContext& window);
 
   Outcome handle(const command::ShowVersionHistory&);
   Outcome handle(const command::RestorePreviousVersion& c);
@@ -65,7 +64,7 @@ class HistoryController {
 
   ExplorerState& state_;
   command::CommandQueueHandle commands_;
-  std::function<void()> close_sheet_;
+  WindowContext& window_;
   history::FileHistorySource source_;
   std::unique_ptr<history::HistorySession> session_;
   history::HistoryView view_;

@@ -30,13 +30,13 @@ Outcome MergeReviewController::handle(const command::ReviewMerge& c) {
   const model::FileEntry* entry = state_.primary_entry();
   if (entry == nullptr || !entry->history)
     return Outcome::failed(i18n::t("files-select-file-with-history"));
-  sheets_.open(Sheet{.title = i18n::t_args("files-merge-review-title",
-                                           {{"name", entry->path.filename().string()}}),
-                     .summary = i18n::t("files-merge-review-checking"),
-                     .details = {i18n::t_args("files-merge-review-incoming",
-                                              {{"device", names_.device(c.device)}}),
-                                 i18n::t("files-merge-review-checking-detail")}});
-  active_ = Review{c.conflict, c.version, sheets_.opened()};
+  window_.show_sheet(Sheet{.title = i18n::t_args("files-merge-review-title",
+                                                 {{"name", entry->path.filename().string()}}),
+                           .summary = i18n::t("files-merge-review-checking"),
+                           .details = {i18n::t_args("files-merge-review-incoming",
+                                                    {{"device", names_.device(c.device)}}),
+                                       i18n::t("files-merge-review-checking-detail")}});
+  active_ = Review{c.conflict, c.version, window_.sheets_opened()};
   preflights_.start([path = entry->path, conflict = c.conflict, version = c.version] {
     return Preflight{conflict, version, read_merge_preflight(path, conflict)};
   });
@@ -50,8 +50,8 @@ std::optional<Outcome> MergeReviewController::poll() {
   if (!active_ || active_->conflict != result->conflict || active_->version != result->version)
     return std::nullopt;
   const Review review = *std::exchange(active_, std::nullopt);
-  if (!sheets_.sheet() || sheets_.opened() != review.sheet) return std::nullopt;
-  Sheet sheet = *sheets_.sheet();
+  if (!window_.sheet() || window_.sheets_opened() != review.sheet) return std::nullopt;
+  Sheet sheet = *window_.sheet();
   const auto& p = result->projection;
   if (!p) {
     sheet.summary = i18n::t("files-merge-review-needs-review");
@@ -65,7 +65,7 @@ std::optional<Outcome> MergeReviewController::poll() {
     sheet.summary = i18n::t("files-merge-review-needs-review");
     sheet.details = {p->explanation, p->diff_summary, i18n::t("files-merge-review-no-apply")};
   }
-  sheets_.open(std::move(sheet));
+  window_.show_sheet(std::move(sheet));
   return Outcome::done();
 }
 

@@ -9,7 +9,7 @@
 #include "command/explorer_command.h"
 #include "files_app/explorer_state.h"
 #include "files_app/outcome.h"
-#include "files_app/sheet_controller.h"
+#include "files_app/window_context.h"
 #include "identity/key_names.h"
 #include "vask_ui/background.h"
 
@@ -26,8 +26,8 @@ std::optional<collab_types::MergePreflightProjectionV1> read_merge_preflight(
 class MergeReviewController {
  public:
   /// `names` names the incoming version's device.
-  MergeReviewController(ExplorerState& state, SheetController& sheets, identity::KeyNames names)
-      : state_(state), sheets_(sheets), names_(names) {}
+  explicit MergeReviewController(WindowContext& window)
+      : state_(window.state()), window_(window), names_(window.key_names()) {}
 
   Outcome handle(const command::ReviewMerge& c);
   /// Takes a finished preflight and updates the review sheet it belongs to.
@@ -48,7 +48,7 @@ class MergeReviewController {
   };
 
   ExplorerState& state_;
-  SheetController& sheets_;
+  WindowContext& window_;
   identity::KeyNames names_;
   std::optional<Review> active_;
   vask_ui::background::BackgroundJobs<Preflight> preflights_;

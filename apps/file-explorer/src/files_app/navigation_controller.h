@@ -8,6 +8,7 @@
 #include "command/explorer_command.h"
 #include "files_app/explorer_state.h"
 #include "files_app/outcome.h"
+#include "files_app/window_context.h"
 #include "vask_actions/completion_slot.h"
 #include "vask_ui/background.h"
 
@@ -19,8 +20,8 @@ class NavigationController {
  public:
   /// `actions` receives the desktop opener's verdict for an open that an automation action
   /// asked for.
-  NavigationController(ExplorerState& state, vask_actions::CompletionSlot& actions)
-      : state_(state), actions_(actions) {}
+  explicit NavigationController(WindowContext& window)
+      : state_(window.state()), actions_(window.completions()) {}
 
   Outcome handle(const command::Refresh&);
   Outcome handle(const command::GoToFolder& c);

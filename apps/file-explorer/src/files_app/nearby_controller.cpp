@@ -40,16 +40,12 @@ const rc::NearbyTransferStatus* find_transfer(const rc::NearbyStatus& status,
 
 }  // namespace
 
-NearbyController::NearbyController(ExplorerState& state, MenuController& menus,
-                                   SheetController& sheets, va::CompletionSlot& actions,
-                                   std::function<std::optional<vask_ui::Point>()> pointer,
-                                   std::optional<int> runtime)
-    : state_(state),
-      menus_(menus),
-      sheets_(sheets),
-      actions_(actions),
-      pointer_(std::move(pointer)),
+NearbyController::NearbyController(WindowContext& window)
+    : state_(window.state()),
+      window_(window),
+      actions_(window.completions()),
       unavailable_("the nearby runtime is not available") {
+  const std::optional<int> runtime = window.config().nearby_runtime;
   if (!runtime) return;
   auto connection = nearby::NearbyConnection::on_duplicate_of(*runtime);
   if (connection) {
@@ -104,8 +100,8 @@ Outcome NearbyController::handle(const command::ShowNearbyOffer& c) {
   const rc::NearbyTransferStatus* t = find_transfer(client_.status(), c.transfer);
   if (t == nullptr || !nearby::awaits_decision(*t))
     return Outcome::failed(nearby::refusal_text(kTransferGone));
-  sheets_.open(nearby_offer_sheet(*t, client_.device_name(t->peer_device)));
-  offer_sheet_ = {c.transfer, sheets_.opened()};
+  window_.show_sheet(nearby_offer_sheet(*t, client_.device_name(t->peer_device)));
+  offer_sheet_ = {c.transfer, window_.sheets_opened()};
   return Outcome::done();
 }
 
@@ -113,7 +109,7 @@ Outcome NearbyController::handle(const command::ChooseNearbyDestination& c) {
   const rc::NearbyTransferStatus* t = find_transfer(client_.status(), c.transfer);
   if (t == nullptr || !nearby::awaits_decision(*t))
     return Outcome::failed(nearby::refusal_text(kTransferGone));
-  menus_.open(build_destination_menu(*t), menu_position());
+  window_.show_menu(build_destination_menu(*t), menu_position());
   return Outcome::done();
 }
 
@@ -241,14 +237,14 @@ void NearbyController::show_devices(const nearby::DevicesReady& ready, Outcome& 
     outcome.notice = i18n::t("files-nearby-no-devices");
     return;
   }
-  menus_.open(build_device_menu(ready.online, entry), menu_position());
+  window_.show_menu(build_device_menu(ready.online, entry), menu_position());
   outcome.notice = i18n::t("files-nearby-choose-device");
 }
 
 std::optional<Sheet> NearbyController::next_sheet() {
   // One sheet at a time: a failure that comes while another sheet or a menu is open waits its
   // turn instead of replacing it.
-  if (sheets_.sheet() || menus_.is_open()) return std::nullopt;
+  if (window_.sheet() || window_.menu_open()) return std::nullopt;
   while (!waiting_failures_.empty()) {
     const collab_types::Uuid transfer = waiting_failures_.front();
     waiting_failures_.pop_front();
@@ -279,7 +275,7 @@ void NearbyController::decided(const collab_types::Uuid& transfer) {
   // Whoever decided (the sheet, the notice, an automation client), the offer's sheet has done
   // its work.
   if (offer_sheet_ && offer_sheet_->first == transfer) {
-    if (sheets_.sheet() && sheets_.opened() == offer_sheet_->second) sheets_.close();
+    if (window_.sheet() && window_.sheets_opened() == offer_sheet_->second) window_.close_sheet();
     offer_sheet_.reset();
   }
   // The line stays until the runtime's answer replaces it; its buttons would decide again.
@@ -316,7 +312,7 @@ Outcome NearbyController::lost(std::string reason) {
 vask_ui::Point NearbyController::menu_position() const {
   // Where the pointer was last; a window driven only by the keyboard or by automation opens the
   // menu near its top-left corner (the menu keeps itself inside the window).
-  return pointer_().value_or(vask_ui::Point{160, 120});
+  return window_.pointer().value_or(vask_ui::Point{160, 120});
 }
 
 std::optional<TimePoint> NearbyController::next_deadline() const {

@@ -10,9 +10,8 @@
 
 #include "command/explorer_command.h"
 #include "files_app/explorer_state.h"
-#include "files_app/menu_controller.h"
 #include "files_app/outcome.h"
-#include "files_app/sheet_controller.h"
+#include "files_app/window_context.h"
 #include "nearby_send/nearby_connection.h"
 #include "nearby_send/nearby_send_client.h"
 #include "vask_actions/completion_slot.h"
@@ -27,12 +26,10 @@ namespace files::app {
 
 class NearbyController {
  public:
-  /// `runtime` is the runtime's descriptor (used through a duplicate); without one nearby send
-  /// finds no devices. `pointer` is where the pointer was last seen, where the chooser opens.
-  NearbyController(ExplorerState& state, MenuController& menus, SheetController& sheets,
-                   vask_actions::CompletionSlot& actions,
-                   std::function<std::optional<vask_ui::Point>()> pointer,
-                   std::optional<int> runtime);
+  /// Talks to the nearby runtime the window's configuration names (through a duplicate of its
+  /// descriptor); without one nearby send finds no devices. The chooser opens where the pointer
+  /// was last seen.
+  explicit NearbyController(WindowContext& window);
 
   Outcome handle(const command::SendNearby&);
   Outcome handle(const command::SendNearbyTo& c);
@@ -88,10 +85,8 @@ class NearbyController {
   vask_ui::Point menu_position() const;
 
   ExplorerState& state_;
-  MenuController& menus_;
-  SheetController& sheets_;
+  WindowContext& window_;
   vask_actions::CompletionSlot& actions_;
-  std::function<std::optional<vask_ui::Point>()> pointer_;
   nearby::NearbySendClient client_;
   std::optional<nearby::NearbyConnection> connection_;
   /// Why there is no connection.

@@ -19,11 +19,24 @@ constexpr std::string_view kSignIn =
     "Open Settings → External Accounts and choose Sign in again. Credentials stay in the system "
     "vault and are never shown to Files.";
 
+/// Downloads go to the user's Downloads folder, else to one in the home folder.
+remote::RemoteContext remote_context_of(const WindowConfig& config) {
+  remote::RemoteContext context = config.remote;
+  if (!context.downloads.empty()) return context;
+  if (auto downloads = config.user_dirs.get(vask_ui::sysdirs::UserDirKind::Downloads)) {
+    context.downloads = *downloads;
+  } else if (auto home = config.user_home ? config.user_home : config.user_dirs.home()) {
+    context.downloads = *home / "Downloads";
+  }
+  return context;
+}
+
 }  // namespace
 
-RemoteController::RemoteController(ExplorerState& state, va::CompletionSlot& completions,
-                                   remote::RemoteContext context)
-    : state_(state), completions_(completions), context_(std::move(context)) {
+RemoteController::RemoteController(WindowContext& window)
+    : state_(window.state()),
+      completions_(window.completions()),
+      context_(remote_context_of(window.config())) {
   reload_accounts();
 }
 

@@ -11,6 +11,7 @@
 #include "files_app/explorer_state.h"
 #include "files_app/outcome.h"
 #include "files_app/remote_guard.h"
+#include "files_app/window_context.h"
 #include "path_bar/crumbs.h"
 #include "remote/operations.h"
 #include "vask_actions/completion_slot.h"
@@ -27,8 +28,9 @@ using views::RemoteView;
 
 class RemoteController {
  public:
-  RemoteController(ExplorerState& state, vask_actions::CompletionSlot& completions,
-                   remote::RemoteContext context);
+  /// Works with the accounts, bounds and folders of the window's configuration; downloads go to
+  /// the user's Downloads folder when it names none.
+  explicit RemoteController(WindowContext& window);
 
   Outcome handle(const command::BrowseRemote& c);
   Outcome handle(const command::CreateRemoteFolder& c);

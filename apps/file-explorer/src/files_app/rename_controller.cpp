@@ -26,9 +26,8 @@ bool is_primary_press(const vask_ui::Event& event) {
 
 }  // namespace
 
-RenameController::RenameController(ExplorerState& state, cmd::CommandQueueHandle commands,
-                                   std::function<void(std::size_t)> reveal)
-    : state_(state), commands_(std::move(commands)), reveal_(std::move(reveal)) {
+RenameController::RenameController(WindowContext& window)
+    : state_(window.state()), commands_(window.commands()), window_(window) {
   input_.set_control_id("files.rename_input");
   input_.set_placeholder(i18n::t("files-new-name-placeholder"));
   input_.set_accessible_name(i18n::t("files-action-rename-prompt"));
@@ -57,7 +56,8 @@ Outcome RenameController::handle(const cmd::RenameCreated& c) {
   auto index = state_.index_of(c.path);
   if (!index) return Outcome::none();
   state_.selection().select_only(*index);
-  reveal_(*index);
+  window_.rebuild_view();
+  window_.scroll_into_view(*index);
   // The creation's notice stays: the field opens without clearing it.
   std::optional<std::string> notice = state_.notice();
   Outcome outcome = begin();

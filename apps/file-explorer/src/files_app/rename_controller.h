@@ -8,6 +8,7 @@
 #include "command/explorer_command.h"
 #include "files_app/explorer_state.h"
 #include "files_app/outcome.h"
+#include "files_app/window_context.h"
 #include "vask_ui/canvas.h"
 #include "vask_ui/event.h"
 #include "vask_ui/frame.h"
@@ -29,8 +30,7 @@ class RenameController {
  public:
   /// `reveal` selects nothing: it scrolls an entry into sight and lays the view out again, so
   /// that the field lands on the label.
-  RenameController(ExplorerState& state, command::CommandQueueHandle commands,
-                   std::function<void(std::size_t)> reveal);
+  explicit RenameController(WindowContext& window);
 
   Outcome handle(const command::BeginRename&);
   Outcome handle(const command::RenameCreated& c);
@@ -68,7 +68,7 @@ class RenameController {
 
   ExplorerState& state_;
   command::CommandQueueHandle commands_;
-  std::function<void(std::size_t)> reveal_;
+  WindowContext& window_;
   vask_ui::TextInput input_;
   std::optional<InlineRename> rename_;
   // The load the rename began in; a newly opened folder ends it.

@@ -10,10 +10,9 @@ namespace files::app {
 
 namespace search = vask_ui::search;
 
-SearchController::SearchController(std::vector<std::filesystem::path> record_index_roots,
-                                   std::function<void(const std::filesystem::path&)> reveal)
-    : reader_(std::make_shared<model::RecordIndexReader>(std::move(record_index_roots))),
-      reveal_(std::move(reveal)) {}
+SearchController::SearchController(WindowContext& window)
+    : reader_(std::make_shared<model::RecordIndexReader>(window.config().record_index_roots)),
+      window_(window) {}
 
 Outcome SearchController::handle(const command::RevealRecord& c) {
   auto found = records_.find(c.record_id);
@@ -21,7 +20,7 @@ Outcome SearchController::handle(const command::RevealRecord& c) {
   struct stat st {};
   if (::lstat(found->second.path.c_str(), &st) != 0)
     return Outcome::failed("collaborative record is no longer available");
-  reveal_(found->second.path);
+  window_.reveal(found->second.path);
   return Outcome::done();
 }
 
@@ -34,13 +33,15 @@ void SearchController::refresh() {
   });
 }
 
-bool SearchController::poll() {
+std::optional<Outcome> SearchController::poll() {
   auto batch = steps_.take();
-  if (!batch) return false;
+  if (!batch) return std::nullopt;
   const bool changed = batch->reset || !batch->records.empty();
   apply(std::move(*batch));
   if (!complete_) refresh();
-  return changed;
+  if (!changed) return Outcome::none();
+  if (auto stale = take_stale_notice()) return Outcome::said(std::move(*stale));
+  return Outcome::none();
 }
 
 void SearchController::apply(model::RecordIndexBatch batch) {

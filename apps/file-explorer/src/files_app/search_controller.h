@@ -12,6 +12,7 @@
 
 #include "command/explorer_command.h"
 #include "files_app/outcome.h"
+#include "files_app/window_context.h"
 #include "model/record_index_reader.h"
 #include "places_sidebar/places.h"
 #include "remote/account_view.h"
@@ -33,8 +34,7 @@ inline constexpr std::string_view kSearchNeedsRefresh =
 class SearchController {
  public:
   /// `reveal` opens the folder holding a path with that item selected.
-  SearchController(std::vector<std::filesystem::path> record_index_roots,
-                   std::function<void(const std::filesystem::path&)> reveal);
+  explicit SearchController(WindowContext& window);
 
   Outcome handle(const command::RevealRecord& c);
 
@@ -43,8 +43,8 @@ class SearchController {
   /// and re-checks.
   void refresh();
   /// Takes one finished step and publishes its records; reading goes on at once until the
-  /// index is complete.
-  bool poll();
+  /// index is complete. A query refused meanwhile as stale is told in the outcome.
+  std::optional<Outcome> poll();
   /// Publishes the places (unchanged ones cost a comparison) and drops the places that went.
   void publish_places(const std::vector<places::Place>& places);
   /// The same for the remote accounts.
@@ -74,7 +74,7 @@ class SearchController {
   std::shared_ptr<vask_ui::search::SearchCatalog> catalog_ =
       std::make_shared<vask_ui::search::SearchCatalog>();
   vask_ui::background::BackgroundJobs<model::RecordIndexBatch> steps_;
-  std::function<void(const std::filesystem::path&)> reveal_;
+  WindowContext& window_;
   RecordDirectory records_;
   bool complete_ = false;
   std::optional<std::string> open_cursor_;

@@ -33,10 +33,8 @@ std::vector<vask_ui::Suggestion> result_rows(std::span<const search::SearchItem>
   return rows;
 }
 
-SearchFieldController::SearchFieldController(std::shared_ptr<const search::SearchCatalog> catalog,
-                                             command::CommandQueueHandle commands,
-                                             std::function<Outcome(std::string_view)> invoke)
-    : catalog_(std::move(catalog)), commands_(std::move(commands)), invoke_(std::move(invoke)) {
+SearchFieldController::SearchFieldController(WindowContext& window)
+    : catalog_(window.search_catalog()), commands_(window.commands()), window_(window) {
   vask_ui::TextInput& input = field_.input();
   input.set_control_id("files.search_input");
   input.set_placeholder(i18n::t("files-search-field"));
@@ -61,7 +59,7 @@ Outcome SearchFieldController::handle(const command::CloseSearch&) {
 
 Outcome SearchFieldController::handle(const command::ChooseSearchResult& c) {
   close();
-  return invoke_(c.address);
+  return window_.invoke_address(c.address);
 }
 
 void SearchFieldController::close() {
@@ -94,14 +92,14 @@ void SearchFieldController::start(std::string text) {
   });
 }
 
-bool SearchFieldController::poll() {
+std::optional<Outcome> SearchFieldController::poll() {
   auto answer = queries_.take();
-  if (!answer) return false;
+  if (!answer) return std::nullopt;
   if (waiting_) start(*std::exchange(waiting_, std::nullopt));
-  if (!open_ || answer->text != field_.input().text()) return false;
+  if (!open_ || answer->text != field_.input().text()) return Outcome::none();
   shown_ = std::move(*answer);
   field_.show_suggestions(result_rows(shown_.items));
-  return true;
+  return Outcome::done();
 }
 
 void SearchFieldController::take_outcome() {

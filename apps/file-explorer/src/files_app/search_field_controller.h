@@ -9,6 +9,7 @@
 
 #include "command/explorer_command.h"
 #include "files_app/outcome.h"
+#include "files_app/window_context.h"
 #include "vask_ui/background.h"
 #include "vask_ui/canvas.h"
 #include "vask_ui/event.h"
@@ -34,9 +35,7 @@ std::vector<vask_ui::Suggestion> result_rows(std::span<const vask_ui::search::Se
 class SearchFieldController {
  public:
   /// `invoke` runs an action address of the window's semantic catalog.
-  SearchFieldController(std::shared_ptr<const vask_ui::search::SearchCatalog> catalog,
-                        command::CommandQueueHandle commands,
-                        std::function<Outcome(std::string_view)> invoke);
+  explicit SearchFieldController(WindowContext& window);
 
   Outcome handle(const command::OpenSearch&);
   Outcome handle(const command::CloseSearch&);
@@ -54,7 +53,7 @@ class SearchFieldController {
   /// and goes on. nullopt when the event is not the field's.
   std::optional<vask_ui::EventResult> route(const vask_ui::Event& event);
   /// Takes one finished query and shows its results when they still answer the text.
-  bool poll();
+  std::optional<Outcome> poll();
   void sync(const vask_ui::FrameContext& frame);
   /// Places the field over the path bar, whose place it takes while it is open.
   void layout(vask_ui::Rect place);
@@ -77,7 +76,7 @@ class SearchFieldController {
 
   std::shared_ptr<const vask_ui::search::SearchCatalog> catalog_;
   command::CommandQueueHandle commands_;
-  std::function<Outcome(std::string_view)> invoke_;
+  WindowContext& window_;
   vask_ui::Autocomplete field_;
   vask_ui::background::BackgroundJobs<SearchAnswer> queries_;
   /// A text typed while a query ran: asked as soon as the worker is free.

@@ -37,15 +37,12 @@ std::string paths_text(const std::vector<std::filesystem::path>& paths) {
 
 }  // namespace
 
-SelectionController::SelectionController(ExplorerState& state, cmd::CommandQueueHandle commands,
-                                         views::DropTargetsHandle drop_targets,
-                                         places::PlacesStateHandle places,
-                                         std::function<void(std::size_t)> reveal)
-    : state_(state),
-      commands_(std::move(commands)),
-      drop_targets_(std::move(drop_targets)),
-      places_(std::move(places)),
-      reveal_(std::move(reveal)) {}
+SelectionController::SelectionController(WindowContext& window)
+    : state_(window.state()),
+      commands_(window.commands()),
+      drop_targets_(window.drop_targets()),
+      places_(window.places()),
+      window_(window) {}
 
 Outcome SelectionController::handle(const cmd::ItemClick& click) {
   const auto& entries = state_.entries();
@@ -160,7 +157,7 @@ void SelectionController::move_focus(std::size_t index, bool extend) {
   if (index >= state_.entries().size()) return;
   state_.selection().move_to(index,
                              extend ? vask_ui::MoveMode::Extend : vask_ui::MoveMode::Replace);
-  reveal_(index);
+  window_.scroll_into_view(index);
 }
 
 void SelectionController::pointer_moved(vask_ui::Point position, const DropZones& zones) {

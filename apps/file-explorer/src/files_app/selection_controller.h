@@ -8,6 +8,7 @@
 #include "command/explorer_command.h"
 #include "files_app/explorer_state.h"
 #include "files_app/outcome.h"
+#include "files_app/window_context.h"
 #include "places_sidebar/places.h"
 #include "vask_ui/canvas.h"
 #include "vask_ui/theme.h"
@@ -32,9 +33,7 @@ void draw_drop_highlight(vask_ui::Canvas& canvas, vask_ui::Rect rect, const vask
 class SelectionController {
  public:
   /// `reveal` scrolls an entry into sight.
-  SelectionController(ExplorerState& state, command::CommandQueueHandle commands,
-                      views::DropTargetsHandle drop_targets, places::PlacesStateHandle places,
-                      std::function<void(std::size_t)> reveal);
+  explicit SelectionController(WindowContext& window);
 
   Outcome handle(const command::ItemClick& c);
   Outcome handle(const command::ItemContext& c);
@@ -82,7 +81,7 @@ class SelectionController {
   command::CommandQueueHandle commands_;
   views::DropTargetsHandle drop_targets_;
   places::PlacesStateHandle places_;
-  std::function<void(std::size_t)> reveal_;
+  WindowContext& window_;
 
   std::optional<vask_ui::Point> pointer_;
   /// Where a drag could end, as of the last pointer move.

@@ -117,7 +117,8 @@ std::string SharingController::notice_of(const ShareResponse& response) const {
       response);
 }
 
-std::optional<Outcome> SharingController::poll(const std::optional<Sheet>& shown) {
+std::optional<Outcome> SharingController::poll() {
+  const std::optional<Sheet>& shown = window_.sheet();
   auto result = jobs_.take();
   if (!result) return std::nullopt;
   // The slot is free again whatever the result says.

@@ -11,6 +11,7 @@
 #include "files_app/explorer_state.h"
 #include "files_app/outcome.h"
 #include "files_app/sharing_sheet.h"
+#include "files_app/window_context.h"
 #include "identity/identity_file.h"
 #include "sharing/share_request.h"
 #include "vask_actions/completion_slot.h"
@@ -27,24 +28,22 @@ class SharingController {
  public:
   /// `people` is the window's identity directory; `time_limit` bounds each call to the share
   /// service (a service that never answers ends in "files-share-no-response" then).
-  SharingController(ExplorerState& state, const identity::IdentityFile& people,
-                    std::vector<std::filesystem::path> workspace_roots,
-                    vask_actions::CompletionSlot& actions,
-                    std::chrono::milliseconds time_limit = sharing::kShareCallTimeLimit)
-      : state_(state),
-        people_(people),
-        roots_(std::move(workspace_roots)),
-        actions_(actions),
-        time_limit_(time_limit) {}
+  explicit SharingController(WindowContext& window)
+      : state_(window.state()),
+        window_(window),
+        people_(window.identities()),
+        roots_(window.config().workspace_roots),
+        actions_(window.completions()),
+        time_limit_(window.config().share_time_limit) {}
 
   Outcome handle(const command::ShareWith& c);
   Outcome handle(const command::CopyShareLink& c);
   Outcome handle(const command::RevokeGrant& c);
   Outcome handle(const command::ShowSharing&);
 
-  /// Takes the result of the sharing change in flight, once it came in. When `shown` (the open
-  /// sheet) is the sharing sheet of the changed item, the outcome carries it built anew.
-  std::optional<Outcome> poll(const std::optional<Sheet>& shown = std::nullopt);
+  /// Takes the result of the sharing change in flight, once it came in. When the open sheet is
+  /// the sharing sheet of the changed item, the outcome carries it built anew.
+  std::optional<Outcome> poll();
   /// Whether a sharing change occupies the slot.
   bool busy() const { return jobs_.busy(); }
   /// Waits for the worker (tests and screenshot mode only).
@@ -75,6 +74,7 @@ class SharingController {
   void complete_action(const sharing::ShareResult& result);
 
   ExplorerState& state_;
+  WindowContext& window_;
   const identity::IdentityFile& people_;
   std::vector<std::filesystem::path> roots_;
   vask_actions::CompletionSlot& actions_;

@@ -9,6 +9,7 @@
 #include "files_app/explorer_state.h"
 #include "files_app/outcome.h"
 #include "files_app/sheet.h"
+#include "files_app/window_context.h"
 #include "vask_ui/access.h"
 #include "vask_ui/canvas.h"
 #include "vask_ui/event.h"
@@ -21,8 +22,8 @@ namespace files::app {
 
 class SheetController {
  public:
-  SheetController(ExplorerState& state, command::CommandQueueHandle commands)
-      : state_(state), commands_(std::move(commands)) {}
+  explicit SheetController(WindowContext& window)
+      : state_(window.state()), commands_(window.commands()) {}
 
   Outcome handle(const command::ShowShortcuts&);
   Outcome handle(const command::ShowProperties&);

@@ -27,8 +27,8 @@ thumbnails::FolderKind folder_kind(const ExplorerState& state) {
 
 }  // namespace
 
-ThumbnailController::ThumbnailController(const std::optional<ThumbnailFolders>& folders)
-    : service_(start_service(folders, finished_)) {
+ThumbnailController::ThumbnailController(WindowContext& window)
+    : service_(start_service(window.config().thumbnail_folders, finished_)) {
   if (service_) entries_.emplace(*service_);
 }
 

@@ -8,6 +8,7 @@
 
 #include "files_app/explorer_state.h"
 #include "files_app/outcome.h"
+#include "files_app/window_context.h"
 #include "thumbnail/service.h"
 #include "thumbnails/entry_thumbnails.h"
 
@@ -15,19 +16,11 @@
 /// the wake-up that redraws the window when previews are ready.
 namespace files::app {
 
-/// Where the thumbnail cache may live.
-struct ThumbnailFolders {
-  /// The application's cache folder; absent when it is not known.
-  std::optional<std::filesystem::path> app_cache;
-  /// The system's temporary folder, where the cache goes when the other cannot hold it.
-  std::filesystem::path temp;
-};
-
 class ThumbnailController {
  public:
   /// Starts the thumbnail service with its cache in `folders`. Without folders, or when
   /// neither can hold the cache, the window has no service and files show their type tiles.
-  explicit ThumbnailController(const std::optional<ThumbnailFolders>& folders);
+  explicit ThumbnailController(WindowContext& window);
   ~ThumbnailController();
   ThumbnailController(const ThumbnailController&) = delete;
   ThumbnailController& operator=(const ThumbnailController&) = delete;

@@ -9,6 +9,7 @@
 #include "command/explorer_command.h"
 #include "files_app/explorer_state.h"
 #include "files_app/outcome.h"
+#include "files_app/window_context.h"
 #include "vask_ui/clock.h"
 
 /// Type-ahead select: letters typed in the file list (without the Primary modifier) select the
@@ -24,8 +25,8 @@ class TypeAheadController {
   /// Keys further apart than this start a new name.
   static constexpr std::chrono::milliseconds kPause{1000};
 
-  TypeAheadController(const ExplorerState& state, command::CommandQueueHandle commands)
-      : state_(state), commands_(std::move(commands)) {}
+  explicit TypeAheadController(WindowContext& window)
+      : state_(window.state()), commands_(window.commands()) {}
 
   Outcome handle(const command::TypeAhead& c);
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "files_app/window_test_api.h"
 #include "i18n/i18n.h"
 #include "main/demo_content.h"
 #include "model/file_entry.h"
@@ -75,11 +76,11 @@ Result in_demo(const Frame& f, demo::DemoFolder folder) {
 }
 
 Result dragging(const Frame& f) {
-  return need(f.view.drag_in_progress(), "no drag is in progress");
+  return need(inspect(f.view).drag_in_progress(), "no drag is in progress");
 }
 
 Result status_shown(const Frame& f) {
-  return need(f.view.status_pill_visible(), "the status pill is not shown");
+  return need(inspect(f.view).status_pill_visible(), "the status pill is not shown");
 }
 
 /// Every file of the folder that has a preview (its images, documents and books) shows it, and
@@ -89,11 +90,11 @@ Result previews(const Frame& f) {
   for (const model::FileEntry& entry : f.view.state().entries()) {
     if (!entry.is_dir && thumbnail::category::decodable(entry.path.fs())) ++previewable;
   }
-  return all_of(
-      {need(previewable > 0, "the folder has nothing to preview"),
-       need(f.view.previews_drawn() == previewable,
-            fmt::format("{} of {} previews are drawn", f.view.previews_drawn(), previewable)),
-       need(f.snapshot["thumbnail_pending"] == 0, "thumbnails are still being made")});
+  return all_of({need(previewable > 0, "the folder has nothing to preview"),
+                 need(inspect(f.view).previews_drawn() == previewable,
+                      fmt::format("{} of {} previews are drawn", inspect(f.view).previews_drawn(),
+                                  previewable)),
+                 need(f.snapshot["thumbnail_pending"] == 0, "thumbnails are still being made")});
 }
 
 Result archive(const Frame& f) {
@@ -115,8 +116,8 @@ Result context_menu(const Frame& f) {
 }
 
 Result dropmove(const Frame& f) {
-  return all_of(
-      {dragging(f), need(f.view.hovered_drop_target().has_value(), "no folder takes the drop")});
+  return all_of({dragging(f), need(inspect(f.view).hovered_drop_target().has_value(),
+                                   "no folder takes the drop")});
 }
 
 Result error(const Frame& f) {
@@ -140,7 +141,7 @@ Result loading(const Frame& f) {
 }
 
 Result pindrag(const Frame& f) {
-  return all_of({dragging(f), need(f.view.places_state()->takes_folder_drop,
+  return all_of({dragging(f), need(inspect(f.view).places_state()->takes_folder_drop,
                                    "the places do not take the folder")});
 }
 
@@ -157,13 +158,13 @@ Result remote_account(const Frame& f) {
 }
 
 Result rename(const Frame& f) {
-  return need(f.view.rename_index() == 3 &&
+  return need(inspect(f.view).rename_index() == 3 &&
                   find_role(f, AccessRole::TextInput, i18n::t("files-action-rename-prompt")),
               "the rename field is not open on the fourth entry");
 }
 
 Result reorder(const Frame& f) {
-  return need(f.view.places_state()->drag.has_value(), "no favourite is being moved");
+  return need(inspect(f.view).places_state()->drag.has_value(), "no favourite is being moved");
 }
 
 Result select(const Frame& f) {
@@ -206,7 +207,7 @@ Result thumbnails_fs(const Frame& f) {
 
 /// The plan's menu fits the window, and its Share submenu shows Grace's choices.
 Result share_menu(const Frame& f) {
-  const auto& menu = f.view.menu();
+  const auto& menu = inspect(f.view).menu();
   const std::string share_with = i18n::t_args("files-share-with", {{"person", "Grace Hopper"}});
   return all_of({in_demo(f, demo::DemoFolder::Sharing), context_menu(f),
                  need(!menu.scrolls(0), "the context menu must be scrolled"),

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "files_app/file_explorer_widget.h"
+#include "files_app/window_test_api.h"
 #include "i18n/i18n.h"
 #include "main/demo_content.h"
 #include "main/demo_history.h"
@@ -48,31 +49,33 @@ void set_up_before_frame(FileExplorerWidget& view, std::string_view scenario) {
       selection.select_only(7);
       selection.add(8);
     }
-    view.set_status_pinned(true);
+    inspect(view).set_status_pinned(true);
   } else if (scenario == "status") {
-    view.set_status_pinned(true);
+    inspect(view).set_status_pinned(true);
   } else if (scenario == "rename") {
     if (view.state().entries().size() > 3) view.state().selection().select_only(3);
     view.commands()->push(command::BeginRename{});
     view.drain_commands();
   } else if (scenario == "places") {
-    view.set_sidebar_snapped(true);
+    inspect(view).set_sidebar_snapped(true);
   } else if (scenario == "remote-account") {
     // A demonstration account in place of the desktop's store; its host is a placeholder that
     // is never contacted.
-    view.use_remote_accounts({remote::RemoteAccount{.id = std::string(kShotRemoteAccount),
-                                                    .label = "Personal cloud",
-                                                    .provider = remote::Provider::Nextcloud,
-                                                    .state = remote::AccountState::Ready,
-                                                    .server_url = "https://cloud.example.invalid",
-                                                    .username = "alex"}});
+    inspect(view).use_remote_accounts(
+        {remote::RemoteAccount{.id = std::string(kShotRemoteAccount),
+                               .label = "Personal cloud",
+                               .provider = remote::Provider::Nextcloud,
+                               .state = remote::AccountState::Ready,
+                               .server_url = "https://cloud.example.invalid",
+                               .username = "alex"}});
     (void)view.perform(command::ShowRemoteAccount{std::string(kShotRemoteAccount)});
   } else if (scenario == "loading") {
     view.state().force_loading(true);
   } else if (scenario == "error") {
     view.state().force_load_error(view.state().current_folder().string() + ": Permission denied");
   } else if (scenario == "undo-trash") {
-    view.record_trash_undo(fileops::TrashUndo{{fs::path(kShotTrashEntry).filename().string()}});
+    inspect(view).record_trash_undo(
+        fileops::TrashUndo{{fs::path(kShotTrashEntry).filename().string()}});
   }
 }
 
@@ -87,7 +90,7 @@ void select_named(FileExplorerWidget& view, std::string_view name) {
 /// Rests the pointer on the entry with this label in the innermost open panel, opening its
 /// submenu.
 void hover_menu_entry(FileExplorerWidget& view, vask_ui::ShotFrame& frame, std::string_view label) {
-  const auto& menu = view.menu();
+  const auto& menu = inspect(view).menu();
   if (!menu.is_open()) return;
   const std::size_t level = menu.depth() - 1;
   const auto& entries = menu.entries_at(level);
@@ -123,7 +126,7 @@ void set_up_after_layout(FileExplorerWidget& view, vask_ui::ShotFrame& frame,
                                               vask_ui::PointerButton::Secondary,
                                               {}});
   } else if (scenario == "reorder") {
-    view.sidebar().show_drag_preview(4, 1);
+    inspect(view).sidebar().show_drag_preview(4, 1);
   } else if (scenario == "pindrag") {
     if (auto folder = first_entry(view, true)) {
       frame.deliver(view, vask_ui::PointerMove{{150, 304}, {}});
@@ -131,8 +134,9 @@ void set_up_after_layout(FileExplorerWidget& view, vask_ui::ShotFrame& frame,
     }
   } else if (scenario == "dropmove") {
     auto file = first_entry(view, false);
-    if (file && !view.drop_targets().empty()) {
-      frame.deliver(view, vask_ui::PointerMove{view.drop_targets().front().rect.center(), {}});
+    if (file && !inspect(view).drop_targets().empty()) {
+      frame.deliver(view,
+                    vask_ui::PointerMove{inspect(view).drop_targets().front().rect.center(), {}});
       (void)view.perform(command::BeginDrag{view.state().entries()[*file].path, false});
     }
   } else if (scenario == "select") {
@@ -146,7 +150,7 @@ void set_up_after_layout(FileExplorerWidget& view, vask_ui::ShotFrame& frame,
     select_named(view, demo::kHistoryDemoFile);
     (void)view.perform(command::ShowVersionHistory{});
     // The timeline and the newest version's preview are read before the frame is drawn.
-    view.settle_background();
+    inspect(view).settle_background();
   }
 }
 
@@ -199,17 +203,17 @@ void draw_frames(FileExplorerWidget& view, vask_ui::ShotFrame& frame, std::strin
   }
   // Every shot waits for the previews its frames asked for, so that it shows them, or their
   // type tiles, the same way on every run rather than as a race with the workers has it.
-  view.settle_thumbnails(kThumbnailPatience);
+  inspect(view).settle_thumbnails(kThumbnailPatience);
   // A frame paints a few new previews, and asks again for any it was refused while a worker
   // held the service; the shot is taken once every ready one is painted.
   const std::size_t most_frames = view.state().entries().size() + 1;
-  for (std::size_t drawn = 0;
-       drawn == 0 ||
-       ((view.previews_put_off() > 0 || view.thumbnail_pending() > 0) && drawn < most_frames);
+  for (std::size_t drawn = 0; drawn == 0 || ((inspect(view).previews_put_off() > 0 ||
+                                              inspect(view).thumbnail_pending() > 0) &&
+                                             drawn < most_frames);
        ++drawn) {
     frame.sync_and_layout(view);
     frame.draw(view);
-    view.settle_thumbnails(kThumbnailPatience);
+    inspect(view).settle_thumbnails(kThumbnailPatience);
   }
 }
 
@@ -231,7 +235,7 @@ std::expected<void, vask_ui::LaunchError> render_screenshot(const vask_ui::Launc
   } else if (folder) {
     view.navigate(std::move(*folder));
   }
-  view.set_static_spinner(true);
+  inspect(view).set_static_spinner(true);
   vask_ui::ShotFrame frame(args.size().value_or(vask_ui::Size{1280, 800}),
                            vask_ui::Theme::screenshot());
   draw_frames(view, frame, scenario);

@@ -8,6 +8,7 @@
 #include "fileops/tests/test_folder.h"
 #include "files_app/action_catalog.h"
 #include "files_app/file_explorer_widget.h"
+#include "files_app/window_test_api.h"
 #include "i18n/i18n.h"
 #include "model/archive_reader.h"
 #include "support/overloaded.h"
@@ -15,7 +16,6 @@
 #include "vask_actions/input.h"
 #include "vask_ui/launch.h"
 #include "window_fixture.h"
-#include "window_test_api.h"
 
 namespace files::app {
 namespace {
@@ -319,13 +319,13 @@ TEST_F(ActionWindow, AMissingTerminalIsReported) {
 
 TEST_F(ActionWindow, APendingBackgroundActionRefusesEverythingUntilItsCompletionIsTaken) {
   open(folder.path());
-  ASSERT_TRUE(FileExplorerWidgetTestApi(*window).completions().begin(va::RequestHandle{42}));
+  ASSERT_TRUE(inspect(*window).completions().begin(va::RequestHandle{42}));
   EXPECT_EQ(act("files.refresh", kEffect, "null"),
             "failed: another file operation is still running");
   EXPECT_EQ(act("files.unknown", kEffect, "null"),
             "failed: another file operation is still running");
   EXPECT_FALSE(window->take_action_completion(va::RequestHandle{42}).has_value());
-  ASSERT_TRUE(FileExplorerWidgetTestApi(*window).completions().finish(va::ActionCompleted{}));
+  ASSERT_TRUE(inspect(*window).completions().finish(va::ActionCompleted{}));
   EXPECT_EQ(act("files.refresh", kEffect, "null"), "completed");
   EXPECT_TRUE(window->take_action_completion(va::RequestHandle{42}).has_value());
   EXPECT_FALSE(window->take_action_completion(va::RequestHandle{42}).has_value());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files_app/file_explorer_widget.h"
+#include "files_app/window_test_api.h"
 #include "i18n/i18n.h"
 #include "menu_test_support.h"
 #include "sys/system_error.h"
@@ -102,14 +103,14 @@ class AvailabilityLoop : public WorkspaceWindowTest {
   /// The labels of the open menu, separators as "---".
   std::vector<std::string> menu_labels() const {
     std::vector<std::string> out;
-    const auto& menu = window->menu();
+    const auto& menu = inspect(*window).menu();
     for (std::size_t i = 0; i < menu.size(); ++i)
       out.push_back(menu.entry(i).is_separator() ? "---" : menu.entry(i).label);
     return out;
   }
   /// Clicks the open menu's entry with this label.
   void choose(std::string_view id) {
-    const auto& menu = window->menu();
+    const auto& menu = inspect(*window).menu();
     ASSERT_TRUE(menu.is_open());
     for (std::size_t i = 0; i < menu.size(); ++i) {
       if (menu.entry(i).label == i18n::t(id)) {
@@ -135,8 +136,8 @@ TEST_F(AvailabilityLoop, FreeLocalSpaceWithARefusalAndAFailureThenTheConfirmatio
   EXPECT_EQ(window->state().notice(),
             i18n::t_args("files-free-local-space-failed",
                          {{"errors", gone.string() + ": " + sys::system_error_text(ENOENT)}}));
-  ASSERT_TRUE(window->sheet());
-  EXPECT_EQ(window->sheet()->summary, counted("files-destructive-eviction-summary", 1));
+  ASSERT_TRUE(inspect(*window).sheet());
+  EXPECT_EQ(inspect(*window).sheet()->summary, counted("files-destructive-eviction-summary", 1));
   // The filesystem refused the unverified file with EBUSY inside the write and freed the
   // backed-up one; the silent re-list shows it and keeps the selection by path.
   EXPECT_TRUE(std::holds_alternative<collab_types::ResidencyNotResident>(
@@ -148,7 +149,7 @@ TEST_F(AvailabilityLoop, FreeLocalSpaceWithARefusalAndAFailureThenTheConfirmatio
   // Enter confirms the sheet: the destructive request frees the refused file.
   render();
   key(vask_ui::Key::Enter);
-  EXPECT_FALSE(window->sheet());
+  EXPECT_FALSE(inspect(*window).sheet());
   EXPECT_EQ(window->state().notice(), counted("files-destructive-eviction-started", 1));
   EXPECT_TRUE(std::holds_alternative<collab_types::ResidencyNotResident>(
       entry("a-unverified.bin").availability->residency));
@@ -163,7 +164,7 @@ TEST_F(AvailabilityLoop, KeepOfflineFromTheContextMenuPinsAFolderAndItsContents)
   open(ws->root());
 
   press(row_of("Sketches"), vask_ui::PointerButton::Secondary);
-  ASSERT_TRUE(window->menu().is_open());
+  ASSERT_TRUE(inspect(*window).menu().is_open());
   EXPECT_EQ(selected_names(), (std::vector<std::string>{"Sketches"}));
   auto labels = menu_labels();
   EXPECT_EQ(std::count(labels.begin(), labels.end(), i18n::t("files-keep-offline")), 1);
@@ -171,7 +172,7 @@ TEST_F(AvailabilityLoop, KeepOfflineFromTheContextMenuPinsAFolderAndItsContents)
       << "a folder's local space is not freed as a whole";
   choose("files-keep-offline");
 
-  EXPECT_FALSE(window->menu().is_open());
+  EXPECT_FALSE(inspect(*window).menu().is_open());
   EXPECT_EQ(window->state().notice(), counted("files-keeping-offline", 1));
   EXPECT_EQ(entry("Sketches").availability->policy, OfflinePolicy::Pinned);
 
@@ -183,12 +184,12 @@ TEST_F(AvailabilityLoop, KeepOfflineFromTheContextMenuPinsAFolderAndItsContents)
   EXPECT_TRUE(std::holds_alternative<collab_types::ResidencyResident>(
       entry("first.png").availability->residency));
   key(vask_ui::Key::Menu);
-  ASSERT_TRUE(window->menu().is_open());
+  ASSERT_TRUE(inspect(*window).menu().is_open());
   labels = menu_labels();
   EXPECT_EQ(std::count(labels.begin(), labels.end(), i18n::t("files-pinned-by-parent")), 1);
   EXPECT_EQ(std::count(labels.begin(), labels.end(), i18n::t("files-use-automatic-storage")), 0);
   key(vask_ui::Key::Escape);
-  EXPECT_FALSE(window->menu().is_open());
+  EXPECT_FALSE(inspect(*window).menu().is_open());
   (void)window->perform(command::UseAutomaticStorage{});
   EXPECT_EQ(window->state().notice(), i18n::t("files-no-direct-pin"));
   EXPECT_TRUE(entry("first.png").availability->policy_inherited);

@@ -12,6 +12,7 @@
 #include "files_app/action_dispatch.h"
 #include "files_app/file_explorer_widget.h"
 #include "files_app/menus.h"
+#include "files_app/window_test_api.h"
 #include "history/conflict_resolution.h"
 #include "history/history_texts.h"
 #include "i18n/i18n.h"
@@ -74,7 +75,7 @@ class ConflictWindowTest : public ::testing::Test, protected WindowDriver {
   /// (also inside submenus).
   std::vector<std::pair<std::string, command::ResolveConflict>> resolutions() {
     std::vector<std::pair<std::string, command::ResolveConflict>> out;
-    for (const MenuEntry& e : flattened(build_context_menu(window->menu_facts()))) {
+    for (const MenuEntry& e : flattened(build_context_menu(inspect(*window).menu_facts()))) {
       if (const auto* r = std::get_if<command::ResolveConflict>(&*e.command))
         out.emplace_back(e.label, *r);
     }
@@ -129,7 +130,7 @@ TEST_F(ConflictWindowTest, TheMenuOffersEachResolutionAndUseOtherResolvesIt) {
   // One history change at a time: a second one writes nothing.
   const Outcome second = window->perform(offered[0].second);
   EXPECT_EQ(second.error, i18n::t("files-history-change-pending"));
-  window->settle_background();
+  inspect(*window).settle_background();
   EXPECT_EQ(notice(), i18n::t("files-conflict-resolved-signed"));
   const auto published = model::read_history(ws->path(kConflictFile));
   ASSERT_TRUE(published.has_value());
@@ -145,10 +146,10 @@ TEST_F(ConflictWindowTest, ARefusedResolutionIsSaidWithTheSystemsText) {
   const auto offered = resolutions();
   ASSERT_FALSE(offered.empty());
   (void)window->perform(offered[0].second);
-  window->settle_background();
+  inspect(*window).settle_background();
   EXPECT_EQ(notice(),
             i18n::t_args("files-conflict-resolve-failed", {{"error", std::strerror(EACCES)}}));
-  EXPECT_FALSE(window->version_history().pending().has_value());
+  EXPECT_FALSE(inspect(*window).version_history().pending().has_value());
 }
 
 /// The context menu's merge review entry (the file is a text file).
@@ -163,21 +164,21 @@ command::ReviewMerge review_of(const Menu& menu) {
 
 TEST_F(ConflictWindowTest, ASafeMergeIsReviewedThenAppliedAndTheConflictIsGone) {
   mount({"text-conflict"});
-  (void)window->perform(review_of(build_context_menu(window->menu_facts())));
-  ASSERT_TRUE(window->sheet().has_value());
-  EXPECT_EQ(window->sheet()->summary, i18n::t("files-merge-review-checking"));
-  window->settle_background();
-  ASSERT_TRUE(window->sheet().has_value());
-  EXPECT_EQ(window->sheet()->summary, i18n::t("files-merge-review-safe"));
-  ASSERT_EQ(window->sheet()->details.size(), 3u);
-  EXPECT_EQ(window->sheet()->details[2], i18n::t("files-merge-review-undo"));
-  ASSERT_TRUE(window->sheet()->action.has_value());
+  (void)window->perform(review_of(build_context_menu(inspect(*window).menu_facts())));
+  ASSERT_TRUE(inspect(*window).sheet().has_value());
+  EXPECT_EQ(inspect(*window).sheet()->summary, i18n::t("files-merge-review-checking"));
+  inspect(*window).settle_background();
+  ASSERT_TRUE(inspect(*window).sheet().has_value());
+  EXPECT_EQ(inspect(*window).sheet()->summary, i18n::t("files-merge-review-safe"));
+  ASSERT_EQ(inspect(*window).sheet()->details.size(), 3u);
+  EXPECT_EQ(inspect(*window).sheet()->details[2], i18n::t("files-merge-review-undo"));
+  ASSERT_TRUE(inspect(*window).sheet()->action.has_value());
 
-  (void)window->perform(action_command(*window->sheet()->action));
+  (void)window->perform(action_command(*inspect(*window).sheet()->action));
   EXPECT_EQ(notice(), i18n::t("files-merging-versions"));
-  window->settle_background();
+  inspect(*window).settle_background();
   EXPECT_EQ(notice(), i18n::t("files-conflict-resolved-signed"));
-  EXPECT_FALSE(window->sheet().has_value()) << "the result closes the review";
+  EXPECT_FALSE(inspect(*window).sheet().has_value()) << "the result closes the review";
   const auto published = model::read_history(ws->path(kConflictFile));
   ASSERT_TRUE(published.has_value());
   ASSERT_TRUE(published->conflicts.front().resolution.has_value());
@@ -200,15 +201,15 @@ TEST_F(ConflictWindowTest, ChoicesReviewsAndTheHistoryScreenNamePeopleNotKeys) {
   ASSERT_EQ(actions.size(), 3u);
   EXPECT_EQ(actions[1].title(), offered[1].first) << "automation reads the same names";
 
-  (void)window->perform(review_of(build_context_menu(window->menu_facts())));
-  ASSERT_TRUE(window->sheet().has_value());
-  EXPECT_EQ(window->sheet()->details.front(),
+  (void)window->perform(review_of(build_context_menu(inspect(*window).menu_facts())));
+  ASSERT_TRUE(inspect(*window).sheet().has_value());
+  EXPECT_EQ(inspect(*window).sheet()->details.front(),
             i18n::t_args("files-merge-review-incoming", {{"device", "Grace's desktop"}}));
-  window->settle_background();
+  inspect(*window).settle_background();
 
   // The history screen says the file is in conflict, between whom, and names each author.
   (void)window->perform(command::ShowVersionHistory{});
-  window->settle_background();
+  inspect(*window).settle_background();
   render();
   const vask_ui::AccessNode screen = window->accessibility().children.at(0);
   const vask_ui::AccessNode* banner = nullptr;
@@ -240,23 +241,23 @@ TEST_F(ConflictWindowTest, ChoicesReviewsAndTheHistoryScreenNamePeopleNotKeys) {
 
 TEST_F(ConflictWindowTest, OverlappingEditsNeedReviewAndOfferNoApply) {
   mount({"text-conflict-overlap"}, "Notes/overlapping-notes.txt");
-  (void)window->perform(review_of(build_context_menu(window->menu_facts())));
-  window->settle_background();
-  ASSERT_TRUE(window->sheet().has_value());
-  EXPECT_EQ(window->sheet()->summary, i18n::t("files-merge-review-needs-review"));
-  EXPECT_EQ(window->sheet()->details.back(), i18n::t("files-merge-review-no-apply"));
-  EXPECT_FALSE(window->sheet()->action.has_value());
+  (void)window->perform(review_of(build_context_menu(inspect(*window).menu_facts())));
+  inspect(*window).settle_background();
+  ASSERT_TRUE(inspect(*window).sheet().has_value());
+  EXPECT_EQ(inspect(*window).sheet()->summary, i18n::t("files-merge-review-needs-review"));
+  EXPECT_EQ(inspect(*window).sheet()->details.back(), i18n::t("files-merge-review-no-apply"));
+  EXPECT_FALSE(inspect(*window).sheet()->action.has_value());
 }
 
 TEST_F(ConflictWindowTest, APreflightThatArrivesAfterAnotherSheetOpenedIsDropped) {
   mount({"text-conflict"});
-  (void)window->perform(review_of(build_context_menu(window->menu_facts())));
+  (void)window->perform(review_of(build_context_menu(inspect(*window).menu_facts())));
   (void)window->perform(command::ShowProperties{});
-  const std::string properties = window->sheet()->title;
-  window->settle_background();
-  ASSERT_TRUE(window->sheet().has_value());
-  EXPECT_EQ(window->sheet()->title, properties);
-  EXPECT_FALSE(window->sheet()->action.has_value());
+  const std::string properties = inspect(*window).sheet()->title;
+  inspect(*window).settle_background();
+  ASSERT_TRUE(inspect(*window).sheet().has_value());
+  EXPECT_EQ(inspect(*window).sheet()->title, properties);
+  EXPECT_FALSE(inspect(*window).sheet()->action.has_value());
 }
 
 TEST_F(ConflictWindowTest, AutomationResolvesWhatTheMenuOffersAndIsToldWhenItIsDone) {
@@ -275,7 +276,7 @@ TEST_F(ConflictWindowTest, AutomationResolvesWhatTheMenuOffersAndIsToldWhenItIsD
   EXPECT_EQ(send(actions[0], 4),
             va::ActionOutcome(va::ActionFailed{std::string(dispatch::kStillRunning), ""}));
   EXPECT_FALSE(window->take_action_completion({3})) << "the filesystem has not answered yet";
-  window->settle_background();
+  inspect(*window).settle_background();
   EXPECT_EQ(window->take_action_completion({3}), va::Completion{va::ActionCompleted{}});
   const auto published = model::read_history(ws->path(kConflictFile));
   ASSERT_TRUE(published.has_value());
@@ -293,7 +294,7 @@ TEST_F(ConflictWindowTest, ARefusedResolutionFailsTheActionThatStartedIt) {
   const auto actions = catalog_resolutions();
   ASSERT_FALSE(actions.empty());
   EXPECT_EQ(send(actions[0], 8), va::ActionOutcome{va::ActionPending{}});
-  window->settle_background();
+  inspect(*window).settle_background();
   const std::string refused =
       i18n::t_args("files-conflict-resolve-failed", {{"error", std::strerror(EACCES)}});
   EXPECT_EQ(notice(), refused);
@@ -301,11 +302,11 @@ TEST_F(ConflictWindowTest, ARefusedResolutionFailsTheActionThatStartedIt) {
   EXPECT_EQ(window->take_action_completion({8}), failed);
   // A resolution from the menu answers no client: nothing is left waiting or stored.
   (void)window->perform(resolutions().at(0).second);
-  window->settle_background();
+  inspect(*window).settle_background();
   EXPECT_EQ(notice(), refused);
   EXPECT_FALSE(window->take_action_completion({8}));
   EXPECT_EQ(send(actions[0], 9), va::ActionOutcome{va::ActionPending{}}) << "nothing is pending";
-  window->settle_background();
+  inspect(*window).settle_background();
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fileops/uri_list.h"
+#include "files_app/window_test_api.h"
 #include "window_fixture.h"
-#include "window_test_api.h"
 
 // Files exchanged with other applications: the desktop's clipboard and drops from outside.
 namespace files::app {
@@ -36,7 +36,7 @@ class DesktopExchangeTest : public WindowTest {
     open_window(local_config(config_dir.path(), start));
     offers.clear();
     foreign.reset();
-    FileExplorerWidgetTestApi(*window).use_desktop_clipboard(
+    inspect(*window).use_desktop_clipboard(
         DesktopClipboard{[this](const FileClipboard& c) {
                            offers.push_back(c);
                            foreign.reset();  // the window's offer replaces what was there
@@ -122,7 +122,7 @@ TEST_F(DesktopExchangeTest, PasteTakesFilesCopiedInAnotherApplication) {
     if (c.elsewhere == Elsewhere::NoFiles) foreign = ForeignClipboard{};
     if (c.elsewhere == Elsewhere::NoAnswer) foreign = ForeignClipboard{.no_answer = true};
     primary_key("v");
-    window->settle_background();
+    inspect(*window).settle_background();
     EXPECT_EQ(notice(), c.notice);
     const std::string arrived = c.arrives;
     if (!arrived.empty()) {
@@ -155,7 +155,7 @@ TEST_F(DesktopExchangeTest, TheWindowGoesOnWhileAnotherApplicationTakesItsTimeTo
   primary_key("v");
   EXPECT_EQ(notice(), "Reading the clipboard…");
   answer.set_value();
-  window->settle_background();
+  inspect(*window).settle_background();
   EXPECT_EQ(notice(), "Pasted 1 item");
   EXPECT_EQ(content_of(folder.path() / "photo.jpg"), "jpeg");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 3);
@@ -201,7 +201,7 @@ TEST_F(DesktopExchangeTest, ThePasteActionAnswersOnceTheClipboardIsRead) {
         va::ActionRequest{"files.paste", OperationKind::Effect, "null", {}, {handle++}});
     ASSERT_TRUE(std::holds_alternative<va::ActionFailed>(outcome));
     EXPECT_EQ(std::get<va::ActionFailed>(outcome).text, "another file operation is still running");
-    window->settle_background();
+    inspect(*window).settle_background();
     auto completion = window->take_action_completion(paste);
     ASSERT_TRUE(completion);
     if (std::string(c.failure).empty()) {
@@ -293,9 +293,9 @@ TEST_F(DesktopExchangeTest, FilesDroppedFromOtherApplications) {
     vask_ui::Point p;
     if (c.spot == Spot::InboxRow) p = at("Inbox");
     if (c.spot == Spot::EmptySpace)
-      p = {window->viewport_rect().center().x, window->viewport_rect().y1 - 10};
+      p = {inspect(*window).viewport_rect().center().x, inspect(*window).viewport_rect().y1 - 10};
     if (c.spot == Spot::SidebarBelowPlaces) {
-      p = {window->sidebar().rect().center().x, window->sidebar().rect().y1 - 10};
+      p = {inspect(*window).sidebar().rect().center().x, inspect(*window).sidebar().rect().y1 - 10};
     }
     std::string list;
     for (const std::string& uri : c.uris) {
@@ -313,7 +313,7 @@ TEST_F(DesktopExchangeTest, FilesDroppedFromOtherApplications) {
     }
     EXPECT_EQ(fs::exists(photo), !c.move);
   }
-  const auto& favourites = window->favourites();
+  const auto& favourites = inspect(*window).favourites();
   EXPECT_TRUE(std::any_of(favourites.begin(), favourites.end(),
                           [&](const auto& f) { return f.path == elsewhere.path() / "Album"; }));
 }

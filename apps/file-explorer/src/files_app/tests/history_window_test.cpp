@@ -7,6 +7,7 @@
 
 #include "collab_types/sample_documents.h"
 #include "files_app/menus.h"
+#include "files_app/window_test_api.h"
 #include "i18n/i18n.h"
 #include "model/collab_state.h"
 #include "window_fixture.h"
@@ -75,10 +76,10 @@ class HistoryWindowTest : public WindowTest {
     open_window(std::move(config));
     window->state().selection().select_only(0);
   }
-  const HistoryController& history() { return window->version_history(); }
+  const HistoryController& history() { return inspect(*window).version_history(); }
   std::string notice() { return window->state().notice().value_or(""); }
   void settle() {
-    window->settle_background();
+    inspect(*window).settle_background();
     render();
   }
 
@@ -89,7 +90,7 @@ class HistoryWindowTest : public WindowTest {
 };
 
 TEST_F(HistoryWindowTest, TheContextMenuOpensTheHistoryAndOffersThePreviousVersion) {
-  const Menu menu = build_context_menu(window->menu_facts());
+  const Menu menu = build_context_menu(inspect(*window).menu_facts());
   std::vector<std::string> labels;
   for (const MenuEntry& entry : menu)
     labels.push_back(entry.label);
@@ -158,7 +159,7 @@ TEST_F(HistoryWindowTest, AFileWithoutHistoryOpensNothing) {
 class HistoryOnWorkspace : public WorkspaceWindowTest {
  protected:
   void settle() {
-    window->settle_background();
+    inspect(*window).settle_background();
     render();
   }
   /// The node below `node` with this role and name; nullptr when there is none.
@@ -187,7 +188,7 @@ TEST_F(HistoryOnWorkspace, ARestoreDoesNotReplaceAnEditMadeWhileTheHistoryWasOpe
   window->state().selection().select_only(*window->state().index_of(file));
   (void)window->perform(command::ShowVersionHistory{});
   settle();
-  const HistoryController& history = window->version_history();
+  const HistoryController& history = inspect(*window).version_history();
   ASSERT_TRUE(history.is_open());
   // Creating the file made a first, empty version.
   ASSERT_EQ(history.session()->versions().size(), 4u);

@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "files_app/nearby_catalog.h"
+#include "files_app/window_test_api.h"
 #include "window_fixture.h"
-#include "window_test_api.h"
 #include "workspace_sim/nearby_runtime.h"
 
 namespace files::app {
@@ -56,7 +56,7 @@ class NearbyWindow : public WindowTest {
     if (fault == FaultMode::None) settle();
   }
   void settle() {
-    window->settle_background();
+    inspect(*window).settle_background();
     render();
   }
   /// The status poll the window makes every two seconds, with the runtime's clock moved on.
@@ -114,21 +114,21 @@ class NearbyWindow : public WindowTest {
     FAIL() << label << " is not on the notice";
   }
   std::optional<std::size_t> menu_index(std::string_view label) const {
-    for (std::size_t i = 0; i < window->menu().size(); ++i) {
-      if (window->menu().entry(i).label == label) return i;
+    for (std::size_t i = 0; i < inspect(*window).menu().size(); ++i) {
+      if (inspect(*window).menu().entry(i).label == label) return i;
     }
     return std::nullopt;
   }
   std::vector<std::string> menu_labels() const {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < window->menu().size(); ++i)
-      out.push_back(window->menu().entry(i).label);
+    for (std::size_t i = 0; i < inspect(*window).menu().size(); ++i)
+      out.push_back(inspect(*window).menu().entry(i).label);
     return out;
   }
   void choose(std::string_view label) {
     auto index = menu_index(label);
     ASSERT_TRUE(index) << label << " is not in the menu";
-    click(window->menu().item_rect(*index).center());
+    click(inspect(*window).menu().item_rect(*index).center());
     settle();
   }
   /// Finds the runtime's transfer of this item; `last` holds it.
@@ -160,11 +160,11 @@ TEST_F(NearbyWindow, TwoSelectedEntriesAskForOneAndNothingIsRequested) {
   start();
   window->state().selection().select_only(0);
   window->state().selection().add(1);
-  const std::uint64_t next = FileExplorerWidgetTestApi(*window).nearby_client().next_request_id();
+  const std::uint64_t next = inspect(*window).nearby_client().next_request_id();
   (void)window->perform(command::SendNearby{});
   EXPECT_EQ(notice(), "Select one file or folder to send.");
-  EXPECT_EQ(FileExplorerWidgetTestApi(*window).nearby_client().next_request_id(), next);
-  EXPECT_FALSE(window->menu().is_open());
+  EXPECT_EQ(inspect(*window).nearby_client().next_request_id(), next);
+  EXPECT_FALSE(inspect(*window).menu().is_open());
 }
 
 TEST_F(NearbyWindow, TheChooserListsOnlineDevicesAndSendsTheSelectedEntry) {
@@ -174,7 +174,7 @@ TEST_F(NearbyWindow, TheChooserListsOnlineDevicesAndSendsTheSelectedEntry) {
   (void)window->perform(command::SendNearby{});
   EXPECT_EQ(notice(), "Looking for your certified devices…");
   settle();
-  ASSERT_TRUE(window->menu().is_open());
+  ASSERT_TRUE(inspect(*window).menu().is_open());
   EXPECT_EQ(menu_labels(),
             (std::vector<std::string>{"Send to Ada's phone", "Send to Ada's tablet"}));
   EXPECT_EQ(notice(), "Choose a certified device.");
@@ -200,7 +200,7 @@ TEST_F(NearbyWindow, AnOfferIsANoticeAndIsSavedOnlyWhenAcceptedIntoTheChosenDest
   poll_runtime();
   // Two offers came at once: nothing opens over the window; the first is told, with its
   // buttons inside the status pill, and the second waits for it.
-  EXPECT_FALSE(window->sheet());
+  EXPECT_FALSE(inspect(*window).sheet());
   EXPECT_EQ(notice(), "Nearby Send from Ada's phone: Sketch.txt");
   EXPECT_EQ(notice_buttons(), (std::vector<std::string>{"Accept", "Decline"}));
   const auto pill = notice_node();
@@ -210,15 +210,15 @@ TEST_F(NearbyWindow, AnOfferIsANoticeAndIsSavedOnlyWhenAcceptedIntoTheChosenDest
   // A notice that waits for an answer does not fade.
   clock.advance(10s);
   render();
-  EXPECT_TRUE(window->status_pill_visible());
+  EXPECT_TRUE(inspect(*window).status_pill_visible());
 
   click_notice("Accept");
-  ASSERT_TRUE(window->sheet());
-  EXPECT_EQ(window->sheet()->title, "Nearby Send from Ada's phone");
-  EXPECT_EQ(window->sheet()->summary, "Receive Sketch.txt?");
+  ASSERT_TRUE(inspect(*window).sheet());
+  EXPECT_EQ(inspect(*window).sheet()->title, "Nearby Send from Ada's phone");
+  EXPECT_EQ(inspect(*window).sheet()->summary, "Receive Sketch.txt?");
   EXPECT_FALSE(std::filesystem::exists(inbox / "Sketch.txt"));
   key(Key::Enter);  // "Choose a Destination"
-  ASSERT_TRUE(window->menu().is_open());
+  ASSERT_TRUE(inspect(*window).menu().is_open());
   EXPECT_EQ(menu_labels(),
             (std::vector<std::string>{"Save to Inbox", "Save to Inbox and use it for this session",
                                       "", "Decline"}));
@@ -235,7 +235,7 @@ TEST_F(NearbyWindow, AnOfferIsANoticeAndIsSavedOnlyWhenAcceptedIntoTheChosenDest
   for (int i = 0; i < 5 && notice() != tablet; ++i)
     poll_runtime();
   EXPECT_EQ(notice(), tablet);
-  EXPECT_FALSE(window->sheet());
+  EXPECT_FALSE(inspect(*window).sheet());
 }
 
 TEST_F(NearbyWindow, AnOfferIsAnsweredFromTheKeyboard) {
@@ -278,11 +278,12 @@ TEST_F(NearbyWindow, DecliningThroughTheCatalogClosesTheOfferSheet) {
   EXPECT_TRUE(
       window->perform_semantic_action({vask_ui::access_action::press, *accept.default_action}));
   render();
-  ASSERT_TRUE(window->sheet());
+  ASSERT_TRUE(inspect(*window).sheet());
 
   EXPECT_EQ(act("files.nearby-decide", R"(["decline",")" + last.transfer_id.to_string() + "\"]"),
             va::ActionOutcome(va::ActionCompleted{}));
-  EXPECT_FALSE(window->sheet()) << "the offer was decided; its sheet has nothing left to ask";
+  EXPECT_FALSE(inspect(*window).sheet())
+      << "the offer was decided; its sheet has nothing left to ask";
   EXPECT_FALSE(notice_node()) << "nor has its notice";
   settle();
   EXPECT_EQ(notice(), "Nearby Send declined.");
@@ -297,8 +298,9 @@ TEST_F(NearbyWindow, AnOfferWhoseNoticeWasReplacedComesBack) {
   // With nowhere to save it, the notice offers to show the offer instead of accepting it.
   EXPECT_EQ(notice_buttons(), (std::vector<std::string>{"Show", "Decline"}));
   click_notice("Show");
-  ASSERT_TRUE(window->sheet());
-  EXPECT_EQ(window->sheet()->details[1], "No approved writable workspace folder is available.");
+  ASSERT_TRUE(inspect(*window).sheet());
+  EXPECT_EQ(inspect(*window).sheet()->details[1],
+            "No approved writable workspace folder is available.");
   key(Key::Escape);
   EXPECT_EQ(notice_buttons(), (std::vector<std::string>{"Show", "Decline"}))
       << "closing the sheet decides nothing";
@@ -328,9 +330,9 @@ TEST_F(NearbyWindow, AFailedSendShowsItsSheetAndIsRetried) {
   (void)window->perform(command::SendNearbyTo{kTablet, folder.path() / "report.txt"});
   settle();
   poll_runtime(3000ms);  // half of it goes, then the tablet is out of range
-  ASSERT_TRUE(window->sheet());
-  EXPECT_EQ(window->sheet()->title, "Nearby Send failed");
-  EXPECT_EQ(window->sheet()->details.front(), "Certified device: Ada's tablet");
+  ASSERT_TRUE(inspect(*window).sheet());
+  EXPECT_EQ(inspect(*window).sheet()->title, "Nearby Send failed");
+  EXPECT_EQ(inspect(*window).sheet()->details.front(), "Certified device: Ada's tablet");
   EXPECT_EQ(notice(), "Nearby Send: the device went out of range");
 
   key(Key::Enter);  // "Retry"
@@ -382,10 +384,9 @@ TEST_F(NearbyWindow, AStatusAnswerWithNothingNewDrawsNothing) {
   poll_runtime();
   clock.advance(2500ms);
   render();
-  ASSERT_EQ(FileExplorerWidgetTestApi(*window).nearby_client().unanswered(), 1u)
-      << "the poll is on its way";
-  window->settle_background();
-  EXPECT_EQ(FileExplorerWidgetTestApi(*window).nearby_client().unanswered(), 0u);
+  ASSERT_EQ(inspect(*window).nearby_client().unanswered(), 1u) << "the poll is on its way";
+  inspect(*window).settle_background();
+  EXPECT_EQ(inspect(*window).nearby_client().unanswered(), 0u);
   EXPECT_FALSE(window->needs_redraw());
 
   // A status that brings an offer does draw: its notice.
@@ -393,7 +394,7 @@ TEST_F(NearbyWindow, AStatusAnswerWithNothingNewDrawsNothing) {
   settle();
   clock.advance(2500ms);
   window->sync(vask_ui::FrameContext{clock.now(), {1000, 700}, 1, &vask_ui::Theme::screenshot()});
-  window->settle_background();
+  inspect(*window).settle_background();
   EXPECT_TRUE(window->needs_redraw());
   EXPECT_EQ(notice(), "Nearby Send from Ada's phone: sketch.txt");
 }

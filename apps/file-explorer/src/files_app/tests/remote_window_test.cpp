@@ -14,9 +14,9 @@
 #include "fileops/uri_list.h"
 #include "files_app/action_catalog.h"
 #include "files_app/file_explorer_widget.h"
+#include "files_app/window_test_api.h"
 #include "i18n/i18n.h"
 #include "window_fixture.h"
-#include "window_test_api.h"
 
 namespace files::app {
 namespace {
@@ -123,7 +123,7 @@ class RemoteWindow : public ::testing::TestWithParam<Flavour>, protected WindowD
   /// Runs a command and waits for the remote worker's answer.
   void run_and_settle(const command::ExplorerCommand& command) {
     EXPECT_TRUE(window->perform(command).ok()) << command::command_name(command);
-    window->settle_background();
+    inspect(*window).settle_background();
     render();
   }
   /// Clicks the middle of the node the window's accessibility tree names so.
@@ -133,7 +133,7 @@ class RemoteWindow : public ::testing::TestWithParam<Flavour>, protected WindowD
     ASSERT_NE(node, nullptr) << name;
     click(node->bounds.center());
   }
-  const RemoteView& shown() const { return window->remote_view().shown(); }
+  const RemoteView& shown() const { return inspect(*window).remote_view().shown(); }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
     for (const remote::RemoteEntry& entry : shown().entries)
@@ -152,12 +152,12 @@ TEST_P(RemoteWindow, TheSidebarListsTheAccountsAndChoosingOneBrowsesIt) {
   const AccessNode tree = window->accessibility();
   const AccessNode* row = find(tree, AccessRole::ListItem, label_of(GetParam()));
   ASSERT_NE(row, nullptr) << "the account is not in the sidebar";
-  EXPECT_FALSE(window->showing_remote());
-  const std::string local_status = window->status_text();
+  EXPECT_FALSE(inspect(*window).showing_remote());
+  const std::string local_status = inspect(*window).status_text();
 
   click(row->bounds.center());
-  EXPECT_TRUE(window->showing_remote());
-  window->settle_background();
+  EXPECT_TRUE(inspect(*window).showing_remote());
+  inspect(*window).settle_background();
   render();
   ASSERT_EQ(shown().phase, RemoteView::Phase::Listed) << shown().error;
   EXPECT_EQ(shown().account_id, account());
@@ -172,15 +172,15 @@ TEST_P(RemoteWindow, TheSidebarListsTheAccountsAndChoosingOneBrowsesIt) {
   EXPECT_EQ(shown().folder, "window");
   EXPECT_EQ(names(), (std::vector<std::string>{"Photos/", "notes.txt", "taken.txt"}));
   // The status pill counts what is on view, not the local folder behind it.
-  EXPECT_EQ(window->status_text(), "3 items");
+  EXPECT_EQ(inspect(*window).status_text(), "3 items");
   window->navigate(local.path());
   render();
-  EXPECT_FALSE(window->showing_remote());
-  EXPECT_EQ(window->status_text(), local_status);
+  EXPECT_FALSE(inspect(*window).showing_remote());
+  EXPECT_EQ(inspect(*window).status_text(), local_status);
 }
 
 TEST_P(RemoteWindow, ThePathBarShowsTheRemoteFolderAndItsCrumbsBrowseIt) {
-  const path_bar::PathBar& bar = window->toolbar().path_bar();
+  const path_bar::PathBar& bar = inspect(*window).toolbar().path_bar();
   auto labels = [&] {
     std::vector<std::string> out;
     for (const path_bar::Crumb& crumb : bar.crumbs())
@@ -197,9 +197,9 @@ TEST_P(RemoteWindow, ThePathBarShowsTheRemoteFolderAndItsCrumbsBrowseIt) {
     if (e.crumb == 1u) parent = &e;
   ASSERT_NE(parent, nullptr);
   click(parent->rect.center());
-  window->settle_background();
+  inspect(*window).settle_background();
   render();
-  EXPECT_TRUE(window->showing_remote());
+  EXPECT_TRUE(inspect(*window).showing_remote());
   EXPECT_EQ(shown().folder, "window");
   EXPECT_EQ(names(), (std::vector<std::string>{"Photos/", "notes.txt", "taken.txt"}));
   EXPECT_EQ(labels(), (std::vector<std::string>{label_of(GetParam()), "window"}));
@@ -231,12 +231,12 @@ TEST_P(RemoteWindow, CreatesRenamesDeletesAndDownloads) {
   // Deleting asks first; nothing is gone until the sheet is confirmed.
   click_named(AccessRole::ListItem, "Reports");
   click_named(AccessRole::Button, "Delete");
-  ASSERT_TRUE(window->sheet().has_value());
+  ASSERT_TRUE(inspect(*window).sheet().has_value());
   EXPECT_TRUE(fs::exists(server->root() / "window/Reports"));
   key(Key::Enter);
-  window->settle_background();
+  inspect(*window).settle_background();
   render();
-  EXPECT_FALSE(window->sheet().has_value());
+  EXPECT_FALSE(inspect(*window).sheet().has_value());
   EXPECT_FALSE(fs::exists(server->root() / "window/Reports"));
   EXPECT_EQ(names(), (std::vector<std::string>{"Photos/", "minutes.txt", "taken.txt"}));
 }
@@ -244,7 +244,7 @@ TEST_P(RemoteWindow, CreatesRenamesDeletesAndDownloads) {
 TEST_P(RemoteWindow, PastingOrDroppingLocalFilesUploadsThem) {
   std::ofstream(local.path() / "a.txt") << "alpha";
   std::ofstream(local.path() / "b.txt") << "beta";
-  FileExplorerWidgetTestApi(*window).use_desktop_clipboard(DesktopClipboard{
+  inspect(*window).use_desktop_clipboard(DesktopClipboard{
       [](const fileops::FileClipboard&) {}, []() -> ForeignRead { return ForeignClipboard{}; }});
   run_and_settle(command::Refresh{});
   click(at("a.txt"));
@@ -256,7 +256,7 @@ TEST_P(RemoteWindow, PastingOrDroppingLocalFilesUploadsThem) {
   key(Key::Character, kPrimary, "v");
   EXPECT_TRUE(shown().busy);
   EXPECT_NE(shown().progress.find("Uploading"), std::string::npos) << shown().progress;
-  window->settle_background();
+  inspect(*window).settle_background();
   render();
   EXPECT_EQ(read(server->root() / "window/a.txt"), "alpha");
   EXPECT_EQ(window->state().notice(), "Uploaded “a.txt”");
@@ -265,18 +265,18 @@ TEST_P(RemoteWindow, PastingOrDroppingLocalFilesUploadsThem) {
 
   // Another application's file dropped on the view goes up the same way.
   const vask_ui::dnd::ExternalDrag drag{
-      .position = window->remote_view().rect().center(),
+      .position = inspect(*window).remote_view().rect().center(),
       .uri_list = fileops::uri_list_text({local.path() / "b.txt"})};
   EXPECT_EQ(window->external_drag_moved(drag), vask_ui::dnd::DropAnswer::Copy);
   EXPECT_TRUE(window->external_drop(drag));
-  window->settle_background();
+  inspect(*window).settle_background();
   render();
   EXPECT_EQ(read(server->root() / "window/b.txt"), "beta");
 
   // Pasting again finds the name taken: the server's file stays and the window says why.
   std::ofstream(server->root() / "window/a.txt") << "changed on the server";
   key(Key::Character, kPrimary, "v");
-  window->settle_background();
+  inspect(*window).settle_background();
   render();
   EXPECT_EQ(window->state().notice(), "“a.txt” is already on the server; it was not replaced");
   EXPECT_EQ(read(server->root() / "window/a.txt"), "changed on the server");
@@ -304,12 +304,12 @@ TEST_P(RemoteWindow, TheWindowDrawsWhileASlowServerAnswers) {
   EXPECT_TRUE(window->perform(command::BrowseRemote{"slow", ""}).ok());
   // The command returned before the server answered: the view waits and the window draws.
   render();
-  EXPECT_TRUE(window->showing_remote());
+  EXPECT_TRUE(inspect(*window).showing_remote());
   EXPECT_EQ(shown().phase, RemoteView::Phase::Loading);
   EXPECT_TRUE(shown().busy);
   EXPECT_FALSE(window->perform(command::BrowseRemote{account(), ""}).ok())
       << "a second operation must wait for the first";
-  window->settle_background();
+  inspect(*window).settle_background();
   render();
   EXPECT_EQ(shown().phase, RemoteView::Phase::Failed);
   EXPECT_FALSE(shown().error.empty());
@@ -330,7 +330,7 @@ TEST_P(RemoteWindow, NamesAreTheRealOnesWithControlAndDirectionCharactersShown) 
   click_named(AccessRole::ListItem, "invoice\\u{202E}txt.exe");
   click_named(AccessRole::Button, "Rename");
   key(Key::Enter);
-  window->settle_background();
+  inspect(*window).settle_background();
   EXPECT_TRUE(fs::exists(server->root() / "window/invoice\u202etxt.exe"));
   EXPECT_FALSE(fs::exists(server->root() / "window/invoice\\u{202E}txt.exe"));
   EXPECT_EQ(window->state().notice(), notice_before);
@@ -353,7 +353,7 @@ TEST_P(RemoteWindow, ARunningOperationStopsOnEscapeOnCancelOrOnTheAccountsAction
   start_drip();
   key(Key::Escape);
   EXPECT_TRUE(shown().cancelling);
-  window->settle_background();
+  inspect(*window).settle_background();
   render();
   EXPECT_EQ(window->state().notice(), cancelled);
   EXPECT_EQ(shown().phase, RemoteView::Phase::Failed);
@@ -364,7 +364,7 @@ TEST_P(RemoteWindow, ARunningOperationStopsOnEscapeOnCancelOrOnTheAccountsAction
   EXPECT_EQ(find(idle, AccessRole::Button, button), nullptr);
   start_drip();
   click_named(AccessRole::Button, button);
-  window->settle_background();
+  inspect(*window).settle_background();
   render();
   EXPECT_EQ(window->state().notice(), cancelled);
 
@@ -380,7 +380,7 @@ TEST_P(RemoteWindow, ARunningOperationStopsOnEscapeOnCancelOrOnTheAccountsAction
   ASSERT_NE(cancel, nullptr);
   EXPECT_TRUE(std::holds_alternative<va::ActionCompleted>(window->perform_action(
       {cancel->target(), cancel->kind(), cancel->payload().text(), {}, {72}})));
-  window->settle_background();
+  inspect(*window).settle_background();
   render();
   const va::Completion stopped = va::ActionFailed{cancelled, "files.remote_dav_failed"};
   EXPECT_EQ(window->take_action_completion(browse), stopped);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "files_app/window_test_api.h"
 #include "i18n/i18n.h"
 #include "window_fixture.h"
 
@@ -27,16 +28,16 @@ TEST_F(RenameTest, F2OpensTheFieldOnTheLabelWithTheStemSelected) {
   open();
   click(at("report.final.txt"));
   key(Key::F2);
-  ASSERT_TRUE(window->renaming());
-  const auto& field = window->rename_input();
+  ASSERT_TRUE(inspect(*window).renaming());
+  const auto& field = inspect(*window).rename_input();
   EXPECT_EQ(field.text(), "report.final.txt");
   EXPECT_EQ(field.selected_text(), "report.final");
   EXPECT_TRUE(field.is_focused());
   // The field lies where the view would have drawn the label, and is what a screen reader finds.
-  ASSERT_TRUE(window->rename_index().has_value());
-  EXPECT_EQ(*window->rename_index(), 0u);
+  ASSERT_TRUE(inspect(*window).rename_index().has_value());
+  EXPECT_EQ(*inspect(*window).rename_index(), 0u);
   EXPECT_FALSE(field.rect().is_empty());
-  EXPECT_TRUE(window->viewport_rect().contains(field.rect().center()));
+  EXPECT_TRUE(inspect(*window).viewport_rect().contains(field.rect().center()));
   bool announced = false;
   for (const auto& node : window->accessibility().children)
     announced |= node.states.focused && node.name == i18n::t("files-action-rename-prompt");
@@ -45,7 +46,7 @@ TEST_F(RenameTest, F2OpensTheFieldOnTheLabelWithTheStemSelected) {
   // Typing replaces the selected stem and keeps the extension.
   window->handle_event(vask_ui::TextCommit{"summary"});
   key(Key::Enter);
-  EXPECT_FALSE(window->renaming());
+  EXPECT_FALSE(inspect(*window).renaming());
   EXPECT_TRUE(exists("summary.txt"));
   EXPECT_FALSE(exists("report.final.txt"));
   EXPECT_EQ(notice(), i18n::t("files-renamed"));
@@ -81,9 +82,9 @@ TEST_F(RenameTest, CommitOutcomes) {
     window->state().clear_notice();
     click(at("Notes"));
     key(Key::F2);
-    ASSERT_TRUE(window->renaming());
+    ASSERT_TRUE(inspect(*window).renaming());
     commit_text(c.text);
-    EXPECT_EQ(window->renaming(), c.stays_open);
+    EXPECT_EQ(inspect(*window).renaming(), c.stays_open);
     EXPECT_EQ(notice(), c.notice);
     EXPECT_EQ(exists("Notes"), c.renamed_to == nullptr);
     if (c.renamed_to != nullptr) {
@@ -92,7 +93,7 @@ TEST_F(RenameTest, CommitOutcomes) {
     }
     // A failed commit keeps the typed text so it can be corrected.
     if (c.stays_open) {
-      EXPECT_EQ(window->rename_input().text(), c.text);
+      EXPECT_EQ(inspect(*window).rename_input().text(), c.text);
     }
   }
 }
@@ -105,7 +106,7 @@ TEST_F(RenameTest, EscapeCancelsAndAPressElsewhereCommits) {
   key(Key::F2);
   window->handle_event(vask_ui::TextCommit{"gamma"});
   key(Key::Escape);
-  EXPECT_FALSE(window->renaming());
+  EXPECT_FALSE(inspect(*window).renaming());
   EXPECT_TRUE(exists("alpha"));
   EXPECT_FALSE(exists("gamma"));
   // Escape closed only the field; the selection is untouched.
@@ -115,10 +116,10 @@ TEST_F(RenameTest, EscapeCancelsAndAPressElsewhereCommits) {
   window->handle_event(vask_ui::TextCommit{"gamma"});
   render();
   // A press inside the field moves the caret and keeps editing.
-  click(window->rename_input().rect().center());
-  EXPECT_TRUE(window->renaming());
+  click(inspect(*window).rename_input().rect().center());
+  EXPECT_TRUE(inspect(*window).renaming());
   click(at("beta"));
-  EXPECT_FALSE(window->renaming());
+  EXPECT_FALSE(inspect(*window).renaming());
   EXPECT_TRUE(exists("gamma"));
   EXPECT_FALSE(exists("alpha"));
 }
@@ -131,9 +132,9 @@ TEST_F(RenameTest, NewFolderTakesTheNextFreeNameAndOpensTheField) {
   (void)window->perform(command::NewFolder{});
   render();
   ASSERT_TRUE(exists("New Folder 3"));
-  ASSERT_TRUE(window->renaming());
-  EXPECT_EQ(window->rename_input().text(), "New Folder 3");
-  EXPECT_EQ(window->rename_input().selected_text(), "New Folder 3");
+  ASSERT_TRUE(inspect(*window).renaming());
+  EXPECT_EQ(inspect(*window).rename_input().text(), "New Folder 3");
+  EXPECT_EQ(inspect(*window).rename_input().selected_text(), "New Folder 3");
   EXPECT_EQ(notice(), i18n::t("files-created-folder"));
   ASSERT_EQ(selected().size(), 1u);
   EXPECT_EQ(window->state().entries()[selected()[0]].name, "New Folder 3");
@@ -150,18 +151,18 @@ TEST_F(RenameTest, BeginNeedsExactlyOneSelectedEntryAndEndsWithTheFolder) {
   folder.folder("sub");
   open();
   key(Key::F2);  // nothing selected
-  EXPECT_FALSE(window->renaming());
+  EXPECT_FALSE(inspect(*window).renaming());
   type("a", kPrimary);
   key(Key::F2);  // three selected
-  EXPECT_FALSE(window->renaming());
+  EXPECT_FALSE(inspect(*window).renaming());
 
   click(at("a"));
   key(Key::F2);
-  ASSERT_TRUE(window->renaming());
+  ASSERT_TRUE(inspect(*window).renaming());
   // Opening another folder cannot carry an index into the new list.
   window->navigate(folder.path() / "sub");
   render();
-  EXPECT_FALSE(window->renaming());
+  EXPECT_FALSE(inspect(*window).renaming());
   EXPECT_TRUE(exists("a"));
 }
 

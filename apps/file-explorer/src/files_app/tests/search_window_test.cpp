@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "collab_types/attribute_names.h"
+#include "files_app/window_test_api.h"
 #include "i18n/i18n.h"
 #include "window_fixture.h"
 
@@ -71,7 +72,7 @@ class SearchWindowTest : public ::testing::Test, protected WindowDriver {
     settle();
   }
   void settle() {
-    window->settle_background();
+    inspect(*window).settle_background();
     render();
   }
   std::vector<std::string> titles(std::string_view query) {
@@ -108,7 +109,7 @@ TEST_F(SearchWindowTest, FindsIndexedRecordsAndRevealsThem) {
   write_index({{1, "/Reports/Müller Quarterly.pdf"}, {2, "/Reports/budget.ods"}, {3, "/gone.txt"}},
               'a');
   open();
-  ASSERT_EQ(window->search().records().size(), 3u);
+  ASSERT_EQ(inspect(*window).search().records().size(), 3u);
 
   auto page = window->search_page("muller", {});
   ASSERT_TRUE(page && page->items.size() == 1);
@@ -159,7 +160,8 @@ TEST_F(SearchWindowTest, ARenamedRecordReplacesItsItem) {
   settle();
   EXPECT_TRUE(titles("old").empty());
   EXPECT_EQ(titles("fresh"), std::vector<std::string>{"fresh-name.txt"});
-  EXPECT_EQ(window->search().records().at(record_id(1)).path, root_ / "Reports/fresh-name.txt");
+  EXPECT_EQ(inspect(*window).search().records().at(record_id(1)).path,
+            root_ / "Reports/fresh-name.txt");
 }
 
 TEST_F(SearchWindowTest, PlacesComeAndGoWithTheSidebar) {
@@ -246,7 +248,7 @@ class SearchFieldTest : public SearchWindowTest {
     render();
   }
   void open_field() { key(Key::Character, kPrimary, "f"); }
-  const SearchFieldController& field() const { return window->search_field(); }
+  const SearchFieldController& field() const { return inspect(*window).search_field(); }
   std::vector<std::string> rows() const {
     std::vector<std::string> out;
     for (const auto& row : field().field().suggestions())
@@ -339,7 +341,7 @@ TEST_F(SearchFieldTest, RemoteAccountsAreFoundByNameAndProviderAndComeAndGo) {
   account.id = "team-cloud";
   account.label = "Team files";
   account.provider = remote::Provider::Nextcloud;
-  window->use_remote_accounts({account});
+  inspect(*window).use_remote_accounts({account});
   render();
 
   auto page = window->search_page("nextcloud", {});
@@ -354,11 +356,11 @@ TEST_F(SearchFieldTest, RemoteAccountsAreFoundByNameAndProviderAndComeAndGo) {
   settle();
   ASSERT_EQ(rows(), std::vector<std::string>{"Team files"});
   key(Key::Enter);
-  ASSERT_TRUE(window->sheet().has_value());
-  EXPECT_EQ(window->sheet()->summary, "Team files");
+  ASSERT_TRUE(inspect(*window).sheet().has_value());
+  EXPECT_EQ(inspect(*window).sheet()->summary, "Team files");
   key(Key::Escape);
 
-  window->use_remote_accounts({});
+  inspect(*window).use_remote_accounts({});
   render();
   EXPECT_TRUE(titles("nextcloud").empty());
 }

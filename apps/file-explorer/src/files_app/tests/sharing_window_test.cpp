@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "files_app/file_explorer_widget.h"
+#include "files_app/window_test_api.h"
 #include "i18n/i18n.h"
 #include "identity/identity_file.h"
 #include "menu_test_support.h"
 #include "vask_ui/clipboard.h"
 #include "window_fixture.h"
-#include "window_test_api.h"
 #include "workspace_sim/people.h"
 #include "workspace_sim/test_mount.h"
 
@@ -51,7 +51,7 @@ class SharingWindow : public ::testing::Test, protected WindowDriver {
     ASSERT_TRUE(workspace_sim::write_through(ws->path("notes.txt"), "notes"));
   }
   void TearDown() override {
-    if (window) window->settle_background();
+    if (window) inspect(*window).settle_background();
     window.reset();  // the window lets go of the workspace before it is unmounted
     ws.reset();
   }
@@ -83,23 +83,23 @@ class SharingWindow : public ::testing::Test, protected WindowDriver {
   void run_to_end(const command::ExplorerCommand& c, const std::string& progress) {
     (void)window->perform(c);
     EXPECT_EQ(notice(), progress);
-    window->settle_background();
+    inspect(*window).settle_background();
     render();
   }
   /// Opens the context menu of `name` with a secondary click.
   std::vector<std::string> context_menu(const std::string& name) {
     click(at(name), {}, vask_ui::PointerButton::Secondary);
-    EXPECT_TRUE(window->menu().is_open());
+    EXPECT_TRUE(inspect(*window).menu().is_open());
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < window->menu().size(); ++i)
-      out.push_back(window->menu().entry(i).label);
+    for (std::size_t i = 0; i < inspect(*window).menu().size(); ++i)
+      out.push_back(inspect(*window).menu().entry(i).label);
     return out;
   }
   /// Rests the pointer on the submenu entries of `path` in turn, then clicks its last entry, as
   /// a person reaches "Share ▸ Grace Hopper ▸ Share with Grace Hopper". Every entry must show
   /// without scrolling.
   void choose(const std::vector<std::string>& path) {
-    const auto& menu = window->menu();
+    const auto& menu = inspect(*window).menu();
     ASSERT_TRUE(menu.is_open());
     for (std::size_t level = 0; level < path.size(); ++level) {
       ASSERT_GT(menu.depth(), level) << path[level];
@@ -134,13 +134,13 @@ TEST_F(SharingWindow, ShareWithAPersonFromTheContextMenuThenTheSheetListsTheGran
   // Everybody in the identity file has a certified device; the composer lists them by name,
   // but for the user herself.
   std::vector<std::string> persons;
-  for (const MenuEntry& e : build_share_menu(window->menu_facts()))
+  for (const MenuEntry& e : build_share_menu(inspect(*window).menu_facts()))
     persons.push_back(e.label);
   EXPECT_EQ(persons, (std::vector<std::string>{"Alan Turing", "Grace Hopper",
                                                i18n::t("files-share-link-menu")}));
   choose({share_menu(), "Grace Hopper", share_with});
   EXPECT_EQ(notice(), i18n::t_args("files-share-with-progress", {{"person", "Grace Hopper"}}));
-  window->settle_background();
+  inspect(*window).settle_background();
   render();
   EXPECT_EQ(notice(), i18n::t_args("files-share-created-delivered", {{"person", "Grace Hopper"}}));
 
@@ -161,12 +161,12 @@ TEST_F(SharingWindow, ShareWithAPersonFromTheContextMenuThenTheSheetListsTheGran
   ASSERT_EQ(entry("brief.txt").share->grants.size(), 1u);
   context_menu("brief.txt");
   choose({share_menu()});
-  ASSERT_EQ(window->menu().depth(), 2u);
-  const auto& offered = window->menu().entries_at(1);
+  ASSERT_EQ(inspect(*window).menu().depth(), 2u);
+  const auto& offered = inspect(*window).menu().entries_at(1);
   EXPECT_EQ(offered.back().label,
             i18n::t_args("files-revoke-subject", {{"subject", "Grace Hopper"}}));
   choose(i18n::t("files-sharing-access"));
-  ASSERT_TRUE(window->sheet());
+  ASSERT_TRUE(inspect(*window).sheet());
   identity::IdentityFile people(ws->services().identity_file());
   const identity::KnownPerson* person = identity::find_person(people.directory(), grace().root_key);
   ASSERT_NE(person, nullptr);
@@ -179,8 +179,8 @@ TEST_F(SharingWindow, ShareWithAPersonFromTheContextMenuThenTheSheetListsTheGran
            {"status", i18n::t("files-grant-active")},
            {"expiry", i18n::t("files-no-expiry")}}),
       identity::device_detail_lines(*person).at(0)};
-  EXPECT_EQ(window->sheet()->details, lines);
-  EXPECT_EQ(window->sheet()->summary,
+  EXPECT_EQ(inspect(*window).sheet()->details, lines);
+  EXPECT_EQ(inspect(*window).sheet()->summary,
             i18n::t_args("files-sharing-summary", {{"count", i18n::count(1)}}));
 }
 
@@ -203,37 +203,38 @@ TEST_F(SharingWindow, TheSharingSheetSharesCopiesALinkAndRevokesAndShowsTheChang
   run_to_end(command::ShareWith{grace().root_key, std::nullopt},
              i18n::t_args("files-share-with-progress", {{"person", "Grace Hopper"}}));
   (void)window->perform(command::ShowSharing{});
-  ASSERT_TRUE(window->sheet());
+  ASSERT_TRUE(inspect(*window).sheet());
 
   // Copy One-Time Link: the link's line says how many of its uses are spent.
   press_sheet_button(*window, i18n::t("files-copy-one-time-link"));
   EXPECT_EQ(notice(), i18n::t("files-creating-one-use-link"));
-  window->settle_background();
+  inspect(*window).settle_background();
   render();
-  ASSERT_TRUE(window->sheet()) << "the sheet stays open";
-  ASSERT_EQ(window->sheet()->buttons.size(), 4u) << "a Revoke per grant, then the sheet's own";
-  EXPECT_NE(window->sheet()->details.back().find(" · 0 of 1 use · "), std::string::npos)
-      << window->sheet()->details.back();
+  ASSERT_TRUE(inspect(*window).sheet()) << "the sheet stays open";
+  ASSERT_EQ(inspect(*window).sheet()->buttons.size(), 4u)
+      << "a Revoke per grant, then the sheet's own";
+  EXPECT_NE(inspect(*window).sheet()->details.back().find(" · 0 of 1 use · "), std::string::npos)
+      << inspect(*window).sheet()->details.back();
 
   // Share with… opens the composer over the sheet; its entries share as the menu's do.
   press_sheet_button(*window, i18n::t("files-sharing-share-with"));
   render();
-  ASSERT_TRUE(window->menu().is_open());
-  ASSERT_TRUE(window->sheet());
+  ASSERT_TRUE(inspect(*window).menu().is_open());
+  ASSERT_TRUE(inspect(*window).sheet());
   choose({"Alan Turing", i18n::t_args("files-share-with", {{"person", "Alan Turing"}})});
   EXPECT_EQ(notice(), i18n::t_args("files-share-with-progress", {{"person", "Alan Turing"}}));
-  window->settle_background();
+  inspect(*window).settle_background();
   render();
-  EXPECT_EQ(window->sheet()->summary,
+  EXPECT_EQ(inspect(*window).sheet()->summary,
             i18n::t_args("files-sharing-summary", {{"count", i18n::count(3)}}));
 
   // Revoke beside Grace's grant revokes hers, and the sheet says so.
   press_sheet_button(*window, i18n::t("files-sharing-revoke"));
   EXPECT_EQ(notice(), i18n::t("files-revoking-access"));
-  window->settle_background();
+  inspect(*window).settle_background();
   render();
   EXPECT_EQ(notice(), i18n::t("files-access-revoked"));
-  EXPECT_EQ(window->sheet()->summary,
+  EXPECT_EQ(inspect(*window).sheet()->summary,
             i18n::t_args("files-sharing-summary", {{"count", i18n::count(2)}}));
   const auto& grants = entry("brief.txt").share->grants;
   ASSERT_EQ(grants.size(), 3u);
@@ -276,12 +277,12 @@ TEST_F(SharingWindow, AOneTimeLinkIsCopiedThenRevokedOnceAndFoundInactiveAfter) 
   choose({share_menu(),
           i18n::t_args("files-revoke-subject", {{"subject", i18n::t("files-shared-link")}})});
   EXPECT_EQ(notice(), i18n::t("files-revoking-access"));
-  window->settle_background();
+  inspect(*window).settle_background();
   EXPECT_EQ(notice(), i18n::t("files-access-revoked"));
   EXPECT_EQ(entry("brief.txt").share->grants.at(0).status, GrantStatus::Revoked);
   context_menu("brief.txt");
   // The menu outlives the loop: its leaves point into it.
-  const auto menu = build_context_menu(window->menu_facts());
+  const auto menu = build_context_menu(inspect(*window).menu_facts());
   for (const MenuEntry* e : test_support::leaves(menu))
     EXPECT_FALSE(e->label.starts_with(i18n::t_args("files-revoke-subject", {{"subject", ""}})))
         << "nothing active is left to revoke: " << e->label;
@@ -324,7 +325,7 @@ TEST_F(SharingWindow, ASecondChangeWhileOneRunsIsRefusedAndTheSlotFreesOnItsResu
   EXPECT_EQ(std::get<va::ActionFailed>(refused).text, i18n::t("files-share-link-pending"));
 
   // The silent service runs out of time: its error is the notice and the slot is free again.
-  window->settle_background();
+  inspect(*window).settle_background();
   EXPECT_TRUE(notice().starts_with(i18n::t_args("files-share-no-response", {{"error", ""}})))
       << notice();
   ws->services().share().set_fault(workspace_sim::FaultMode::None);
@@ -341,7 +342,7 @@ TEST_F(SharingWindow, TheShareLinkActionCompletesWhenTheLinkIsReady) {
       va::ActionRequest{"files.share-link", va::OperationKind::Effect, record, {}, handle});
   EXPECT_TRUE(std::holds_alternative<va::ActionPending>(outcome));
   EXPECT_FALSE(window->take_action_completion(handle)) << "the link is not ready yet";
-  window->settle_background();
+  inspect(*window).settle_background();
   auto completion = window->take_action_completion(handle);
   ASSERT_TRUE(completion);
   EXPECT_TRUE(std::holds_alternative<va::ActionCompleted>(*completion));
@@ -353,7 +354,7 @@ TEST_F(SharingWindow, TheShareLinkActionCompletesWhenTheLinkIsReady) {
   const va::RequestHandle second{10};
   window->perform_action(
       va::ActionRequest{"files.share-link", va::OperationKind::Effect, record, {}, second});
-  window->settle_background();
+  inspect(*window).settle_background();
   completion = window->take_action_completion(second);
   ASSERT_TRUE(completion);
   ASSERT_TRUE(std::holds_alternative<va::ActionFailed>(*completion));
@@ -409,7 +410,7 @@ TEST(SharingOutsideAWorkspace, IsUnavailable) {
   window_config.start_folder = folder.path();
   window_config.in_workspace = [](const std::filesystem::path&) { return false; };
   FileExplorerWidget window(std::move(window_config));
-  window.settle_background();
+  inspect(window).settle_background();
   ASSERT_FALSE(window.state().entries().empty());
   window.state().selection().select_only(0);
   for (const command::ExplorerCommand& c : {command::ExplorerCommand{command::CopyShareLink{}},

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "files_app/window_test_api.h"
 #include "image_fixtures.h"
 #include "vask_ui/background.h"
 #include "vask_ui/regions.h"
@@ -55,7 +56,8 @@ class ThumbnailWindow : public ::testing::Test, protected WindowDriver {
   /// the window.
   std::size_t run_until_drawn(std::size_t wanted) {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (window->previews_drawn() < wanted && std::chrono::steady_clock::now() < deadline) {
+    while (inspect(*window).previews_drawn() < wanted &&
+           std::chrono::steady_clock::now() < deadline) {
       if (window->needs_animation_frame()) {
         render();
         continue;
@@ -66,7 +68,7 @@ class ThumbnailWindow : public ::testing::Test, protected WindowDriver {
       window->poll_background();
       if (window->needs_redraw()) render();
     }
-    return window->previews_drawn();
+    return inspect(*window).previews_drawn();
   }
 
   TempFolder folder;
@@ -81,10 +83,10 @@ TEST_F(ThumbnailWindow, PhotosShowTheirPreviewsWhenTheServiceWakesTheWindow) {
   folder.file("notes.txt", "no preview for text");
   folder.folder("Albums");
   open(usable_folders());
-  EXPECT_EQ(window->previews_drawn(), 0u) << "the first frame asks and draws type tiles";
+  EXPECT_EQ(inspect(*window).previews_drawn(), 0u) << "the first frame asks and draws type tiles";
 
   EXPECT_EQ(run_until_drawn(3), 3u);
-  ASSERT_TRUE(window->settle_thumbnails(kPatience));
+  ASSERT_TRUE(inspect(*window).settle_thumbnails(kPatience));
   EXPECT_EQ(pending(), 0u);
   EXPECT_TRUE(std::filesystem::is_directory(cache.path() / "app" / "thumbnails"));
 
@@ -97,9 +99,9 @@ TEST_F(ThumbnailWindow, PhotosShowTheirPreviewsWhenTheServiceWakesTheWindow) {
   // when a busy machine runs out of the frame's time for new ones.
   (void)window->perform(command::SetViewMode{model::ViewMode::List});
   render();
-  for (int frame = 0; frame < 3 && window->previews_put_off() > 0; ++frame)
+  for (int frame = 0; frame < 3 && inspect(*window).previews_put_off() > 0; ++frame)
     render();
-  EXPECT_EQ(window->previews_drawn(), 3u);
+  EXPECT_EQ(inspect(*window).previews_drawn(), 3u);
 }
 
 // Files that give no preview are asked once: were they asked again on every frame, each
@@ -114,7 +116,7 @@ TEST_F(ThumbnailWindow, FilesWithoutAPreviewLeaveTheWindowAsleepOnceAsked) {
   folder.file("empty.epub", "");
   open(usable_folders());
   EXPECT_EQ(run_until_drawn(1), 1u);
-  ASSERT_TRUE(window->settle_thumbnails(kPatience));
+  ASSERT_TRUE(inspect(*window).settle_thumbnails(kPatience));
   vask_ui::background::drain_wakes();  // the wakes of the failures, taken by the settle's poll
   render();
   for (int frame = 0; frame < 5; ++frame) {
@@ -125,7 +127,7 @@ TEST_F(ThumbnailWindow, FilesWithoutAPreviewLeaveTheWindowAsleepOnceAsked) {
     window->poll_background();
     EXPECT_FALSE(window->needs_redraw()) << "frame " << frame;
   }
-  EXPECT_EQ(window->previews_drawn(), 1u);
+  EXPECT_EQ(inspect(*window).previews_drawn(), 1u);
 }
 
 // A screenful of previews ready at once is painted a few per frame, and the window asks for
@@ -135,29 +137,29 @@ TEST_F(ThumbnailWindow, ReadyPreviewsArePaintedAFewPerFrameUntilAllAreShown) {
   for (std::size_t i = 0; i < kPhotos; ++i)
     write_photo("photo-" + std::to_string(i) + ".jpg", i % 2 ? tt::kBlue : tt::kGreen);
   open(usable_folders());
-  ASSERT_TRUE(window->settle_thumbnails(kPatience));
+  ASSERT_TRUE(inspect(*window).settle_thumbnails(kPatience));
   window->poll_background();
   std::size_t painted = 0;
   int frames = 0;
   do {
     render();
     ++frames;
-    EXPECT_LE(window->previews_painted(), views::FileView::kNewPreviewsPerFrame)
+    EXPECT_LE(inspect(*window).previews_painted(), views::FileView::kNewPreviewsPerFrame)
         << "frame " << frames;
-    painted += window->previews_painted();
+    painted += inspect(*window).previews_painted();
     // A slow machine may paint as few as one a frame (the view's time for new ones runs out).
     ASSERT_LE(frames, static_cast<int>(kPhotos)) << "the window never stops asking for frames";
   } while (window->needs_animation_frame());
   EXPECT_GT(frames, 1) << "all were painted in one frame";
   EXPECT_EQ(painted, kPhotos);
-  EXPECT_EQ(window->previews_drawn(), kPhotos);
-  EXPECT_EQ(window->previews_put_off(), 0u);
+  EXPECT_EQ(inspect(*window).previews_drawn(), kPhotos);
+  EXPECT_EQ(inspect(*window).previews_put_off(), 0u);
   EXPECT_FALSE(window->needs_redraw());
 
   // Painted once: the next frame copies them all.
   render();
-  EXPECT_EQ(window->previews_painted(), 0u);
-  EXPECT_EQ(window->previews_drawn(), kPhotos);
+  EXPECT_EQ(inspect(*window).previews_painted(), 0u);
+  EXPECT_EQ(inspect(*window).previews_drawn(), kPhotos);
 }
 
 /// The smallest rectangle around the pixels of a drawn item's tile that `matches` picks out.
@@ -187,7 +189,7 @@ TEST_F(ThumbnailWindow, DocumentPagesAreShownWholeAndPhotosFillTheirSquare) {
     SCOPED_TRACE(mode == model::ViewMode::Grid ? "grid" : "list");
     open(usable_folders(), mode);
     ASSERT_EQ(run_until_drawn(2), 2u);
-    for (int pass = 0; pass < 3 && window->previews_put_off() > 0; ++pass)
+    for (int pass = 0; pass < 3 && inspect(*window).previews_put_off() > 0; ++pass)
       render();
     const auto tile_of = [](const char* name) {
       return vask_ui::regions::current().find(vask_ui::regions::file_row_id(name));
@@ -213,13 +215,13 @@ TEST_F(ThumbnailWindow, WithoutAWritableCacheOrTemporaryFolderTheViewsShowTypeTi
   const auto blocked = cache.file("not-a-folder");
   for (model::ViewMode mode : {model::ViewMode::Grid, model::ViewMode::List}) {
     open({blocked / "app", blocked / "tmp"}, mode);
-    EXPECT_TRUE(window->settle_thumbnails(kPatience));
+    EXPECT_TRUE(inspect(*window).settle_thumbnails(kPatience));
     render();
     const Json snapshot = Json::parse(window->observation_json());
     EXPECT_EQ(snapshot["entry_count"], 2);
     EXPECT_EQ(snapshot["ready"], true);
     EXPECT_EQ(snapshot["thumbnail_pending"], 0);
-    EXPECT_EQ(window->previews_drawn(), 0u);
+    EXPECT_EQ(inspect(*window).previews_drawn(), 0u);
   }
 }
 
@@ -251,10 +253,10 @@ TEST_F(ThumbnailWorkspace, AnOnlineOnlyImageShowsItsEmbeddedThumbnailWithoutItsC
   config.thumbnail_folders = ThumbnailFolders{cache.path() / "app", cache.path() / "tmp"};
   open_window(std::move(config));
   ASSERT_EQ(window->state().entries().size(), 1u);
-  ASSERT_TRUE(window->settle_thumbnails(kPatience));
+  ASSERT_TRUE(inspect(*window).settle_thumbnails(kPatience));
   render();
 
-  EXPECT_EQ(window->previews_drawn(), 1u);
+  EXPECT_EQ(inspect(*window).previews_drawn(), 1u);
   EXPECT_TRUE(ws->workspace().content_reads().empty())
       << "the preview came from the embedded thumbnail; the content was neither read nor fetched";
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "files_app/type_ahead_controller.h"
+#include "files_app/window_test_api.h"
 #include "window_fixture.h"
 
 namespace files::app {
@@ -52,7 +53,7 @@ TEST_F(TypeAheadTest, TheKeyboardTableKeepsItsCharacters) {
   type("a", kPrimary);
   EXPECT_EQ(selected().size(), 4u);  // Primary+A selects all, it does not type "a"
   type("?");
-  ASSERT_TRUE(window->sheet().has_value());  // the shortcut sheet, not a search for "?"
+  ASSERT_TRUE(inspect(*window).sheet().has_value());  // the shortcut sheet, not a search for "?"
 }
 
 TEST(TypeAheadMatch, ComparesAsciiLettersWithoutCase) {

@@ -4,12 +4,12 @@
 #include <sstream>
 
 #include "files_app/file_explorer_widget.h"
+#include "files_app/window_test_api.h"
 #include "i18n/i18n.h"
 #include "temp_folder.h"
 #include "vask_ui/launch.h"
 #include "vask_ui/regions.h"
 #include "window_fixture.h"
-#include "window_test_api.h"
 
 namespace files::app {
 namespace {
@@ -37,7 +37,7 @@ class WindowChromeTest : public ::testing::Test, protected WindowDriver {
     render();
   }
   vask_ui::Point crumb(std::size_t index) {
-    for (const auto& e : window->toolbar().path_bar().elements()) {
+    for (const auto& e : inspect(*window).toolbar().path_bar().elements()) {
       if (e.crumb == index) return e.rect.center();
     }
     ADD_FAILURE() << "crumb " << index << " not shown";
@@ -49,7 +49,7 @@ class WindowChromeTest : public ::testing::Test, protected WindowDriver {
     window->handle_event(vask_ui::PointerMove{from, {}});
     window->handle_event(vask_ui::PointerPress{from, PointerButton::Primary, {}});
     window->handle_event(vask_ui::PointerMove{{from.x + 20, from.y}, {}});
-    ASSERT_TRUE(window->drag_in_progress());
+    ASSERT_TRUE(inspect(*window).drag_in_progress());
     window->handle_event(vask_ui::PointerMove{to, {}});
     window->handle_event(vask_ui::PointerRelease{to, PointerButton::Primary, {}});
     render();
@@ -68,7 +68,7 @@ class WindowChromeTest : public ::testing::Test, protected WindowDriver {
 
 TEST_F(WindowChromeTest, ToolbarFollowsTheWindowState) {
   open(home_ / "Documents");
-  const auto& toolbar = window->toolbar();
+  const auto& toolbar = inspect(*window).toolbar();
   EXPECT_FALSE(toolbar.is_compact());
   EXPECT_FALSE(toolbar.shown_button("files.back")->enabled());
   EXPECT_FALSE(toolbar.shown_button("files.forward")->enabled());
@@ -96,13 +96,13 @@ TEST_F(WindowChromeTest, ClickingACrumbOpensIt) {
   open(home_ / "Documents" / "Tax");
   click(crumb(0));
   EXPECT_EQ(current(), home_);
-  EXPECT_EQ(window->toolbar().path_bar().crumbs().size(), 1u);
+  EXPECT_EQ(inspect(*window).toolbar().path_bar().crumbs().size(), 1u);
 }
 
 TEST_F(WindowChromeTest, PrimaryLEditsTheLocationAndEnterOpensIt) {
   open(home_ / "Documents");
   key(Key::Character, {.primary = true}, "l");
-  auto& bar = window->toolbar().path_bar();
+  auto& bar = inspect(*window).toolbar().path_bar();
   ASSERT_TRUE(bar.is_editing());
   EXPECT_EQ(bar.field().input().text(), "~/Documents");
   key(Key::Character, {.primary = true}, "a");  // the field's own select-all
@@ -113,13 +113,13 @@ TEST_F(WindowChromeTest, PrimaryLEditsTheLocationAndEnterOpensIt) {
   key(Key::Enter);
   EXPECT_FALSE(bar.is_editing());
   EXPECT_EQ(current(), home_ / "Music");
-  EXPECT_EQ(window->toolbar().path_bar().crumbs().back().label, "Music");
+  EXPECT_EQ(inspect(*window).toolbar().path_bar().crumbs().back().label, "Music");
 }
 
 TEST_F(WindowChromeTest, ChoosingACompletionWithThePointerOpensIt) {
   open(home_);
   key(Key::Character, {.primary = true}, "L");
-  auto& bar = window->toolbar().path_bar();
+  auto& bar = inspect(*window).toolbar().path_bar();
   key(Key::Character, {.primary = true}, "a");
   type("~/D");
   vask_ui::Rect popup = bar.popup_rect();
@@ -133,42 +133,42 @@ TEST_F(WindowChromeTest, ChoosingACompletionWithThePointerOpensIt) {
 TEST_F(WindowChromeTest, APressElsewhereEndsTheEditWithoutOpening) {
   open(home_ / "Documents");
   key(Key::Character, {.primary = true}, "l");
-  ASSERT_TRUE(window->toolbar().path_bar().is_editing());
+  ASSERT_TRUE(inspect(*window).toolbar().path_bar().is_editing());
   click(at("letter.txt"));
-  EXPECT_FALSE(window->toolbar().path_bar().is_editing());
+  EXPECT_FALSE(inspect(*window).toolbar().path_bar().is_editing());
   EXPECT_EQ(current(), home_ / "Documents");
   EXPECT_EQ(window->state().selection().selected(), (std::vector<std::size_t>{1}));
 }
 
 TEST_F(WindowChromeTest, DroppingOneFolderOnTheSidebarAddsAFavourite) {
   open(home_);
-  const std::size_t before = window->favourites().size();
-  const vask_ui::Rect sidebar = window->sidebar().rect();
+  const std::size_t before = inspect(*window).favourites().size();
+  const vask_ui::Rect sidebar = inspect(*window).sidebar().rect();
   const vask_ui::Point empty_sidebar{sidebar.center().x, sidebar.y1 - 40};
   drag("Music", empty_sidebar);
-  ASSERT_EQ(window->favourites().size(), before + 1);
-  EXPECT_EQ(window->favourites().back().path, home_ / "Music");
+  ASSERT_EQ(inspect(*window).favourites().size(), before + 1);
+  EXPECT_EQ(inspect(*window).favourites().back().path, home_ / "Music");
   EXPECT_EQ(window->state().notice(), i18n::t("files-added-favourite"));
   EXPECT_EQ(favourites_file(), home_.string() + "\n" + (home_ / "Music").string());
 
   // Again: nothing changes and nothing is said.
   window->state().clear_notice();
   drag("Music", empty_sidebar);
-  EXPECT_EQ(window->favourites().size(), before + 1);
+  EXPECT_EQ(inspect(*window).favourites().size(), before + 1);
   EXPECT_FALSE(window->state().notice().has_value());
 }
 
 TEST_F(WindowChromeTest, TheSidebarShowsItTakesAFolderOnlyWhileOneHoversOverIt) {
   open(home_);
-  const vask_ui::Rect sidebar = window->sidebar().rect();
+  const vask_ui::Rect sidebar = inspect(*window).sidebar().rect();
   const vask_ui::Point over_sidebar{sidebar.center().x, sidebar.y1 - 40};
-  auto takes_drop = [&] { return window->places_state()->takes_folder_drop; };
+  auto takes_drop = [&] { return inspect(*window).places_state()->takes_folder_drop; };
   auto hold = [&](const std::string& name) {
     const auto from = at(name);
     window->handle_event(vask_ui::PointerMove{from, {}});
     window->handle_event(vask_ui::PointerPress{from, PointerButton::Primary, {}});
     window->handle_event(vask_ui::PointerMove{{from.x + 20, from.y}, {}});
-    ASSERT_TRUE(window->drag_in_progress());
+    ASSERT_TRUE(inspect(*window).drag_in_progress());
   };
   hold("Music");
   EXPECT_FALSE(takes_drop());  // still over the file view
@@ -179,7 +179,7 @@ TEST_F(WindowChromeTest, TheSidebarShowsItTakesAFolderOnlyWhileOneHoversOverIt) 
   window->handle_event(vask_ui::PointerMove{over_sidebar, {}});
   window->handle_event(vask_ui::PointerRelease{over_sidebar, PointerButton::Primary, {}});
   EXPECT_FALSE(takes_drop());
-  EXPECT_EQ(window->favourites().back().path, home_ / "Music");
+  EXPECT_EQ(inspect(*window).favourites().back().path, home_ / "Music");
 
   // A file is never added, so the sidebar never offers to take one.
   open(home_ / "Documents");
@@ -191,9 +191,10 @@ TEST_F(WindowChromeTest, TheSidebarShowsItTakesAFolderOnlyWhileOneHoversOverIt) 
 
 TEST_F(WindowChromeTest, DroppingAFileOnTheSidebarDoesNothing) {
   open(home_ / "Documents");
-  const std::size_t before = window->favourites().size();
-  drag("letter.txt", {window->sidebar().rect().center().x, window->sidebar().rect().y1 - 40});
-  EXPECT_EQ(window->favourites().size(), before);
+  const std::size_t before = inspect(*window).favourites().size();
+  drag("letter.txt",
+       {inspect(*window).sidebar().rect().center().x, inspect(*window).sidebar().rect().y1 - 40});
+  EXPECT_EQ(inspect(*window).favourites().size(), before);
   EXPECT_TRUE(std::filesystem::exists(home_ / "Documents" / "letter.txt"));
 }
 
@@ -208,11 +209,11 @@ TEST_F(WindowChromeTest, FavouritesAreReorderedRemovedAndKeptAcrossRestarts) {
   open(home_);
   (void)window->perform(command::AddFavourite{home_ / "Documents"});
   (void)window->perform(command::AddFavourite{home_ / "Music/"});
-  ASSERT_EQ(window->favourites().size(), 3u);
+  ASSERT_EQ(inspect(*window).favourites().size(), 3u);
   render();
 
   // Drag the first favourite (Home) below the last one in the sidebar.
-  const auto& sidebar = window->sidebar();
+  const auto& sidebar = inspect(*window).sidebar();
   auto geometry = sidebar.geometry();
   auto home_row = geometry.row_rect({places::Section::Favourites, 0}).center();
   auto last_row = geometry.row_rect({places::Section::Favourites, 2}).center();
@@ -222,18 +223,18 @@ TEST_F(WindowChromeTest, FavouritesAreReorderedRemovedAndKeptAcrossRestarts) {
   window->handle_event(vask_ui::PointerMove{last_row, {}});
   window->handle_event(vask_ui::PointerRelease{last_row, PointerButton::Primary, {}});
   render();
-  ASSERT_EQ(window->favourites().size(), 3u);
-  EXPECT_EQ(window->favourites()[0].path, home_ / "Documents");
-  EXPECT_EQ(window->favourites()[2].path, home_);
+  ASSERT_EQ(inspect(*window).favourites().size(), 3u);
+  EXPECT_EQ(inspect(*window).favourites()[0].path, home_ / "Documents");
+  EXPECT_EQ(inspect(*window).favourites()[2].path, home_);
   EXPECT_EQ(current(), home_) << "a drag opens nothing";
 
   (void)window->perform(command::RemoveFavourite{home_ / "Documents/"});
   EXPECT_EQ(window->state().notice(), i18n::t("files-removed-favourite"));
 
   open(home_);
-  ASSERT_EQ(window->favourites().size(), 2u);
-  EXPECT_EQ(window->favourites()[0].label, "Music");
-  EXPECT_EQ(window->favourites()[1].label, "Home");
+  ASSERT_EQ(inspect(*window).favourites().size(), 2u);
+  EXPECT_EQ(inspect(*window).favourites()[0].label, "Music");
+  EXPECT_EQ(inspect(*window).favourites()[1].label, "Home");
 }
 
 // The status pill lies over the bottom-right corner of the file view; at the end of a long
@@ -252,9 +253,9 @@ TEST_F(WindowChromeTest, TheLastItemsOfALongFolderStayClearOfTheStatusPill) {
                    (by_key ? ", End" : ", scrolled"));
       open(long_folder);
       (void)window->perform(command::SetViewMode{mode});
-      window->set_status_pinned(true);
+      inspect(*window).set_status_pinned(true);
       render();
-      const vask_ui::Point inside = window->viewport_rect().center();
+      const vask_ui::Point inside = inspect(*window).viewport_rect().center();
       if (by_key) {
         key(vask_ui::Key::End);
       } else {
@@ -262,7 +263,7 @@ TEST_F(WindowChromeTest, TheLastItemsOfALongFolderStayClearOfTheStatusPill) {
             vask_ui::Wheel{inside, vask_ui::WheelUnit::Lines, 0, -static_cast<float>(kFiles) * 10});
         render();
       }
-      const auto pill = FileExplorerWidgetTestApi(*window).status_pill();
+      const auto pill = inspect(*window).status_pill();
       ASSERT_TRUE(pill);
       const auto row = vask_ui::regions::current().find(vask_ui::regions::file_row_id(last));
       ASSERT_TRUE(row) << "scrolled to the end";
@@ -275,11 +276,11 @@ TEST_F(WindowChromeTest, TheLastItemsOfALongFolderStayClearOfTheStatusPill) {
 
 TEST_F(WindowChromeTest, CompactToolbarBelow760) {
   open(home_, {759 + 232, 600});
-  EXPECT_TRUE(window->toolbar().is_compact());
-  EXPECT_EQ(window->toolbar().shown_button("files.forward"), nullptr);
+  EXPECT_TRUE(inspect(*window).toolbar().is_compact());
+  EXPECT_EQ(inspect(*window).toolbar().shown_button("files.forward"), nullptr);
   open(home_, {760 + 232, 600});
-  EXPECT_FALSE(window->toolbar().is_compact());
-  EXPECT_NE(window->toolbar().shown_button("files.forward"), nullptr);
+  EXPECT_FALSE(inspect(*window).toolbar().is_compact());
+  EXPECT_NE(inspect(*window).toolbar().shown_button("files.forward"), nullptr);
 }
 
 }  // namespace

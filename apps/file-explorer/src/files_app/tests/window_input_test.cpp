@@ -8,6 +8,7 @@
 #include <future>
 
 #include "files_app/file_explorer_widget.h"
+#include "files_app/window_test_api.h"
 #include "i18n/i18n.h"
 #include "vask_ui/clock.h"
 #include "vask_ui/gesture.h"
@@ -15,7 +16,6 @@
 #include "vask_ui/launch.h"
 #include "vask_ui/regions.h"
 #include "window_fixture.h"
-#include "window_test_api.h"
 
 namespace files::app {
 namespace {
@@ -199,13 +199,13 @@ TEST_F(WindowTest, DraggingFromAMultiSelectionMovesAllOfIt) {
   window->handle_event(vask_ui::PointerPress{from, vask_ui::PointerButton::Primary, {}});
   EXPECT_EQ(selected(), (std::vector<std::size_t>{2}));  // the press leaves only that item
   window->handle_event(vask_ui::PointerMove{{from.x + 20, from.y}, {}});
-  EXPECT_TRUE(window->drag_in_progress());
+  EXPECT_TRUE(inspect(*window).drag_in_progress());
   render();
   window->handle_event(vask_ui::PointerMove{to, {}});
-  ASSERT_TRUE(window->hovered_drop_target().has_value());
-  EXPECT_EQ(window->hovered_drop_target()->path, folder.path() / "box");
+  ASSERT_TRUE(inspect(*window).hovered_drop_target().has_value());
+  EXPECT_EQ(inspect(*window).hovered_drop_target()->path, folder.path() / "box");
   window->handle_event(vask_ui::PointerRelease{to, vask_ui::PointerButton::Primary, {}});
-  EXPECT_FALSE(window->drag_in_progress());
+  EXPECT_FALSE(inspect(*window).drag_in_progress());
   for (const char* n : {"p.txt", "q.txt", "r.txt"}) {
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "box" / n)) << n;
   }
@@ -223,7 +223,7 @@ TEST_F(WindowTest, DraggingAFolderOntoItselfMovesNothing) {
   window->handle_event(vask_ui::PointerPress{p, vask_ui::PointerButton::Primary, {}});
   window->handle_event(vask_ui::PointerMove{{p.x + 10, p.y + 2}, {}});
   render();
-  EXPECT_FALSE(window->hovered_drop_target().has_value());  // never its own target
+  EXPECT_FALSE(inspect(*window).hovered_drop_target().has_value());  // never its own target
   window->handle_event(
       vask_ui::PointerRelease{{p.x + 10, p.y + 2}, vask_ui::PointerButton::Primary, {}});
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "solo"));
@@ -237,7 +237,7 @@ TEST_F(WindowTest, ShortcutsNeedTheirModifiers) {
   type("N", Modifiers{.shift = true, .primary = true});
   EXPECT_TRUE(std::filesystem::exists(folder.path() / i18n::t("files-new-folder-default-name")));
   // The new folder's name field has the keyboard until it is closed.
-  EXPECT_TRUE(window->renaming());
+  EXPECT_TRUE(inspect(*window).renaming());
   key(Key::Escape);
 
   window->handle_event(vask_ui::Wheel{{10, 200}, vask_ui::WheelUnit::Lines, 0, 1, kPrimary});
@@ -253,22 +253,23 @@ TEST_F(WindowTest, StatusTextCombinesNoticeAndSelection) {
   folder.file("one");
   folder.file("two");
   open();
-  EXPECT_EQ(window->status_text(), i18n::t_args("files-item-count", {{"count", i18n::count(2)}}));
+  EXPECT_EQ(inspect(*window).status_text(),
+            i18n::t_args("files-item-count", {{"count", i18n::count(2)}}));
   window->set_notice("Copied");
   type("a", kPrimary);
-  EXPECT_EQ(window->status_text(), "Copied  ·  2 selected");
+  EXPECT_EQ(inspect(*window).status_text(), "Copied  ·  2 selected");
 }
 
 TEST_F(WindowTest, ASheetIsModal) {
   folder.file("stay.txt");
   open();
   key(Key::F1);
-  ASSERT_TRUE(window->sheet().has_value());
-  EXPECT_EQ(window->sheet()->title, i18n::t("files-shortcuts-title"));
+  ASSERT_TRUE(inspect(*window).sheet().has_value());
+  EXPECT_EQ(inspect(*window).sheet()->title, i18n::t("files-shortcuts-title"));
   // The Primary line and one per group of keys, the remote view's Escape among them.
-  EXPECT_EQ(window->sheet()->details.size(), 12u);
+  EXPECT_EQ(inspect(*window).sheet()->details.size(), 12u);
   key(Key::Enter);  // an information sheet has nothing to confirm
-  EXPECT_TRUE(window->sheet().has_value());
+  EXPECT_TRUE(inspect(*window).sheet().has_value());
   type("a", kPrimary);
   key(Key::Delete);
   EXPECT_TRUE(selected().empty());
@@ -285,12 +286,12 @@ TEST_F(WindowTest, ASheetIsModal) {
   EXPECT_EQ(a11y.children.back().role, vask_ui::AccessRole::Status);
   EXPECT_EQ(a11y.children.back().name, "Moved 1 item to the Trash");
   key(Key::Escape);
-  EXPECT_FALSE(window->sheet().has_value());
+  EXPECT_FALSE(inspect(*window).sheet().has_value());
 
   // A click outside the card only closes the sheet; the press never reaches the file view.
   key(Key::F1);
   click(at("stay.txt"));
-  EXPECT_FALSE(window->sheet().has_value());
+  EXPECT_FALSE(inspect(*window).sheet().has_value());
   EXPECT_TRUE(selected().empty());
 }
 
@@ -370,10 +371,10 @@ TEST_F(WindowTest, TheOpenerGivesItsVerdictWithoutHoldingTheWindow) {
   open();
   click(at("report.odt"));
   key(Key::Enter);  // returns while the opener is still deciding
-  EXPECT_TRUE(FileExplorerWidgetTestApi(*window).opening());
+  EXPECT_TRUE(inspect(*window).opening());
   EXPECT_FALSE(window->state().notice().has_value());
   release.set_value();
-  window->settle_background();
+  inspect(*window).settle_background();
   EXPECT_EQ(host.opened.load(), 1);
   EXPECT_EQ(window->state().notice(), "no application is registered for this type");
   vask_ui::host::install(nullptr);
@@ -387,7 +388,7 @@ TEST_F(WindowTest, EnterAndDoubleClickReportTheSameOpenerError) {
   open();
   click(at("report.odt"));
   key(Key::Enter);
-  window->settle_background();
+  inspect(*window).settle_background();
   EXPECT_EQ(window->state().notice(), "the file is gone") << "Enter";
 
   window->state().clear_notice();
@@ -395,7 +396,7 @@ TEST_F(WindowTest, EnterAndDoubleClickReportTheSameOpenerError) {
   click(at("report.odt"));
   clock.advance(100ms);
   click(at("report.odt"));
-  window->settle_background();
+  inspect(*window).settle_background();
   EXPECT_EQ(window->state().notice(), "the file is gone") << "double-click";
   vask_ui::host::install(nullptr);
 }
@@ -438,7 +439,7 @@ TEST_F(WindowTest, ALateOpenerVerdictDoesNotOverwriteWhatCameAfter) {
     c.move_on(*window, folder.path());
     const auto before = window->state().notice();
     release.set_value();
-    window->settle_background();
+    inspect(*window).settle_background();
     EXPECT_EQ(host.opened.load(), 1);
     EXPECT_EQ(window->state().notice(), before);
     vask_ui::host::install(nullptr);

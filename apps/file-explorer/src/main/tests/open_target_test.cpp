@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "files_app/window_test_api.h"
 #include "i18n/i18n.h"
 #include "launched_window.h"
 #include "temp_folder.h"
@@ -84,7 +85,7 @@ TEST_F(ShowRequests, ShowItemsOpensTheFolderWithTheItemSelected) {
   ASSERT_TRUE(show(ShowKind::Items, {uri("Reports/")}));
   EXPECT_EQ(state().current_folder(), scratch_.path());
   EXPECT_EQ(state().selected_paths(), std::vector<fs::path>{folder_});
-  EXPECT_FALSE(built_.window().sheet().has_value());
+  EXPECT_FALSE(inspect(built_.window()).sheet().has_value());
 }
 
 TEST_F(ShowRequests, ShowFoldersOpensTheFolderAndRevealsAFile) {
@@ -99,8 +100,8 @@ TEST_F(ShowRequests, ShowFoldersOpensTheFolderAndRevealsAFile) {
 TEST_F(ShowRequests, ShowItemPropertiesOpensThePropertiesSheet) {
   ASSERT_TRUE(show(ShowKind::ItemProperties, {uri("Reports/plan.txt")}));
   EXPECT_EQ(state().selected_paths(), std::vector<fs::path>{item_});
-  ASSERT_TRUE(built_.window().sheet().has_value());
-  EXPECT_EQ(built_.window().sheet()->title,
+  ASSERT_TRUE(inspect(built_.window()).sheet().has_value());
+  EXPECT_EQ(inspect(built_.window()).sheet()->title,
             i18n::t_args("files-properties-title", {{"name", "plan.txt"}}));
 
   auto missing = show(ShowKind::ItemProperties, {uri("Reports/missing.txt")});
