@@ -118,8 +118,7 @@ bool Scrollable::scroll_by(float delta) {
   return offset() != before;
 }
 
-EventResult Scrollable::handle_event(const Event& event) {
-  focus_visibility::note(event);
+std::optional<EventResult> Scrollable::handle_bar_pointer(const Event& event) {
   if (const auto* press = std::get_if<PointerPress>(&event)) {
     if (press->button == PointerButton::Primary && scroll_bar_rect().contains(press->position)) {
       Rect thumb = thumb_rect();
@@ -162,8 +161,10 @@ EventResult Scrollable::handle_event(const Event& event) {
     bar_hovered_ = false;
     mark_dirty();
   }
-  EventResult result = route(event);
-  if (result == EventResult::Handled) return result;
+  return std::nullopt;
+}
+
+EventResult Scrollable::scroll_for_input(const Event& event, EventResult routed) {
   if (const auto* wheel = std::get_if<Wheel>(&event)) {
     if (wheel->dy == 0 || !viewport_.contains(wheel->position)) return EventResult::Ignored;
     // Turning the wheel away from the user scrolls towards the top.
@@ -171,14 +172,22 @@ EventResult Scrollable::handle_event(const Event& event) {
     return scroll_by(delta) ? EventResult::Handled : EventResult::Ignored;
   }
   if (const auto* key = std::get_if<KeyPress>(&event)) {
-    if (key->modifiers.primary || key->modifiers.alt) return result;
+    if (key->modifiers.primary || key->modifiers.alt) return routed;
     float page = viewport_.height() * kPageFraction;
     if (key->key == Key::PageDown)
       return scroll_by(page) ? EventResult::Handled : EventResult::Ignored;
     if (key->key == Key::PageUp)
       return scroll_by(-page) ? EventResult::Handled : EventResult::Ignored;
   }
-  return result;
+  return routed;
+}
+
+EventResult Scrollable::handle_event(const Event& event) {
+  focus_visibility::note(event);
+  if (auto on_bar = handle_bar_pointer(event)) return *on_bar;
+  EventResult result = route(event);
+  if (result == EventResult::Handled) return result;
+  return scroll_for_input(event, result);
 }
 
 void Scrollable::draw(Canvas& canvas) {

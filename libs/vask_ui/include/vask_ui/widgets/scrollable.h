@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,12 @@ class Scrollable final : public Container {
  private:
   void layout_content();
   bool scroll_by(float delta);
+  /// The scroll bar's own pointer input: dragging the thumb, paging from the track, hover.
+  /// Nothing when the event is not the bar's.
+  std::optional<EventResult> handle_bar_pointer(const Event& event);
+  /// Wheel turns and Page Up/Down that the content left to the scroll view (`routed` is what
+  /// the content answered).
+  EventResult scroll_for_input(const Event& event, EventResult routed);
   bool scrollable() const { return content_height_ > viewport_.height() + 0.5f; }
 
   std::string key_;
