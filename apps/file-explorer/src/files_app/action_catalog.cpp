@@ -1,10 +1,8 @@
 #include "files_app/action_catalog.h"
 
 #include <openssl/evp.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
@@ -204,7 +202,7 @@ va::Resource remote_account_resource(const remote::RemoteAccount& account,
   return resource;
 }
 
-std::vector<va::Resource> retry_resources(const CatalogFacts& facts) {
+std::vector<va::Resource> retry_resources(const Facts& facts) {
   std::vector<va::Resource> out;
   for (const vask_ui::ControlResource& control : facts.retry_controls)
     out.push_back(vask_ui::automation::to_action_resource(control));
@@ -263,32 +261,11 @@ std::string template_resource_id(const std::filesystem::path& template_path) {
   return "files.template:" + digest_hex16({sys::lossy_utf8(template_path.native())});
 }
 
-void read_templates(CatalogFacts& facts) {
-  facts.templates_folder = fileops::templates_folder();
-  facts.templates_folder_exists = false;
-  facts.templates.clear();
-  if (!facts.templates_folder) return;
-  std::error_code ec;
-  facts.templates_folder_exists = std::filesystem::is_directory(*facts.templates_folder, ec);
-  if (facts.templates_folder_exists)
-    facts.templates = fileops::list_templates(*facts.templates_folder);
-}
-
-void read_folder_metadata(CatalogFacts& facts) {
-  struct stat st {};
-  int rc = 0;
-  do {
-    rc = ::stat(facts.folder.c_str(), &st);
-  } while (rc != 0 && errno == EINTR);
-  facts.folder_readable = rc == 0;
-  facts.folder_is_directory = rc == 0 && S_ISDIR(st.st_mode);
-}
-
 namespace {
 
 /// The folder's action of one table row with what it depends on: its payload, its text input
 /// and whether it is available; nullopt for the rows the folder does not list right now.
-std::optional<va::ActionSpec> folder_action(const ActionRow& row, const CatalogFacts& facts) {
+std::optional<va::ActionSpec> folder_action(const ActionRow& row, const Facts& facts) {
   auto unavailable_unless = [](va::ActionSpec spec, bool ok, const char* code, const char* text) {
     if (!ok) spec.with_contract(unavailable(code, text));
     return spec;
@@ -302,7 +279,7 @@ std::optional<va::ActionSpec> folder_action(const ActionRow& row, const CatalogF
     case UserAction::AddFavourite:
     case UserAction::RemoveFavourite:
       // One of the two, as the folder is a favourite or not.
-      if ((row.action == UserAction::RemoveFavourite) != facts.folder_is_favourite) return {};
+      if ((row.action == UserAction::RemoveFavourite) != folder_is_favourite(facts)) return {};
       return unavailable_unless(word_action(row, payload), facts.folder_is_directory,
                                 "location_unavailable",
                                 "The current location cannot be a favourite");
@@ -315,7 +292,7 @@ std::optional<va::ActionSpec> folder_action(const ActionRow& row, const CatalogF
     case UserAction::Paste:
       return unavailable_unless(
           va::ActionSpec(std::string(row.name), action_title(row), row.kind, "files.paste"),
-          !facts.clipboard_empty, "clipboard_empty", "Copy or cut files before pasting");
+          facts.clipboard_size > 0, "clipboard_empty", "Copy or cut files before pasting");
     case UserAction::UndoTrash:
       if (!facts.trash_undo_available) return {};
       return word_action(row, payload);
@@ -329,7 +306,7 @@ std::optional<va::ActionSpec> folder_action(const ActionRow& row, const CatalogF
 
 }  // namespace
 
-va::Resource folder_resource(const CatalogFacts& facts) {
+va::Resource folder_resource(const Facts& facts) {
   va::Resource folder(folder_resource_id(facts.folder), "files.folder",
                       sys::lossy_utf8(facts.folder.native()));
   for (const ActionRow* row : listed_actions(Scope::Folder)) {
@@ -372,7 +349,7 @@ va::Resource entry_resource(const model::FileEntry& entry, bool in_trash, EntryS
   return resource;
 }
 
-va::Resource build_listing(const CatalogFacts& facts) {
+va::Resource build_listing(const Facts& facts) {
   va::Resource root = folder_resource(facts);
   for (va::Resource& transfer : nearby_transfer_resources(facts.nearby))
     root.with_child(std::move(transfer));
@@ -389,7 +366,7 @@ va::Resource build_listing(const CatalogFacts& facts) {
   std::size_t listed = std::min(facts.entries.size(), kListedEntryLimit);
   for (std::size_t i = 0; i < listed; ++i)
     root.with_child(entry_resource(facts.entries[i], facts.in_trash, EntryShape::Listing, nullptr,
-                                   facts.names));
+                                   identity::KeyNames(facts.people)));
   return root;
 }
 
@@ -418,7 +395,7 @@ const std::filesystem::path* find_template(const std::vector<std::filesystem::pa
   return nullptr;
 }
 
-const model::IndexedRecord* find_record(const CatalogFacts& facts, std::string_view id) {
+const model::IndexedRecord* find_record(const Facts& facts, std::string_view id) {
   constexpr std::string_view kPrefix = "files.record:";
   if (facts.records == nullptr || !id.starts_with(kPrefix)) return nullptr;
   auto record_id = collab_types::Uuid::parse(id.substr(kPrefix.size()));
@@ -427,7 +404,7 @@ const model::IndexedRecord* find_record(const CatalogFacts& facts, std::string_v
   return found == facts.records->end() ? nullptr : &found->second;
 }
 
-std::optional<va::Resource> lookup_resource(const CatalogFacts& facts, std::string_view id) {
+std::optional<va::Resource> lookup_resource(const Facts& facts, std::string_view id) {
   if (id == folder_resource_id(facts.folder)) {
     va::Resource folder = folder_resource(facts);
     for (va::Resource& transfer : nearby_transfer_resources(facts.nearby))
@@ -436,7 +413,7 @@ std::optional<va::Resource> lookup_resource(const CatalogFacts& facts, std::stri
   }
   if (auto index = find_entry(facts.entries, id)) {
     return entry_resource(facts.entries[*index], facts.in_trash, EntryShape::Lookup,
-                          &facts.nearby.devices, facts.names);
+                          &facts.nearby.devices, identity::KeyNames(facts.people));
   }
   if (const places::Place* place = find_place(facts.places, id)) return place_resource(*place);
   for (const remote::RemoteAccount& account : facts.remote.accounts) {

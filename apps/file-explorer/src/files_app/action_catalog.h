@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files_app/remote_guard.h"
+#include "files_app/facts.h"
 #include "identity/key_names.h"
 #include "model/file_entry.h"
 #include "model/record_index_reader.h"
@@ -61,59 +61,17 @@ std::optional<OperationKind> folder_command_kind(std::string_view word);
 /// The same for the words of "files.entry-command".
 std::optional<OperationKind> entry_command_kind(std::string_view word);
 
-/// Everything of the window that the catalog and the dispatcher read.
-struct CatalogFacts {
-  std::filesystem::path folder;
-  /// In view order.
-  std::span<const model::FileEntry> entries;
-  bool in_trash = false;
-  /// The current folder's metadata could be read.
-  bool folder_readable = true;
-  /// The current path is a folder (following links), so things can be created in it.
-  bool folder_is_directory = true;
-  bool folder_is_favourite = false;
-  bool clipboard_empty = true;
-  /// An undo record of the last move to Trash exists.
-  bool trash_undo_available = false;
-  /// The templates folder; nullopt when there is none at all.
-  std::optional<std::filesystem::path> templates_folder;
-  bool templates_folder_exists = false;
-  /// In template-list order.
-  std::vector<std::filesystem::path> templates;
-  /// In sidebar order.
-  std::vector<places::Place> places;
-  /// The collaborative records the search knows, by id; none when absent.
-  const std::map<collab_types::Uuid, model::IndexedRecord>* records = nullptr;
-  /// The retry button's controls while the error panel shows, else empty.
-  std::vector<vask_ui::ControlResource> retry_controls;
-  /// The nearby runtime's last status: its devices and transfers.
-  runtime_collab::NearbyStatus nearby;
-  /// Whether the workspace offers sharing for the item at a path (its share control can be
-  /// read); nothing can be shared without it.
-  std::function<bool(const std::filesystem::path&)> sharing_available;
-  /// The remote accounts, their latest listing and whether the remote worker is busy.
-  RemoteFacts remote;
-  /// The names of the people and devices that collaborative records name by key.
-  identity::KeyNames names;
-};
-
-/// Reads the templates folder, its existence and its templates from the disk.
-void read_templates(CatalogFacts& facts);
-/// Reads whether the current folder's metadata is readable and whether it is a folder.
-void read_folder_metadata(CatalogFacts& facts);
-
 /// How an entry resource is built: the listing offers the archive commands, lookup offers
 /// sending to nearby devices instead.
 enum class EntryShape { Listing, Lookup };
 
 /// The whole listing: the current folder with everything else as its children.
-vask_actions::Resource build_listing(const CatalogFacts& facts);
+vask_actions::Resource build_listing(const Facts& facts);
 /// Only the resource with that id, or nullopt when the id names nothing the window shows.
-std::optional<vask_actions::Resource> lookup_resource(const CatalogFacts& facts,
-                                                      std::string_view id);
+std::optional<vask_actions::Resource> lookup_resource(const Facts& facts, std::string_view id);
 
 /// The current folder with its actions (lookup adds the nearby transfers as its children).
-vask_actions::Resource folder_resource(const CatalogFacts& facts);
+vask_actions::Resource folder_resource(const Facts& facts);
 /// An entry built by lookup outside the Trash offers sending it to each of `devices` that is
 /// online (none when `devices` is null). Its conflict resolutions name authors with `names`.
 vask_actions::Resource entry_resource(
@@ -127,7 +85,7 @@ std::optional<std::size_t> find_entry(std::span<const model::FileEntry> entries,
 /// The place whose resource id is `id`, or nullptr.
 const places::Place* find_place(const std::vector<places::Place>& places, std::string_view id);
 /// The indexed record whose resource id ("files.record:" + id) is `id`, or nullptr.
-const model::IndexedRecord* find_record(const CatalogFacts& facts, std::string_view id);
+const model::IndexedRecord* find_record(const Facts& facts, std::string_view id);
 /// The template whose resource id is `id`, or nullptr.
 const std::filesystem::path* find_template(const std::vector<std::filesystem::path>& templates,
                                            std::string_view id);

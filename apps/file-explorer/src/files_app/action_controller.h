@@ -25,7 +25,7 @@ class ActionHost {
  public:
   virtual ~ActionHost() = default;
   /// What the catalog and the dispatcher read of the window right now.
-  virtual CatalogFacts catalog_facts() const = 0;
+  virtual Facts catalog_facts() const = 0;
   /// Runs one command now and shows its outcome.
   virtual Outcome run(const command::ExplorerCommand& command) = 0;
   /// Presses a control of the window by its id; false when no control has that id.

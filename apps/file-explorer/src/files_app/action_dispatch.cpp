@@ -31,7 +31,7 @@ Refused refuse(std::string_view text) {
   return Refused{std::string(text)};
 }
 
-Decision folder_command(const ActionRequest& request, const CatalogFacts& facts) {
+Decision folder_command(const ActionRequest& request, const Facts& facts) {
   auto word = read_payload<std::string>(request.payload);
   if (!word) return Refused{word.error()};
   auto kind = folder_command_kind(*word);
@@ -43,7 +43,7 @@ Decision folder_command(const ActionRequest& request, const CatalogFacts& facts)
   return FolderCommand{std::move(*word)};
 }
 
-Decision entry_command(const ActionRequest& request, const CatalogFacts& facts) {
+Decision entry_command(const ActionRequest& request, const Facts& facts) {
   auto words = read_payload<std::vector<std::string>>(request.payload);
   if (!words) return Refused{words.error()};
   if (words->empty()) return refuse("missing file command");
@@ -65,7 +65,7 @@ Decision entry_command(const ActionRequest& request, const CatalogFacts& facts) 
   return EntryCommand{word, *entry};
 }
 
-Decision open_location(const ActionRequest& request, const CatalogFacts& facts) {
+Decision open_location(const ActionRequest& request, const Facts& facts) {
   auto id = read_payload<std::string>(request.payload);
   if (!id) return Refused{id.error()};
   if (auto entry = find_entry(facts.entries, *id)) return OpenLocation{facts.entries[*entry].path};
@@ -73,7 +73,7 @@ Decision open_location(const ActionRequest& request, const CatalogFacts& facts) 
   return refuse("file location is no longer available");
 }
 
-Decision rename_entry(const ActionRequest& request, const CatalogFacts& facts) {
+Decision rename_entry(const ActionRequest& request, const Facts& facts) {
   auto words = read_payload<std::vector<std::string>>(request.payload);
   if (!words) return Refused{words.error()};
   if (words->empty()) return refuse("missing file resource");
@@ -83,7 +83,7 @@ Decision rename_entry(const ActionRequest& request, const CatalogFacts& facts) {
   return RenameEntry{*entry, (*words)[1]};
 }
 
-Decision new_from_template(const ActionRequest& request, const CatalogFacts& facts) {
+Decision new_from_template(const ActionRequest& request, const Facts& facts) {
   auto id = read_payload<std::string>(request.payload);
   if (!id) return Refused{id.error()};
   if (!facts.templates_folder) return refuse("the Templates directory is unavailable");
@@ -92,19 +92,19 @@ Decision new_from_template(const ActionRequest& request, const CatalogFacts& fac
   return CreateFromTemplate{*path};
 }
 
-Decision share_link(const ActionRequest& request, const CatalogFacts& facts) {
+Decision share_link(const ActionRequest& request, const Facts& facts) {
   auto id = read_payload<std::string>(request.payload);
   if (!id) return Refused{id.error()};
   auto entry = find_entry(facts.entries, *id);
   if (!entry) return refuse(kEntryNotVisible);
   const model::FileEntry& e = facts.entries[*entry];
-  if (!e.record_id || !facts.sharing_available || !facts.sharing_available(e.path)) {
+  if (!e.record_id || !sharing_offered(facts, e.path)) {
     return Refused{"sharing is unavailable for this file", i18n::t("files-sharing-unavailable")};
   }
   return ShareLinkFor{*entry};
 }
 
-Decision resolve_conflict(const ActionRequest& request, const CatalogFacts& facts) {
+Decision resolve_conflict(const ActionRequest& request, const Facts& facts) {
   auto words = read_payload<std::vector<std::string>>(request.payload);
   if (!words) return Refused{words.error()};
   if (words->empty()) return refuse("missing file resource");
@@ -129,7 +129,7 @@ Decision reveal_record(const ActionRequest& request) {
   return RevealRecord{*id};
 }
 
-Decision remote_account(const ActionRequest& request, const CatalogFacts& facts) {
+Decision remote_account(const ActionRequest& request, const Facts& facts) {
   auto words = read_payload<std::vector<std::string>>(request.payload);
   if (!words) return Refused{words.error()};
   if (words->empty()) return refuse("missing remote account operation");
@@ -140,7 +140,7 @@ Decision remote_account(const ActionRequest& request, const CatalogFacts& facts)
   return RemoteAccountPanel{(*words)[1], operation == "reauthenticate"};
 }
 
-Decision remote_dav(const ActionRequest& request, const CatalogFacts& facts) {
+Decision remote_dav(const ActionRequest& request, const Facts& facts) {
   if (facts.remote.busy) return refuse(kRemoteRunning);
   if (request.kind != OperationKind::Effect) return refuse(kRemoteNeedsEffect);
   auto words = read_payload<std::vector<std::string>>(request.payload);
@@ -160,7 +160,7 @@ Decision control(const ActionRequest& request) {
 
 }  // namespace
 
-Decision accept(const ActionRequest& request, const CatalogFacts& facts) {
+Decision accept(const ActionRequest& request, const Facts& facts) {
   const std::string& id = request.action_id;
   const OperationKind kind = request.kind;
   const bool effect = kind == OperationKind::Effect;

@@ -132,10 +132,10 @@ using Decision =
                  RemoteAccountPanel, RemoteCancel, RevealRecord, ResolveConflictOf>;
 
 /// Decides what to do with one action, reading only `facts`.
-Decision accept(const vask_actions::ActionRequest& request, const CatalogFacts& facts);
+Decision accept(const vask_actions::ActionRequest& request, const Facts& facts);
 /// The same for "files.nearby-send", "files.nearby-decide", "files.nearby-retry" and
 /// "files.nearby-cancel" (effect actions only).
-Decision accept_nearby(const vask_actions::ActionRequest& request, const CatalogFacts& facts);
+Decision accept_nearby(const vask_actions::ActionRequest& request, const Facts& facts);
 
 // Fixed answers shared by the dispatcher and the window.
 inline constexpr std::string_view kInvalidKind = "file command has an invalid operation kind";

@@ -8,8 +8,7 @@ namespace files::app {
 namespace cmd = command;
 
 MenuController::MenuController(ExplorerState& state, cmd::CommandQueueHandle commands,
-                               std::function<MenuFacts()> facts,
-                               std::function<vask_ui::Rect()> root)
+                               std::function<Facts()> facts, std::function<vask_ui::Rect()> root)
     : state_(state),
       commands_(std::move(commands)),
       facts_(std::move(facts)),

@@ -18,7 +18,7 @@ class MenuController {
   /// `facts` reads what the menu builders need of the window; `root` is the window's rectangle
   /// that menus stay inside.
   MenuController(ExplorerState& state, command::CommandQueueHandle commands,
-                 std::function<MenuFacts()> facts, std::function<vask_ui::Rect()> root);
+                 std::function<Facts()> facts, std::function<vask_ui::Rect()> root);
 
   Outcome handle(const command::OpenContextMenu& c);
   Outcome handle(const command::OpenKeyboardContextMenu&);
@@ -48,7 +48,7 @@ class MenuController {
 
   ExplorerState& state_;
   command::CommandQueueHandle commands_;
-  std::function<MenuFacts()> facts_;
+  std::function<Facts()> facts_;
   std::function<vask_ui::Rect()> root_;
   vask_ui::ContextMenu<command::ExplorerCommand> menu_;
   std::optional<vask_ui::Point> last_position_;

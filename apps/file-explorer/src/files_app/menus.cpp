@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "favorites/favorites.h"
-#include "favorites/folder_path.h"
 #include "fileops/templates.h"
 #include "files_app/action_table.h"
 #include "files_app/availability.h"
@@ -51,12 +49,12 @@ MenuEntry separator() {
 }
 
 /// Open acts on the focused entry; with a selection but no focused entry it is inactive.
-MenuEntry open_entry(const MenuFacts& facts) {
+MenuEntry open_entry(const Facts& facts) {
   if (facts.focused == nullptr) return inactive(row_of(A::Open).menu_label);
   return item(A::Open, {.entry = facts.focused->path});
 }
 
-bool any_selected(const MenuFacts& facts, bool (*test)(const model::FileEntry&)) {
+bool any_selected(const Facts& facts, bool (*test)(const model::FileEntry&)) {
   return std::any_of(facts.selected.begin(), facts.selected.end(),
                      [&](const model::FileEntry* e) { return e != nullptr && test(*e); });
 }
@@ -65,7 +63,7 @@ bool is_archive_entry(const model::FileEntry& entry) {
   return model::is_supported_archive(entry.path);
 }
 
-Menu archive_context_menu(const MenuFacts& facts) {
+Menu archive_context_menu(const Facts& facts) {
   Menu menu;
   if (!facts.selected.empty()) {
     menu.push_back(open_entry(facts));
@@ -75,7 +73,7 @@ Menu archive_context_menu(const MenuFacts& facts) {
   return menu;
 }
 
-Menu trash_context_menu(const MenuFacts& facts) {
+Menu trash_context_menu(const Facts& facts) {
   Menu menu;
   if (!facts.selected.empty()) {
     menu.push_back(open_entry(facts));
@@ -88,7 +86,7 @@ Menu trash_context_menu(const MenuFacts& facts) {
   return menu;
 }
 
-void append_availability_entries(const MenuFacts& facts, Menu& menu) {
+void append_availability_entries(const Facts& facts, Menu& menu) {
   if (any_selected(facts, keep_offline_eligible)) menu.push_back(item(A::KeepOffline));
   if (any_selected(facts, automatic_storage_eligible)) {
     menu.push_back(item(A::AutomaticStorage));
@@ -99,7 +97,7 @@ void append_availability_entries(const MenuFacts& facts, Menu& menu) {
   if (any_selected(facts, retry_download_eligible)) menu.push_back(item(A::RetryTransfer));
 }
 
-void append_selection_block(const MenuFacts& facts, Menu& menu) {
+void append_selection_block(const Facts& facts, Menu& menu) {
   const std::size_t count = facts.selected.size();
   menu.push_back(open_entry(facts));
   menu.push_back(item(A::Rename));
@@ -120,20 +118,16 @@ void append_selection_block(const MenuFacts& facts, Menu& menu) {
 
 /// Add to Favourites for a single selected folder (even one that already is a favourite: the
 /// add then changes nothing), else Remove from Favourites when the folder on view is one.
-void append_favourite_entry(const MenuFacts& facts, Menu& menu) {
+void append_favourite_entry(const Facts& facts, Menu& menu) {
   if (facts.selected.size() == 1 && facts.selected.front() != nullptr &&
       facts.selected.front()->is_dir) {
     menu.push_back(separator());
     menu.push_back(item(A::AddFavourite, {.entry = facts.selected.front()->path}));
     return;
   }
-  bool removable =
-      std::any_of(facts.favourites.begin(), facts.favourites.end(), [&](const FavouriteFact& f) {
-        return !f.is_home && favorites::same_folder(f.path, facts.current_folder);
-      });
-  if (removable) {
+  if (folder_is_removable_favourite(facts)) {
     menu.push_back(separator());
-    menu.push_back(item(A::RemoveFavourite, {.folder = facts.current_folder}));
+    menu.push_back(item(A::RemoveFavourite, {.folder = facts.folder}));
   }
 }
 
@@ -221,7 +215,7 @@ MenuEntry link_choices() {
 
 /// The persons with a certified device other than the user (at most 16, in the directory's
 /// order), each a submenu, then the links' submenu.
-void append_sharing_composer(const MenuFacts& facts, Menu& menu) {
+void append_sharing_composer(const Facts& facts, Menu& menu) {
   std::size_t offered = 0;
   if (facts.people != nullptr) {
     for (const identity::KnownPerson& person : facts.people->persons) {
@@ -234,7 +228,7 @@ void append_sharing_composer(const MenuFacts& facts, Menu& menu) {
 }
 
 /// "Revoke Access: <who>" for each active grant whose id is a UUID.
-void append_revoke_entries(const MenuFacts& facts, const collab_types::ShareProjection& share,
+void append_revoke_entries(const Facts& facts, const collab_types::ShareProjection& share,
                            Menu& menu) {
   static const identity::IdentityDirectory kNobody;
   const identity::IdentityDirectory& people = facts.people != nullptr ? *facts.people : kNobody;
@@ -251,13 +245,13 @@ void append_revoke_entries(const MenuFacts& facts, const collab_types::ShareProj
 }
 
 /// New File, opening the templates beside itself.
-MenuEntry new_file_entry(const MenuFacts& facts) {
+MenuEntry new_file_entry(const Facts& facts) {
   MenuEntry entry = item(A::NewFile);
   entry.children = build_template_menu(facts.templates);
   return entry;
 }
 
-Menu folder_context_menu(const MenuFacts& facts) {
+Menu folder_context_menu(const Facts& facts) {
   Menu menu;
   const bool selection = !facts.selected.empty();
   if (selection) append_selection_block(facts, menu);
@@ -286,23 +280,23 @@ Menu folder_context_menu(const MenuFacts& facts) {
 /// version use it, review a merge with it or keep both, each named by its author.
 /// They are gathered in one submenu, so that a file in conflict keeps a menu that fits the
 /// screen.
-void append_conflict_entries(const MenuFacts& facts, const model::FileEntry& entry, Menu& menu) {
+void append_conflict_entries(const Facts& facts, const model::FileEntry& entry, Menu& menu) {
   MenuEntry group{i18n::t("files-resolve-conflict-menu"), std::nullopt};
   for (const ConflictChoice& choice : conflict_choices(entry, identity::KeyNames(facts.people)))
     group.children.push_back({choice.label, command_of(choice.action, choice.target)});
   if (!group.children.empty()) menu.push_back(std::move(group));
 }
 
-bool offers_composer(const MenuFacts& facts, const model::FileEntry& entry) {
-  return facts.sharing_available && !entry.is_dir && entry.record_id;
+bool offers_composer(const Facts& facts, const model::FileEntry& entry) {
+  return sharing_offered(facts, entry.path) && !entry.is_dir && entry.record_id;
 }
 
 /// The Share submenu: the composer's persons and links, then the revocation of each active
 /// grant; none when it would be empty.
-void append_share_submenu(const MenuFacts& facts, const model::FileEntry& entry, Menu& menu) {
+void append_share_submenu(const Facts& facts, const model::FileEntry& entry, Menu& menu) {
   MenuEntry share{i18n::t("files-share-menu"), std::nullopt};
   if (offers_composer(facts, entry)) append_sharing_composer(facts, share.children);
-  if (facts.sharing_available && entry.share) {
+  if (sharing_offered(facts, entry.path) && entry.share) {
     share.children.push_back(separator());
     append_revoke_entries(facts, *entry.share, share.children);
   }
@@ -313,8 +307,7 @@ void append_share_submenu(const MenuFacts& facts, const model::FileEntry& entry,
 
 }  // namespace
 
-void append_collaboration_entries(const MenuFacts& facts, const model::FileEntry& entry,
-                                  Menu& menu) {
+void append_collaboration_entries(const Facts& facts, const model::FileEntry& entry, Menu& menu) {
   append_share_submenu(facts, entry, menu);
   if (entry.share) menu.push_back(item(A::Sharing));
   if (entry.availability) menu.push_back(item(A::Availability));
@@ -326,7 +319,7 @@ void append_collaboration_entries(const MenuFacts& facts, const model::FileEntry
   append_conflict_entries(facts, entry, menu);
 }
 
-Menu build_share_menu(const MenuFacts& facts) {
+Menu build_share_menu(const Facts& facts) {
   Menu menu;
   if (facts.selected.size() == 1 && facts.selected.front() != nullptr &&
       offers_composer(facts, *facts.selected.front()))
@@ -334,7 +327,7 @@ Menu build_share_menu(const MenuFacts& facts) {
   return menu;
 }
 
-Menu build_context_menu(const MenuFacts& facts) {
+Menu build_context_menu(const Facts& facts) {
   if (facts.archive) return archive_context_menu(facts);
   if (facts.in_trash) return trash_context_menu(facts);
   return folder_context_menu(facts);
@@ -370,7 +363,7 @@ Menu build_template_menu(const std::vector<std::filesystem::path>& templates) {
 }
 
 /// The compact toolbar hides these controls, so the view menu offers them instead.
-void append_compact_toolbar_entries(const MenuFacts& facts, Menu& menu) {
+void append_compact_toolbar_entries(const Facts& facts, Menu& menu) {
   if (facts.forward_available) {
     menu.push_back(item(A::GoForward));
     menu.push_back(separator());
@@ -385,7 +378,7 @@ void append_compact_toolbar_entries(const MenuFacts& facts, Menu& menu) {
   menu.push_back(separator());
 }
 
-Menu build_view_menu(const MenuFacts& facts) {
+Menu build_view_menu(const Facts& facts) {
   Menu menu;
   if (facts.toolbar_compact) append_compact_toolbar_entries(facts, menu);
   if (facts.archive) {
@@ -395,7 +388,7 @@ Menu build_view_menu(const MenuFacts& facts) {
   }
   menu.push_back(item(A::NewFolder));
   if (!facts.templates.empty()) menu.push_back(new_file_entry(facts));
-  if (facts.undo_available) {
+  if (facts.trash_undo_available) {
     menu.push_back(separator());
     menu.push_back(item(A::UndoTrash));
   }

@@ -16,7 +16,7 @@ using collab_types::Uuid;
 
 constexpr std::string_view kTransferGone = "nearby transfer is no longer available";
 
-const rc::NearbyTransferStatus* transfer_named(const CatalogFacts& facts, std::string_view text) {
+const rc::NearbyTransferStatus* transfer_named(const Facts& facts, std::string_view text) {
   auto id = Uuid::parse(text);
   if (!id) return nullptr;
   for (const auto& t : facts.nearby.transfers) {
@@ -25,7 +25,7 @@ const rc::NearbyTransferStatus* transfer_named(const CatalogFacts& facts, std::s
   return nullptr;
 }
 
-Decision send(const json& payload, const CatalogFacts& facts) {
+Decision send(const json& payload, const Facts& facts) {
   const auto words = payload.get<std::vector<std::string>>();
   auto entry = words.empty() ? std::nullopt : find_entry(facts.entries, words[0]);
   if (!entry) return Refused{std::string(kEntryNotVisible)};
@@ -36,7 +36,7 @@ Decision send(const json& payload, const CatalogFacts& facts) {
   return Refused{"nearby device is no longer available"};
 }
 
-Decision decide(const json& payload, const CatalogFacts& facts) {
+Decision decide(const json& payload, const Facts& facts) {
   const auto word = payload.at(0).get<std::string>();
   if (word != "accept" && word != "decline") return NotHandled{};
   const rc::NearbyTransferStatus* t = transfer_named(facts, payload.at(1).get<std::string>());
@@ -53,7 +53,7 @@ Decision decide(const json& payload, const CatalogFacts& facts) {
   return Refused{"nearby destination is no longer available"};
 }
 
-Decision retry_or_cancel(bool retry, const json& payload, const CatalogFacts& facts) {
+Decision retry_or_cancel(bool retry, const json& payload, const Facts& facts) {
   const rc::NearbyTransferStatus* t = transfer_named(facts, payload.get<std::string>());
   if (t == nullptr) return Refused{std::string(kTransferGone)};
   if (retry) {
@@ -66,7 +66,7 @@ Decision retry_or_cancel(bool retry, const json& payload, const CatalogFacts& fa
 
 }  // namespace
 
-Decision accept_nearby(const vask_actions::ActionRequest& request, const CatalogFacts& facts) {
+Decision accept_nearby(const vask_actions::ActionRequest& request, const Facts& facts) {
   if (request.kind != OperationKind::Effect) return NotHandled{};
   const std::string& id = request.action_id;
   // A payload of another shape fails with the JSON reader's own text.

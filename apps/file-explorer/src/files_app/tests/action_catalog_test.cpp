@@ -48,7 +48,7 @@ struct Catalog : ::testing::Test {
     facts.entries = entries;
   }
   std::vector<model::FileEntry> entries;
-  CatalogFacts facts;
+  Facts facts;
 };
 
 TEST(ResourceIds, LocalDigestHasItsKnownAnswerAndIsSharedByFoldersEntriesAndPlaces) {
@@ -152,7 +152,8 @@ TEST_F(Catalog, OptionalFolderActionsFollowTheWindowState) {
        {"remove-favorite", "new-folder", "paste", "undo-trash", "empty-trash"}},
   };
   for (const Row& row : rows) {
-    facts.folder_is_favourite = row.favourite;
+    facts.favourites.clear();
+    if (row.favourite) facts.favourites.push_back({"/data/folder", false});
     facts.trash_undo_available = row.undo;
     facts.in_trash = row.trash;
     va::Resource root = folder_resource(facts);
@@ -171,12 +172,12 @@ TEST_F(Catalog, OptionalFolderActionsFollowTheWindowState) {
 }
 
 TEST_F(Catalog, PasteIsListedUnavailableWhileTheClipboardIsEmpty) {
-  facts.clipboard_empty = true;
+  facts.clipboard_size = 0;
   const va::Availability empty = action(folder_resource(facts), "paste").availability();
   EXPECT_FALSE(empty.is_available());
   EXPECT_EQ(empty.reason_code(), "clipboard_empty");
   EXPECT_EQ(empty.reason_text(), "Copy or cut files before pasting");
-  facts.clipboard_empty = false;
+  facts.clipboard_size = 1;
   EXPECT_TRUE(action(folder_resource(facts), "paste").availability().is_available());
 }
 

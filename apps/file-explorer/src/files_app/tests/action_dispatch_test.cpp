@@ -94,10 +94,10 @@ class Dispatch : public ::testing::Test {
                                           {.name = "b", .path = "docs/b", .is_folder = true}}};
   }
 
-  CatalogFacts facts(Given given) const {
-    CatalogFacts f = base;
+  Facts facts(Given given) const {
+    Facts f = base;
     f.in_trash = given == Given::Trash;
-    f.clipboard_empty = given != Given::ClipboardFull;
+    f.clipboard_size = given == Given::ClipboardFull ? 1 : 0;
     f.folder_is_directory = given != Given::NotAFolder;
     if (given == Given::NoTemplatesFolder) {
       f.templates_folder.reset();
@@ -109,7 +109,7 @@ class Dispatch : public ::testing::Test {
   }
 
   std::vector<model::FileEntry> entries;
-  CatalogFacts base;
+  Facts base;
 };
 
 struct Row {
@@ -285,7 +285,7 @@ TEST_F(Dispatch, OneTimeLinksAreForRecordsWhereSharingIsOffered) {
       {record, true, kNavigate, "not handled"},
   };
   for (const Case& c : cases) {
-    CatalogFacts f = facts(Given::Plain);
+    Facts f = facts(Given::Plain);
     f.entries = listed;
     f.sharing_available = [&](const std::filesystem::path&) { return c.offered; };
     ActionRequest request{"files.share-link", c.kind, c.payload, {}, {1}};
@@ -382,7 +382,7 @@ TEST_F(Dispatch, ResolutionsAreAcceptedOnlyAsTheFileOffersThem) {
   };
   for (const Case& c : cases) {
     std::vector<model::FileEntry> listed = {*c.entry, entries[1]};
-    CatalogFacts f = facts(Given::Plain);
+    Facts f = facts(Given::Plain);
     f.entries = listed;
     ActionRequest request{"files.resolve-conflict", c.kind, c.payload, {}, {1}};
     EXPECT_EQ(describe(accept(request, f)), c.expected) << c.payload;

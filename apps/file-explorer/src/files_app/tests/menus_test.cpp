@@ -41,7 +41,7 @@ std::vector<Row> folder_tail(bool new_file) {
 
 class MenuTest : public ::testing::Test {
  protected:
-  MenuFacts facts;
+  Facts facts;
   model::FileEntry photos = test_support::folder_entry("/home/u/Photos");
   model::FileEntry notes = test_support::file_entry("/home/u/notes.txt");
   model::FileEntry bundle = test_support::file_entry("/home/u/bundle.zip");
@@ -51,7 +51,7 @@ class MenuTest : public ::testing::Test {
     facts.focused = facts.selected.empty() ? nullptr : facts.selected.front();
   }
 
-  void SetUp() override { facts.current_folder = "/home/u"; }
+  void SetUp() override { facts.folder = "/home/u"; }
 };
 
 TEST_F(MenuTest, EmptySpaceInAnOrdinaryFolder) {
@@ -119,7 +119,7 @@ TEST_F(MenuTest, OpenIsInactiveWithoutAFocusedEntry) {
 }
 
 TEST_F(MenuTest, InsideAZipOnlyOpenAndExtract) {
-  facts.current_folder = "/home/u/trip.zip/Photos";
+  facts.folder = "/home/u/trip.zip/Photos";
   facts.archive = "/home/u/trip.zip";
   EXPECT_EQ(rows(build_context_menu(facts)),
             (std::vector<Row>{row("files-archive-extract", "ExtractArchive(/home/u/trip.zip)")}));
@@ -266,7 +266,7 @@ TEST_F(MenuTest, ViewMenuUndoRowOnlyWithAnUndoRecord) {
   const Row undo = row("files-undo-move-trash", "UndoTrash");
   auto without = rows(build_view_menu(facts));
   EXPECT_EQ(std::count(without.begin(), without.end(), undo), 0);
-  facts.undo_available = true;
+  facts.trash_undo_available = true;
   auto with = rows(build_view_menu(facts));
   EXPECT_EQ(with[1], sep());
   EXPECT_EQ(with[2], undo);
@@ -382,12 +382,12 @@ TEST(MenuWidget, FilledEntriesKeepTheirCommands) {
   ASSERT_TRUE(widget.command(6).has_value());
   EXPECT_EQ(describe(*widget.command(6)), "SetSortDirection(descending)");
   // Separators are drawn only between entries.
-  MenuFacts trash;
+  Facts trash;
   trash.in_trash = true;
   fill_context_menu(widget, build_context_menu(trash));
   ASSERT_EQ(widget.size(), 1u);
   EXPECT_EQ(widget.entry(0).label, i18n::t("files-menu-empty-trash"));
-  MenuFacts folder;
+  Facts folder;
   model::FileEntry a = test_support::file_entry("/a"), b = test_support::file_entry("/b");
   folder.selected = {&a, &b};
   Menu built = build_context_menu(folder);

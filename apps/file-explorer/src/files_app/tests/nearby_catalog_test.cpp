@@ -94,7 +94,7 @@ TEST(NearbyCatalog, ALookedUpEntryIsSentToEachOnlineDevice) {
   model::FileEntry entry;
   entry.name = "notes.txt";
   entry.path = "/data/folder/notes.txt";
-  CatalogFacts facts;
+  Facts facts;
   facts.folder = "/data/folder";
   std::vector<model::FileEntry> entries{entry};
   facts.entries = entries;

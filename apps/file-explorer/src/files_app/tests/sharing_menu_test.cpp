@@ -90,8 +90,8 @@ class SharingMenu : public ::testing::Test {
                       person("Cy", 3, {"desk"})};
     shared.record_id = collab_types::Uuid::parse(kGrantA);
     facts.people = &people;
-    facts.sharing_available = true;
-    facts.current_folder = "/w";
+    facts.sharing_available = [](const std::filesystem::path&) { return true; };
+    facts.folder = "/w";
   }
   /// The entries between Properties and Paste (or New Folder), submenus' entries in their
   /// place, described.
@@ -141,7 +141,7 @@ class SharingMenu : public ::testing::Test {
 
   identity::IdentityDirectory people;
   model::FileEntry shared = test_support::file_entry("/w/brief.txt");
-  MenuFacts facts;
+  Facts facts;
 };
 
 /// The person entries the composer offers for one person, in order.
@@ -235,7 +235,7 @@ TEST_F(SharingMenu, TheComposerIsASubmenuPerPersonAndOneForLinksInsideShare) {
   ASSERT_EQ(alone.size(), 3u);
   EXPECT_EQ(alone[0].label, "Ada");
   EXPECT_EQ(alone[2].label, i18n::t("files-share-link-menu"));
-  facts.sharing_available = false;
+  facts.sharing_available = nullptr;
   EXPECT_TRUE(build_share_menu(facts).empty());
 }
 
@@ -328,7 +328,7 @@ TEST_F(SharingMenu, NoComposerWithoutARecordForAFolderOrWhereSharingIsUnavailabl
   for (const Case& c : cases) {
     shared.record_id = c.record ? collab_types::Uuid::parse(kGrantA) : std::nullopt;
     shared.is_dir = c.folder;
-    facts.sharing_available = c.available;
+    facts.sharing_available = [&c](const std::filesystem::path&) { return c.available; };
     EXPECT_TRUE(collaboration_entries().empty()) << c.what;
   }
 }
@@ -352,7 +352,7 @@ TEST_F(SharingMenu, SheetEntryThenRevokeEntriesForActiveGrantsWithUuids) {
     EXPECT_EQ(std::count(labels.begin(), labels.end(), label), 1) << label;
   }
   // Without the share control nothing can be revoked, but the sheet still shows.
-  facts.sharing_available = false;
+  facts.sharing_available = nullptr;
   EXPECT_EQ(collaboration_entries(), (std::vector<std::string>{"ShowSharing"}));
 }
 
