@@ -3,12 +3,53 @@
 #include <QAccessibleActionInterface>
 #include <QGuiApplication>
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "qt_support.h"
+#include "vask_ui/enum_table.h"
 
 namespace vask_ui::qt {
 namespace {
+
+struct QtRole {
+  AccessRole role;
+  QAccessible::Role qt;
+};
+
+// The Qt role that assistive technology is told, one per role in the order of the enumeration.
+constexpr std::array kQtRoles{
+    QtRole{AccessRole::Window, QAccessible::Window},
+    QtRole{AccessRole::Group, QAccessible::Grouping},
+    QtRole{AccessRole::Pane, QAccessible::Pane},
+    QtRole{AccessRole::List, QAccessible::List},
+    QtRole{AccessRole::ListItem, QAccessible::ListItem},
+    QtRole{AccessRole::Table, QAccessible::Table},
+    QtRole{AccessRole::Row, QAccessible::Row},
+    QtRole{AccessRole::Cell, QAccessible::Cell},
+    QtRole{AccessRole::Tree, QAccessible::Tree},
+    QtRole{AccessRole::TreeItem, QAccessible::TreeItem},
+    QtRole{AccessRole::Button, QAccessible::Button},
+    QtRole{AccessRole::ToggleButton, QAccessible::CheckBox},
+    QtRole{AccessRole::TextInput, QAccessible::EditableText},
+    QtRole{AccessRole::StaticText, QAccessible::StaticText},
+    QtRole{AccessRole::Image, QAccessible::Graphic},
+    QtRole{AccessRole::Menu, QAccessible::PopupMenu},
+    QtRole{AccessRole::MenuItem, QAccessible::MenuItem},
+    QtRole{AccessRole::Dialog, QAccessible::Dialog},
+    QtRole{AccessRole::Alert, QAccessible::AlertMessage},
+    QtRole{AccessRole::Status, QAccessible::StatusBar},
+    QtRole{AccessRole::ProgressIndicator, QAccessible::ProgressBar},
+    QtRole{AccessRole::Toolbar, QAccessible::ToolBar},
+    QtRole{AccessRole::Navigation, QAccessible::Pane},
+    QtRole{AccessRole::Link, QAccessible::Link},
+    QtRole{AccessRole::Heading, QAccessible::Heading},
+    QtRole{AccessRole::ScrollBar, QAccessible::ScrollBar},
+    QtRole{AccessRole::Separator, QAccessible::Separator},
+    QtRole{AccessRole::RadioButton, QAccessible::RadioButton},
+    QtRole{AccessRole::ComboBox, QAccessible::ComboBox},
+};
+static_assert(indexed_by_enumeration<AccessRole::ComboBox>(kQtRoles, &QtRole::role));
 
 std::map<const QObject*, AccessBridge*>& bridges() {
   static std::map<const QObject*, AccessBridge*> map;
@@ -203,67 +244,8 @@ std::optional<AccessBridge::NodePath> find_focus(const AccessNode& node,
 }  // namespace
 
 QAccessible::Role to_qt_role(AccessRole role) {
-  switch (role) {
-    case AccessRole::Window:
-      return QAccessible::Window;
-    case AccessRole::Group:
-      return QAccessible::Grouping;
-    case AccessRole::Pane:
-      return QAccessible::Pane;
-    case AccessRole::List:
-      return QAccessible::List;
-    case AccessRole::ListItem:
-      return QAccessible::ListItem;
-    case AccessRole::Table:
-      return QAccessible::Table;
-    case AccessRole::Row:
-      return QAccessible::Row;
-    case AccessRole::Cell:
-      return QAccessible::Cell;
-    case AccessRole::Tree:
-      return QAccessible::Tree;
-    case AccessRole::TreeItem:
-      return QAccessible::TreeItem;
-    case AccessRole::Button:
-      return QAccessible::Button;
-    case AccessRole::ToggleButton:
-      return QAccessible::CheckBox;
-    case AccessRole::TextInput:
-      return QAccessible::EditableText;
-    case AccessRole::StaticText:
-      return QAccessible::StaticText;
-    case AccessRole::Image:
-      return QAccessible::Graphic;
-    case AccessRole::Menu:
-      return QAccessible::PopupMenu;
-    case AccessRole::MenuItem:
-      return QAccessible::MenuItem;
-    case AccessRole::Dialog:
-      return QAccessible::Dialog;
-    case AccessRole::Alert:
-      return QAccessible::AlertMessage;
-    case AccessRole::Status:
-      return QAccessible::StatusBar;
-    case AccessRole::ProgressIndicator:
-      return QAccessible::ProgressBar;
-    case AccessRole::Toolbar:
-      return QAccessible::ToolBar;
-    case AccessRole::Navigation:
-      return QAccessible::Pane;
-    case AccessRole::Link:
-      return QAccessible::Link;
-    case AccessRole::Heading:
-      return QAccessible::Heading;
-    case AccessRole::ScrollBar:
-      return QAccessible::ScrollBar;
-    case AccessRole::Separator:
-      return QAccessible::Separator;
-    case AccessRole::RadioButton:
-      return QAccessible::RadioButton;
-    case AccessRole::ComboBox:
-      return QAccessible::ComboBox;
-  }
-  return QAccessible::NoRole;
+  const auto index = static_cast<std::size_t>(role);
+  return index < kQtRoles.size() ? kQtRoles[index].qt : QAccessible::NoRole;
 }
 
 QAccessible::State to_qt_state(const AccessNode& node) {

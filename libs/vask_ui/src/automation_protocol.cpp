@@ -1,3 +1,4 @@
+#include <array>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -7,6 +8,7 @@
 #include "vask_actions/input.h"
 #include "vask_actions/json.h"
 #include "vask_ui/automation.h"
+#include "vask_ui/enum_table.h"
 
 namespace vask_ui::automation {
 namespace {
@@ -25,68 +27,48 @@ RequestError invalid(std::string message) {
   return {"invalid_argument", std::move(message)};
 }
 
+struct RoleName {
+  AccessRole role;
+  std::string_view name;
+};
+
+// The names automation clients read, one per role in the order of the enumeration.
+constexpr std::array kRoleNames{
+    RoleName{AccessRole::Window, "window"},
+    RoleName{AccessRole::Group, "group"},
+    RoleName{AccessRole::Pane, "pane"},
+    RoleName{AccessRole::List, "list"},
+    RoleName{AccessRole::ListItem, "list_item"},
+    RoleName{AccessRole::Table, "table"},
+    RoleName{AccessRole::Row, "row"},
+    RoleName{AccessRole::Cell, "cell"},
+    RoleName{AccessRole::Tree, "tree"},
+    RoleName{AccessRole::TreeItem, "tree_item"},
+    RoleName{AccessRole::Button, "button"},
+    RoleName{AccessRole::ToggleButton, "toggle_button"},
+    RoleName{AccessRole::TextInput, "text_input"},
+    RoleName{AccessRole::StaticText, "static_text"},
+    RoleName{AccessRole::Image, "image"},
+    RoleName{AccessRole::Menu, "menu"},
+    RoleName{AccessRole::MenuItem, "menu_item"},
+    RoleName{AccessRole::Dialog, "dialog"},
+    RoleName{AccessRole::Alert, "alert"},
+    RoleName{AccessRole::Status, "status"},
+    RoleName{AccessRole::ProgressIndicator, "progress_indicator"},
+    RoleName{AccessRole::Toolbar, "toolbar"},
+    RoleName{AccessRole::Navigation, "navigation"},
+    RoleName{AccessRole::Link, "link"},
+    RoleName{AccessRole::Heading, "heading"},
+    RoleName{AccessRole::ScrollBar, "scroll_bar"},
+    RoleName{AccessRole::Separator, "separator"},
+    RoleName{AccessRole::RadioButton, "radio_button"},
+    RoleName{AccessRole::ComboBox, "combo_box"},
+};
+static_assert(indexed_by_enumeration<AccessRole::ComboBox>(kRoleNames, &RoleName::role));
+
 std::string_view role_name(AccessRole role) {
-  switch (role) {
-    case AccessRole::Window:
-      return "window";
-    case AccessRole::Group:
-      return "group";
-    case AccessRole::Pane:
-      return "pane";
-    case AccessRole::List:
-      return "list";
-    case AccessRole::ListItem:
-      return "list_item";
-    case AccessRole::Table:
-      return "table";
-    case AccessRole::Row:
-      return "row";
-    case AccessRole::Cell:
-      return "cell";
-    case AccessRole::Tree:
-      return "tree";
-    case AccessRole::TreeItem:
-      return "tree_item";
-    case AccessRole::Button:
-      return "button";
-    case AccessRole::ToggleButton:
-      return "toggle_button";
-    case AccessRole::TextInput:
-      return "text_input";
-    case AccessRole::StaticText:
-      return "static_text";
-    case AccessRole::Image:
-      return "image";
-    case AccessRole::Menu:
-      return "menu";
-    case AccessRole::MenuItem:
-      return "menu_item";
-    case AccessRole::Dialog:
-      return "dialog";
-    case AccessRole::Alert:
-      return "alert";
-    case AccessRole::Status:
-      return "status";
-    case AccessRole::ProgressIndicator:
-      return "progress_indicator";
-    case AccessRole::Toolbar:
-      return "toolbar";
-    case AccessRole::Navigation:
-      return "navigation";
-    case AccessRole::Link:
-      return "link";
-    case AccessRole::Heading:
-      return "heading";
-    case AccessRole::ScrollBar:
-      return "scroll_bar";
-    case AccessRole::Separator:
-      return "separator";
-    case AccessRole::RadioButton:
-      return "radio_button";
-    case AccessRole::ComboBox:
-      return "combo_box";
-  }
-  return "group";
+  const auto index = static_cast<std::size_t>(role);
+  return index < kRoleNames.size() ? kRoleNames[index].name : "group";
 }
 
 json rect_json(const Rect& r) {

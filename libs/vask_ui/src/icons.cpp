@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <ranges>
 #include <string>
+
+#include "vask_ui/enum_table.h"
 
 namespace vask_ui::icons {
 namespace {
@@ -314,8 +315,7 @@ struct IconShape {
   void (*draw)(Path& p, const Grid& g);
 };
 
-// One entry per icon, in the order of the enumeration (checked below), so an icon finds its
-// shape by its value.
+// One entry per icon, in the order of the enumeration, so an icon finds its shape by its value.
 constexpr std::array kIconShapes{
     IconShape{Icon::Folder, folder},
     IconShape{Icon::File, file},
@@ -351,11 +351,7 @@ constexpr std::array kIconShapes{
     IconShape{Icon::Star, star},
     IconShape{Icon::Search, search},
 };
-static_assert(kIconShapes.size() == static_cast<std::size_t>(kLastIcon) + 1);
-static_assert(std::ranges::all_of(std::views::iota(std::size_t{0}, kIconShapes.size()),
-                                  [](std::size_t i) {
-                                    return kIconShapes[i].icon == static_cast<Icon>(i);
-                                  }));
+static_assert(indexed_by_enumeration<kLastIcon>(kIconShapes, &IconShape::icon));
 
 Path build(Icon icon, const Grid& g) {
   Path p;
