@@ -19,12 +19,13 @@ using vask_ui::AccessRole;
 AccessNode FileExplorerWidget::accessibility() const {
   // A sheet is modal: the window presents only the sheet, and the notice under it as a status
   // line, so that what happened meanwhile (a transfer that ended, an offer) can still be read.
-  if (sheets_.sheet()) {
-    AccessNode dialog = sheets_.accessibility(window_size_);
+  if (controller<SheetController>().sheet()) {
+    AccessNode dialog = controller<SheetController>().accessibility(window_size_);
     if (state_.notice()) {
       dialog.children.push_back({.role = AccessRole::Status, .name = *state_.notice()});
     }
-    if (menus_.is_open()) dialog.children.push_back(menus_.menu().accessibility());
+    if (controller<MenuController>().is_open())
+      dialog.children.push_back(controller<MenuController>().menu().accessibility());
     return dialog;
   }
   AccessNode window;
@@ -39,13 +40,13 @@ AccessNode FileExplorerWidget::accessibility() const {
   } else if (state_.loading()) {
     window.value = i18n::t_args("files-loading-folder", {{"path", folder}});
   } else if (!state_.entries().empty()) {
-    window.value = status_text();
+    window.value = controller<SheetController>().status_text();
   } else {
     window.value = i18n::t(state_.in_trash() ? "files-empty-trash" : "files-empty-folder");
   }
-  if (history_.is_open()) {
+  if (controller<HistoryController>().is_open()) {
     // The history screen covers the window: it is all there is to read.
-    window.children.push_back(history_.view().accessibility());
+    window.children.push_back(controller<HistoryController>().view().accessibility());
     return window;
   }
   // The places sidebar (while it is shown) and the toolbar with its path bar describe
@@ -54,8 +55,21 @@ AccessNode FileExplorerWidget::accessibility() const {
     if (part.role == AccessRole::Navigation) window.children.push_back(std::move(part));
   }
   window.children.push_back(toolbar_.accessibility());
-  if (remote_.showing()) {
-    window.children.push_back(remote_view_.accessibility());
+  add_main_accessibility(window.children);
+  if (auto notice = controller<SheetController>().notice_accessibility())
+    window.children.push_back(std::move(*notice));
+  if (controller<SearchFieldController>().is_open())
+    window.children.push_back(controller<SearchFieldController>().accessibility());
+  if (controller<MenuController>().is_open())
+    window.children.push_back(controller<MenuController>().menu().accessibility());
+  return window;
+}
+
+void FileExplorerWidget::add_main_accessibility(std::vector<AccessNode>& out) const {
+  // What stands in the content area: the remote folder, the loading or error panel, or the file
+  // view (with the rename field while it is open).
+  if (controller<RemoteController>().showing()) {
+    out.push_back(remote_view_.accessibility());
   } else if (shown_panel_ == Panel::Loading || shown_panel_ == Panel::Error) {
     AccessNode panel{.role = AccessRole::Group,
                      .name = panel_.title(),
@@ -65,15 +79,12 @@ AccessNode FileExplorerWidget::accessibility() const {
       panel.states.error = true;
       panel.children.push_back(retry_button_.accessibility());
     }
-    window.children.push_back(std::move(panel));
+    out.push_back(std::move(panel));
   } else {
-    window.children.push_back(view_.accessibility());
-    if (rename_.active() && view_.rename_rect()) window.children.push_back(rename_.accessibility());
+    out.push_back(view_.accessibility());
+    if (controller<RenameController>().active() && view_.rename_rect())
+      out.push_back(controller<RenameController>().accessibility());
   }
-  if (auto notice = sheets_.notice_accessibility()) window.children.push_back(std::move(*notice));
-  if (search_field_.is_open()) window.children.push_back(search_field_.accessibility());
-  if (menus_.is_open()) window.children.push_back(menus_.menu().accessibility());
-  return window;
 }
 
 std::string FileExplorerWidget::observation_json() const {
@@ -82,11 +93,11 @@ std::string FileExplorerWidget::observation_json() const {
   in.entries = state_.entries();
   in.loading = state_.loading();
   in.has_error = state_.load_error().has_value();
-  in.thumbnail_pending = thumbnail_pending();
+  in.thumbnail_pending = controller<ThumbnailController>().pending();
   in.selected = state_.selection().selected();
   in.primary = state_.selection().primary();
   in.offset_y = scroll_.offset();
-  in.last_cursor = selection_.pointer();
+  in.last_cursor = controller<SelectionController>().pointer();
   in.root_rect = root_;
   if (laid_out_panel_ == Panel::None && !scroll_.viewport().is_empty()) {
     in.viewport_rect = scroll_.viewport();
@@ -100,16 +111,16 @@ std::string FileExplorerWidget::observation_json() const {
 }
 
 bool FileExplorerWidget::perform_semantic_action(const vask_ui::SemanticAction& action) {
-  if (history_.perform_semantic_action(action)) {
+  if (controller<HistoryController>().perform_semantic_action(action)) {
     drain_commands();
     return true;
   }
-  if (menus_.perform_semantic_action(action) ||
-      sheets_.perform_semantic_action(action, window_size_)) {
+  if (controller<MenuController>().perform_semantic_action(action) ||
+      controller<SheetController>().perform_semantic_action(action, window_size_)) {
     drain_commands();
     return true;
   }
-  if (sheets_.press_notice(action)) {
+  if (controller<SheetController>().press_notice(action)) {
     drain_commands();
     return true;
   }
@@ -131,8 +142,8 @@ MenuFacts FileExplorerWidget::menu_facts() const {
     if (index < facts.entries.size()) facts.selected.push_back(&facts.entries[index]);
   }
   facts.focused = state_.primary_entry();
-  facts.clipboard_size = file_ops_.clipboard().paths.size();
-  facts.trash_undo_available = file_ops_.trash_undo().has_value();
+  facts.clipboard_size = controller<FileOpsController>().clipboard().paths.size();
+  facts.trash_undo_available = controller<FileOpsController>().trash_undo().has_value();
   // Read afresh, so a template added while the window is open is offered at once.
   read_templates(facts);
   facts.show_hidden = state_.show_hidden();
@@ -144,15 +155,15 @@ MenuFacts FileExplorerWidget::menu_facts() const {
     facts.favourites.push_back({favourite.path, favourite.localized});
   facts.toolbar_compact = toolbar_.is_compact();
   facts.places = sidebar_places();
-  facts.records = &search_.records();
+  facts.records = &controller<SearchController>().records();
   if (panel() == Panel::Error) facts.retry_controls = retry_button_.resources();
-  facts.nearby = nearby_.status();
+  facts.nearby = controller<NearbyController>().status();
   facts.sharing_available = [this](const std::filesystem::path& item) {
-    return sharing_.share_control(item).has_value();
+    return controller<SharingController>().share_control(item).has_value();
   };
   facts.people = &identities_.directory();
   facts.own_person = user_person_;
-  facts.remote = remote_.facts();
+  facts.remote = controller<RemoteController>().facts();
   return facts;
 }
 
@@ -166,9 +177,10 @@ std::vector<places::Place> FileExplorerWidget::sidebar_places() const {
 
 std::expected<vask_ui::search::SearchPage, std::string> FileExplorerWidget::search_page(
     std::string_view query, std::string_view cursor) {
-  auto page = search_.query(query, cursor);
+  auto page = controller<SearchController>().query(query, cursor);
   // A page refused as stale says so in the window too, not only to the client.
-  if (auto stale = search_.take_stale_notice()) apply(Outcome::said(std::move(*stale)));
+  if (auto stale = controller<SearchController>().take_stale_notice())
+    apply(Outcome::said(std::move(*stale)));
   return page;
 }
 
@@ -210,7 +222,8 @@ std::optional<va::Completion> FileExplorerWidget::take_action_completion(va::Req
 }
 
 std::vector<vask_ui::ControlResource> FileExplorerWidget::resources() const {
-  if (history_.is_open()) return history_.view().resources();
+  if (controller<HistoryController>().is_open())
+    return controller<HistoryController>().view().resources();
   std::vector<vask_ui::ControlResource> out;
   if (panel() == Panel::Error) out = retry_button_.resources();
   for (vask_ui::ControlResource& control : nav_shell_.resources())
@@ -229,12 +242,12 @@ bool FileExplorerWidget::invoke_control(const vask_ui::ControlInvocation& invoca
     return true;
   }
   // A sheet is modal: nothing behind it can be pressed.
-  if (sheets_.sheet()) return false;
-  if (history_.take_control_invocation(invocation)) {
+  if (controller<SheetController>().sheet()) return false;
+  if (controller<HistoryController>().take_control_invocation(invocation)) {
     drain_commands();
     return true;
   }
-  if (history_.is_open()) return false;
+  if (controller<HistoryController>().is_open()) return false;
   if (!nav_shell_.take_control_invocation(invocation)) return false;
   drain_commands();
   return true;
