@@ -49,142 +49,13 @@ struct Case {
   std::function<void(QPainter&)> through_qt;
 };
 
-TEST(QtCanvas, RectanglesAndRoundedRectanglesComeOutAsQtDrawsThem) {
+constexpr Color kOpaque = Color::rgb(0x2563EB);
+constexpr Color kTranslucent{200, 30, 90, 77};
+
+/// Draws each case through the canvas and through Qt onto the same background, in both image
+/// formats and at several scales, and expects the two images to agree in every pixel.
+void expect_drawn_as_qt(const std::vector<Case>& cases) {
   ensure_application();
-  const Color opaque = Color::rgb(0x2563EB);
-  const Color translucent{200, 30, 90, 77};
-  const Case cases[] = {
-      {"opaque fill",
-       [&](Canvas& c) {
-         c.fill_rect({4, 5, 40, 30}, opaque);
-       },
-       [&](QPainter& p) { p.fillRect(QRectF(4, 5, 36, 25), to_qt(opaque)); }},
-      {"translucent fill",
-       [&](Canvas& c) {
-         c.fill_rect({4, 5, 40, 30}, translucent);
-       },
-       [&](QPainter& p) { p.fillRect(QRectF(4, 5, 36, 25), to_qt(translucent)); }},
-      {"one-pixel line",
-       [&](Canvas& c) {
-         c.fill_rect({20, 0, 21, 48}, translucent);
-       },
-       [&](QPainter& p) { p.fillRect(QRectF(20, 0, 1, 48), to_qt(translucent)); }},
-      {"part-pixel edges",
-       [&](Canvas& c) {
-         c.fill_rect({4.5f, 5.25f, 40, 30.5f}, translucent);
-       },
-       [&](QPainter& p) { p.fillRect(QRectF(4.5, 5.25, 35.5, 25.25), to_qt(translucent)); }},
-      {"past the image's edges",
-       [&](Canvas& c) {
-         c.fill_rect({-10, 40, 90, 60}, translucent);
-       },
-       [&](QPainter& p) { p.fillRect(QRectF(-10, 40, 100, 20), to_qt(translucent)); }},
-      {"nested clips",
-       [&](Canvas& c) {
-         c.push_clip({10, 10, 50, 40});
-         c.push_clip({0, 20, 30, 48});
-         c.fill_rect({0, 0, 64, 48}, translucent);
-         c.pop_clip();
-         c.fill_rect({0, 0, 64, 15}, opaque);
-         c.pop_clip();
-         c.fill_rect({0, 44, 64, 48}, opaque);
-       },
-       [&](QPainter& p) {
-         p.save();
-         p.setClipRect(QRectF(10, 10, 40, 30), Qt::IntersectClip);
-         p.save();
-         p.setClipRect(QRectF(0, 20, 30, 28), Qt::IntersectClip);
-         p.fillRect(QRectF(0, 0, 64, 48), to_qt(translucent));
-         p.restore();
-         p.fillRect(QRectF(0, 0, 64, 15), to_qt(opaque));
-         p.restore();
-         p.fillRect(QRectF(0, 44, 64, 4), to_qt(opaque));
-       }},
-      {"part-pixel clip",
-       [&](Canvas& c) {
-         c.push_clip({10.5f, 10, 50, 40});
-         c.fill_rect({0, 0, 64, 48}, translucent);
-         c.pop_clip();
-       },
-       [&](QPainter& p) {
-         p.save();
-         p.setClipRect(QRectF(10.5, 10, 39.5, 30), Qt::IntersectClip);
-         p.fillRect(QRectF(0, 0, 64, 48), to_qt(translucent));
-         p.restore();
-       }},
-      {"rounded clip",
-       [&](Canvas& c) {
-         c.push_clip_rounded({8, 8, 56, 40}, 10);
-         c.fill_rect({0, 0, 64, 48}, opaque);
-         c.pop_clip();
-       },
-       [&](QPainter& p) {
-         p.save();
-         QPainterPath path;
-         path.addRoundedRect(QRectF(8, 8, 48, 32), 10, 10);
-         p.setClipPath(path, Qt::IntersectClip);
-         p.fillRect(QRectF(0, 0, 64, 48), to_qt(opaque));
-         p.restore();
-       }},
-      {"translated",
-       [&](Canvas& c) {
-         c.push_translate(7, -3);
-         c.push_clip({0, 0, 30, 30});
-         c.fill_rect({2, 2, 40, 40}, translucent);
-         c.pop_clip();
-         c.pop_translate();
-       },
-       [&](QPainter& p) {
-         p.save();
-         p.translate(7, -3);
-         p.save();
-         p.setClipRect(QRectF(0, 0, 30, 30), Qt::IntersectClip);
-         p.fillRect(QRectF(2, 2, 38, 38), to_qt(translucent));
-         p.restore();
-         p.restore();
-       }},
-      {"tall pill between pixel rows",
-       [&](Canvas& c) {
-         c.fill_rounded_rect({50, 3.3f, 54, 44.6f}, 2, translucent);
-       },
-       [&](QPainter& p) { rounded(p, QRectF(50, 3.3, 4, 41.3), 2, translucent); }},
-      {"tall panel with wide corners",
-       [&](Canvas& c) {
-         c.fill_rounded_rect({6, 2, 40, 46}, 9, opaque);
-       },
-       [&](QPainter& p) { rounded(p, QRectF(6, 2, 34, 44), 9, opaque); }},
-      {"tall, clipped",
-       [&](Canvas& c) {
-         c.push_clip({0, 10, 64, 30});
-         c.fill_rounded_rect({6, 2.5f, 40, 46}, 6, translucent);
-         c.pop_clip();
-       },
-       [&](QPainter& p) {
-         p.save();
-         p.setClipRect(QRectF(0, 10, 64, 20), Qt::IntersectClip);
-         rounded(p, QRectF(6, 2.5, 34, 43.5), 6, translucent);
-         p.restore();
-       }},
-      {"tall with part-pixel sides",
-       [&](Canvas& c) {
-         c.fill_rounded_rect({6.5f, 2, 40, 46}, 6, translucent);
-       },
-       [&](QPainter& p) { rounded(p, QRectF(6.5, 2, 33.5, 44), 6, translucent); }},
-      {"short",
-       [&](Canvas& c) {
-         c.fill_rounded_rect({6, 10, 40, 26}, 6, translucent);
-       },
-       [&](QPainter& p) { rounded(p, QRectF(6, 10, 34, 16), 6, translucent); }},
-      {"under reduced opacity",
-       [&](Canvas& c) {
-         dynamic_cast<QtCanvas&>(c).painter().setOpacity(0.5);
-         c.fill_rect({4, 5, 40, 30}, opaque);
-       },
-       [&](QPainter& p) {
-         p.setOpacity(0.5);
-         p.fillRect(QRectF(4, 5, 36, 25), to_qt(opaque));
-       }},
-  };
   for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
     // At twice the scale, half-pixel logical edges are whole device pixels.
     for (const float scale : {1.0f, 2.0f, 1.5f}) {
@@ -210,6 +81,161 @@ TEST(QtCanvas, RectanglesAndRoundedRectanglesComeOutAsQtDrawsThem) {
       }
     }
   }
+}
+
+TEST(QtCanvas, RectanglesComeOutAsQtFillsThem) {
+  expect_drawn_as_qt({
+      {"opaque fill",
+       [](Canvas& c) {
+         c.fill_rect({4, 5, 40, 30}, kOpaque);
+       },
+       [](QPainter& p) { p.fillRect(QRectF(4, 5, 36, 25), to_qt(kOpaque)); }},
+      {"translucent fill",
+       [](Canvas& c) {
+         c.fill_rect({4, 5, 40, 30}, kTranslucent);
+       },
+       [](QPainter& p) { p.fillRect(QRectF(4, 5, 36, 25), to_qt(kTranslucent)); }},
+      {"one-pixel line",
+       [](Canvas& c) {
+         c.fill_rect({20, 0, 21, 48}, kTranslucent);
+       },
+       [](QPainter& p) { p.fillRect(QRectF(20, 0, 1, 48), to_qt(kTranslucent)); }},
+      {"part-pixel edges",
+       [](Canvas& c) {
+         c.fill_rect({4.5f, 5.25f, 40, 30.5f}, kTranslucent);
+       },
+       [](QPainter& p) { p.fillRect(QRectF(4.5, 5.25, 35.5, 25.25), to_qt(kTranslucent)); }},
+      {"past the image's edges",
+       [](Canvas& c) {
+         c.fill_rect({-10, 40, 90, 60}, kTranslucent);
+       },
+       [](QPainter& p) { p.fillRect(QRectF(-10, 40, 100, 20), to_qt(kTranslucent)); }},
+  });
+}
+
+TEST(QtCanvas, ClipsComeOutAsQtAppliesThem) {
+  expect_drawn_as_qt({
+      {"nested clips",
+       [](Canvas& c) {
+         c.push_clip({10, 10, 50, 40});
+         c.push_clip({0, 20, 30, 48});
+         c.fill_rect({0, 0, 64, 48}, kTranslucent);
+         c.pop_clip();
+         c.fill_rect({0, 0, 64, 15}, kOpaque);
+         c.pop_clip();
+         c.fill_rect({0, 44, 64, 48}, kOpaque);
+       },
+       [](QPainter& p) {
+         p.save();
+         p.setClipRect(QRectF(10, 10, 40, 30), Qt::IntersectClip);
+         p.save();
+         p.setClipRect(QRectF(0, 20, 30, 28), Qt::IntersectClip);
+         p.fillRect(QRectF(0, 0, 64, 48), to_qt(kTranslucent));
+         p.restore();
+         p.fillRect(QRectF(0, 0, 64, 15), to_qt(kOpaque));
+         p.restore();
+         p.fillRect(QRectF(0, 44, 64, 4), to_qt(kOpaque));
+       }},
+      {"part-pixel clip",
+       [](Canvas& c) {
+         c.push_clip({10.5f, 10, 50, 40});
+         c.fill_rect({0, 0, 64, 48}, kTranslucent);
+         c.pop_clip();
+       },
+       [](QPainter& p) {
+         p.save();
+         p.setClipRect(QRectF(10.5, 10, 39.5, 30), Qt::IntersectClip);
+         p.fillRect(QRectF(0, 0, 64, 48), to_qt(kTranslucent));
+         p.restore();
+       }},
+      {"rounded clip",
+       [](Canvas& c) {
+         c.push_clip_rounded({8, 8, 56, 40}, 10);
+         c.fill_rect({0, 0, 64, 48}, kOpaque);
+         c.pop_clip();
+       },
+       [](QPainter& p) {
+         p.save();
+         QPainterPath path;
+         path.addRoundedRect(QRectF(8, 8, 48, 32), 10, 10);
+         p.setClipPath(path, Qt::IntersectClip);
+         p.fillRect(QRectF(0, 0, 64, 48), to_qt(kOpaque));
+         p.restore();
+       }},
+  });
+}
+
+TEST(QtCanvas, ATranslationComesOutAsQtAppliesIt) {
+  expect_drawn_as_qt({
+      {"translated",
+       [](Canvas& c) {
+         c.push_translate(7, -3);
+         c.push_clip({0, 0, 30, 30});
+         c.fill_rect({2, 2, 40, 40}, kTranslucent);
+         c.pop_clip();
+         c.pop_translate();
+       },
+       [](QPainter& p) {
+         p.save();
+         p.translate(7, -3);
+         p.save();
+         p.setClipRect(QRectF(0, 0, 30, 30), Qt::IntersectClip);
+         p.fillRect(QRectF(2, 2, 38, 38), to_qt(kTranslucent));
+         p.restore();
+         p.restore();
+       }},
+  });
+}
+
+TEST(QtCanvas, RoundedRectanglesComeOutAsQtDrawsThem) {
+  expect_drawn_as_qt({
+      {"tall pill between pixel rows",
+       [](Canvas& c) {
+         c.fill_rounded_rect({50, 3.3f, 54, 44.6f}, 2, kTranslucent);
+       },
+       [](QPainter& p) { rounded(p, QRectF(50, 3.3, 4, 41.3), 2, kTranslucent); }},
+      {"tall panel with wide corners",
+       [](Canvas& c) {
+         c.fill_rounded_rect({6, 2, 40, 46}, 9, kOpaque);
+       },
+       [](QPainter& p) { rounded(p, QRectF(6, 2, 34, 44), 9, kOpaque); }},
+      {"tall, clipped",
+       [](Canvas& c) {
+         c.push_clip({0, 10, 64, 30});
+         c.fill_rounded_rect({6, 2.5f, 40, 46}, 6, kTranslucent);
+         c.pop_clip();
+       },
+       [](QPainter& p) {
+         p.save();
+         p.setClipRect(QRectF(0, 10, 64, 20), Qt::IntersectClip);
+         rounded(p, QRectF(6, 2.5, 34, 43.5), 6, kTranslucent);
+         p.restore();
+       }},
+      {"tall with part-pixel sides",
+       [](Canvas& c) {
+         c.fill_rounded_rect({6.5f, 2, 40, 46}, 6, kTranslucent);
+       },
+       [](QPainter& p) { rounded(p, QRectF(6.5, 2, 33.5, 44), 6, kTranslucent); }},
+      {"short",
+       [](Canvas& c) {
+         c.fill_rounded_rect({6, 10, 40, 26}, 6, kTranslucent);
+       },
+       [](QPainter& p) { rounded(p, QRectF(6, 10, 34, 16), 6, kTranslucent); }},
+  });
+}
+
+TEST(QtCanvas, ReducedOpacityComesOutAsQtBlendsIt) {
+  expect_drawn_as_qt({
+      {"under reduced opacity",
+       [](Canvas& c) {
+         dynamic_cast<QtCanvas&>(c).painter().setOpacity(0.5);
+         c.fill_rect({4, 5, 40, 30}, kOpaque);
+       },
+       [](QPainter& p) {
+         p.setOpacity(0.5);
+         p.fillRect(QRectF(4, 5, 36, 25), to_qt(kOpaque));
+       }},
+  });
 }
 
 TEST(QtCanvas, AShadowCopiedFromWhatWasPaintedLooksAsPaintedDirectly) {
