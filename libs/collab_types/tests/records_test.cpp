@@ -53,12 +53,26 @@ AvailabilityParts with(auto change) {
   return p;
 }
 
-TEST(AvailabilityRecordTest, StrictReadingRules) {
-  const std::vector<AvailabilityCase> cases = {
+/// Each case reads, or is refused, as it says.
+void expect_reading(const std::vector<AvailabilityCase>& cases) {
+  for (const auto& c : cases) {
+    EXPECT_EQ(parse_availability_projection(availability_json(c.parts)).has_value(), c.ok)
+        << c.name;
+  }
+}
+
+TEST(AvailabilityRecordTest, TopLevelKeysAndPolicyAreStrict) {
+  expect_reading({
       {"baseline", {}, true},
       {"unknown top-level key", with([](auto& p) { p.extra = R"(,"colour":"red")"; }), false},
       {"top-level key twice", with([](auto& p) { p.extra = R"(,"policy":"automatic")"; }), false},
       {"policy_inherited defaults", with([](auto& p) { p.policy_inherited = false; }), true},
+      {"unknown policy", with([](auto& p) { p.policy = "Pinned"; }), false},
+  });
+}
+
+TEST(AvailabilityRecordTest, TransferIsReadStrictly) {
+  expect_reading({
       {"unknown key in transfer",
        with([](auto& p) { p.transfer = R"({"phase":"idle","error_truncated":false,"x":1})"; }),
        false},
@@ -90,7 +104,11 @@ TEST(AvailabilityRecordTest, StrictReadingRules) {
        with([](auto& p) { p.transfer = R"({"phase":null,"error_truncated":false})"; }), false},
       {"unknown phase",
        with([](auto& p) { p.transfer = R"({"phase":"Idle","error_truncated":false})"; }), false},
-      {"unknown policy", with([](auto& p) { p.policy = "Pinned"; }), false},
+  });
+}
+
+TEST(AvailabilityRecordTest, ResidencyVariantsAreStrict) {
+  expect_reading({
       {"partial residency",
        with([](auto& p) { p.residency = R"({"state":"partial","resident_bytes":4})"; }), true},
       {"tag after the variant's keys",
@@ -103,6 +121,11 @@ TEST(AvailabilityRecordTest, StrictReadingRules) {
        with([](auto& p) { p.residency = R"({"state":"not_resident","bytes":4})"; }), false},
       {"residency without state", with([](auto& p) { p.residency = R"({"bytes":4})"; }), false},
       {"residency as array", with([](auto& p) { p.residency = R"(["resident",4])"; }), false},
+  });
+}
+
+TEST(AvailabilityRecordTest, ReplicaEvidenceIsStrict) {
+  expect_reading({
       {"replica counts at 32 bits", with([](auto& p) {
          p.replicas = R"({"state":"known","reachable":4294967295,"durable":0})";
        }),
@@ -116,6 +139,11 @@ TEST(AvailabilityRecordTest, StrictReadingRules) {
       {"unknown replicas with counts",
        with([](auto& p) { p.replicas = R"({"state":"unknown","reachable":1,"durable":1})"; }),
        false},
+  });
+}
+
+TEST(AvailabilityRecordTest, IntegersAreWholeUnsignedNumbers) {
+  expect_reading({
       {"float where an integer belongs",
        with([](auto& p) { p.residency = R"({"state":"resident","bytes":10.0})"; }), false},
       {"negative integer",
@@ -124,11 +152,7 @@ TEST(AvailabilityRecordTest, StrictReadingRules) {
        with([](auto& p) { p.residency = R"({"state":"resident","bytes":1e1})"; }), false},
       {"integer as text",
        with([](auto& p) { p.residency = R"({"state":"resident","bytes":"10"})"; }), false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(parse_availability_projection(availability_json(c.parts)).has_value(), c.ok)
-        << c.name;
-  }
+  });
 }
 
 TEST(AvailabilityRecordTest, SchemaVersionIsSixteenBits) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "identity_documents.h"
 
@@ -48,15 +49,24 @@ TEST(TrustedIdentityJson, AVersionOneDocumentIsReadWhole) {
   EXPECT_TRUE(read->validate());
 }
 
-// Every record refuses keys it does not define and needs every key it defines (the expiry
-// alone may be absent or null); a document that is not exactly the record is not read.
-TEST(TrustedIdentityJson, RecordsAreStrict) {
-  struct Case {
-    const char* what;
-    void (*change)(json& document);
-    bool read;
-  };
-  const Case cases[] = {
+// One change to a version-2 document of Ada; `read` says whether the document still reads. A
+// document that is not exactly the record is not read.
+struct RecordCase {
+  const char* what;
+  void (*change)(json& document);
+  bool read;
+};
+
+void expect_reading(const std::vector<RecordCase>& cases) {
+  for (const RecordCase& c : cases) {
+    json d = document(2, {ada()});
+    c.change(d);
+    EXPECT_EQ(parse_projection_v2(d.dump()).has_value(), c.read) << c.what;
+  }
+}
+
+TEST(TrustedIdentityJson, ValuesHaveTheirTypesAndSizes) {
+  expect_reading({
       {"as written", [](json&) {}, true},
       {"expiry null",
        [](json& d) { d["humans"][0]["devices"][1]["certificate"]["expires_at_ns"] = nullptr; },
@@ -78,6 +88,16 @@ TEST(TrustedIdentityJson, RecordsAreStrict) {
        false},
       {"a byte above 255", [](json& d) { d["humans"][0]["root_public_key"][3] = 256; }, false},
       {"a key of 31 bytes", [](json& d) { d["humans"][0]["root_public_key"].erase(0); }, false},
+      {"negative issue time",
+       [](json& d) { d["humans"][0]["devices"][0]["certificate"]["issued_at_ns"] = -1; }, false},
+      {"a name that is no text", [](json& d) { d["humans"][0]["display_name"] = 7; }, false},
+  });
+}
+
+// Every record refuses keys it does not define and needs every key it defines (the expiry
+// alone may be absent or null, as the case above shows).
+TEST(TrustedIdentityJson, RecordsHaveExactlyTheKeysTheyDefine) {
+  expect_reading({
       {"unknown top-level key", [](json& d) { d["generated_by"] = "x"; }, false},
       {"unknown person key", [](json& d) { d["humans"][0]["email"] = "a@b"; }, false},
       {"unknown device key", [](json& d) { d["humans"][0]["devices"][0]["note"] = 1; }, false},
@@ -98,21 +118,18 @@ TEST(TrustedIdentityJson, RecordsAreStrict) {
        [](json& d) { d["humans"][0]["devices"][0]["certificate"].erase("signature"); }, false},
       {"missing issue time",
        [](json& d) { d["humans"][0]["devices"][0]["certificate"].erase("issued_at_ns"); }, false},
-      {"negative issue time",
-       [](json& d) { d["humans"][0]["devices"][0]["certificate"]["issued_at_ns"] = -1; }, false},
-      {"a name that is no text", [](json& d) { d["humans"][0]["display_name"] = 7; }, false},
+  });
+}
+
+TEST(TrustedIdentityJson, PeopleAndTheirListHaveTheirShapes) {
+  expect_reading({
       {"a person as an array",
        [](json& d) {
          d["humans"][0] = json::array({1, "Ada", json::array()});
        },
        false},
       {"humans not a list", [](json& d) { d["humans"] = json::object(); }, false},
-  };
-  for (const Case& c : cases) {
-    json d = document(2, {ada()});
-    c.change(d);
-    EXPECT_EQ(parse_projection_v2(d.dump()).has_value(), c.read) << c.what;
-  }
+  });
 }
 
 TEST(TrustedIdentityJson, AKeyGivenTwiceOrTextAfterTheDocumentRefusesIt) {
