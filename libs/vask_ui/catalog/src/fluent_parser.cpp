@@ -444,44 +444,10 @@ class Parser {
     select->selector = selector;
     std::size_t defaults = 0;
     while (true) {
-      skip_blank();
       Variant variant;
-      if (cur() == '*') {
-        variant.is_default = true;
-        ++pos_;
-      }
-      if (cur() != '[') {
-        if (variant.is_default) {
-          fail("expected \"[\" after \"*\"");
-          return nullptr;
-        }
-        break;
-      }
-      ++pos_;
-      skip_blank();
-      if (is_identifier_start(cur())) {
-        variant.key = parse_identifier();
-      } else if (is_digit(cur()) || (cur() == '-' && is_digit(at(pos_ + 1)))) {
-        std::optional<InlineExpression> number = parse_inline_expression();
-        if (!number) return nullptr;
-        variant.key = number->value;
-        variant.numeric_key = true;
-      } else {
-        fail("expected a variant key");
-        return nullptr;
-      }
-      skip_blank();
-      if (cur() != ']') {
-        fail("expected \"]\" after the variant key");
-        return nullptr;
-      }
-      ++pos_;
-      std::optional<Pattern> value = maybe_pattern();
-      if (!value) {
-        if (error_.empty()) fail(fmt::format("variant [{}] has no value", variant.key));
-        return nullptr;
-      }
-      variant.value = std::move(*value);
+      const VariantRead read = parse_variant(variant);
+      if (read == VariantRead::failed) return nullptr;
+      if (read == VariantRead::none_left) break;
       if (variant.is_default) {
         select->default_index = select->variants.size();
         ++defaults;
@@ -497,6 +463,51 @@ class Parser {
       return nullptr;
     }
     return select;
+  }
+
+  enum class VariantRead { read, none_left, failed };
+
+  // One variant of a select expression: "*" when it is the default, its "[key]", then its value.
+  // The variants end where the next line starts with neither "*" nor "[".
+  VariantRead parse_variant(Variant& variant) {
+    skip_blank();
+    if (cur() == '*') {
+      variant.is_default = true;
+      ++pos_;
+    }
+    if (cur() != '[') {
+      if (!variant.is_default) return VariantRead::none_left;
+      fail("expected \"[\" after \"*\"");
+      return VariantRead::failed;
+    }
+    ++pos_;
+    if (!parse_variant_key(variant)) return VariantRead::failed;
+    std::optional<Pattern> value = maybe_pattern();
+    if (!value) {
+      if (error_.empty()) fail(fmt::format("variant [{}] has no value", variant.key));
+      return VariantRead::failed;
+    }
+    variant.value = std::move(*value);
+    return VariantRead::read;
+  }
+
+  // A variant's key after its "[": a name or a number, then the closing "]".
+  bool parse_variant_key(Variant& variant) {
+    skip_blank();
+    if (is_identifier_start(cur())) {
+      variant.key = parse_identifier();
+    } else if (is_digit(cur()) || (cur() == '-' && is_digit(at(pos_ + 1)))) {
+      std::optional<InlineExpression> number = parse_inline_expression();
+      if (!number) return false;
+      variant.key = number->value;
+      variant.numeric_key = true;
+    } else {
+      return fail("expected a variant key");
+    }
+    skip_blank();
+    if (cur() != ']') return fail("expected \"]\" after the variant key");
+    ++pos_;
+    return true;
   }
 
   std::string_view s_;
