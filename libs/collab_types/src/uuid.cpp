@@ -1,32 +1,33 @@
 #include "collab_types/uuid.h"
 
-#include "hex.h"
 #include "sys/hex.h"
+#include "sys/uuid.h"
 
 namespace collab_types {
 namespace {
 
-// Reads 32 hex digits, allowing hyphens only at the four places of the hyphenated form.
+// Reads 32 hex digits of either case, allowing hyphens only at the four places of the
+// hyphenated form.
 std::optional<Uuid> parse_digits(std::string_view text, bool hyphenated) {
-  Uuid out;
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < 16; ++i) {
-    if (hyphenated && (i == 4 || i == 6 || i == 8 || i == 10)) {
-      if (text[at] != '-') return std::nullopt;
-      ++at;
+  std::string digits;
+  if (hyphenated) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      const bool hyphen_place = at == 8 || at == 13 || at == 18 || at == 23;
+      if ((text[at] == '-') != hyphen_place) return std::nullopt;
+      if (!hyphen_place) digits.push_back(text[at]);
     }
-    const int high = sys::hex_digit_value(text[at]);
-    const int low = sys::hex_digit_value(text[at + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    out.bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
-    at += 2;
+    text = digits;
   }
+  Uuid out;
+  if (!sys::from_hex(text, out.bytes)) return std::nullopt;
   return out;
 }
 
-constexpr char kHexDigits[] = "0123456789abcdef";
-
 }  // namespace
+
+Uuid random_uuid() {
+  return Uuid{sys::random_uuid()};
+}
 
 std::optional<Uuid> Uuid::parse(std::string_view text) {
   constexpr std::string_view kUrnPrefix = "urn:uuid:";
@@ -49,20 +50,11 @@ bool Uuid::is_nil() const {
 }
 
 std::string Uuid::to_simple_string() const {
-  std::string out;
-  detail::append_hex(out, bytes);
-  return out;
+  return sys::to_hex(bytes);
 }
 
 std::string Uuid::to_string() const {
-  std::string out;
-  out.reserve(36);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
-    out.push_back(kHexDigits[bytes[i] >> 4]);
-    out.push_back(kHexDigits[bytes[i] & 0xF]);
-  }
-  return out;
+  return sys::uuid_text(bytes);
 }
 
 }  // namespace collab_types

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "sys/hex.h"
+
 namespace sys {
 namespace {
 
@@ -118,7 +120,6 @@ bool is_hidden_format(char32_t c) {
 }
 
 std::string visible_text(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   const std::string text = lossy_utf8(bytes);
   std::string out;
   out.reserve(text.size());
@@ -130,7 +131,7 @@ std::string visible_text(std::string_view bytes) {
       out += "\\u{";
       // Every such character is below U+10000: four digits say it.
       for (int shift = 12; shift >= 0; shift -= 4)
-        out.push_back(kHex[(step.code_point >> shift) & 0xF]);
+        out.push_back(hex_digit((step.code_point >> shift) & 0xF, HexCase::Upper));
       out.push_back('}');
     }
     at += step.length;

@@ -5,10 +5,12 @@
 
 #include <array>
 #include <charconv>
+#include <span>
 #include <string_view>
 
 #include "codecs.h"
 #include "file_io.h"
+#include "sys/hex.h"
 
 namespace thumbnail::detail {
 
@@ -24,16 +26,6 @@ struct SizeFolder {
 };
 constexpr std::array<SizeFolder, 4> kSizeFolders = {
     {{"normal", 128}, {"large", 256}, {"x-large", 512}, {"xx-large", 1024}}};
-
-std::string hex(const unsigned char* data, std::size_t size) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (std::size_t i = 0; i < size; ++i) {
-    out.push_back(kDigits[data[i] >> 4]);
-    out.push_back(kDigits[data[i] & 15]);
-  }
-  return out;
-}
 
 bool same_number(const std::string& text, std::int64_t expected) {
   std::int64_t value = 0;
@@ -57,7 +49,6 @@ bool describes(const std::vector<PngText>& text, const std::string& uri, const s
 std::string file_uri(const fs::path& absolute) {
   // Unreserved characters and the ones GLib leaves alone in a path stay as they are.
   static constexpr std::string_view kPlain = "-._~!$&'()*+,;=:@/";
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string uri = "file://";
   for (const char c : absolute.native()) {
     const auto u = static_cast<unsigned char>(c);
@@ -66,8 +57,7 @@ std::string file_uri(const fs::path& absolute) {
       uri.push_back(c);
     } else {
       uri.push_back('%');
-      uri.push_back(kDigits[u >> 4]);
-      uri.push_back(kDigits[u & 15]);
+      sys::append_hex_byte(uri, u, sys::HexCase::Upper);
     }
   }
   return uri;
@@ -77,7 +67,7 @@ std::string shared_entry_name(const std::string& uri) {
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int size = 0;
   if (EVP_Digest(uri.data(), uri.size(), digest.data(), &size, EVP_md5(), nullptr) != 1) return {};
-  return hex(digest.data(), size) + ".png";
+  return sys::to_hex(std::span(digest).first(size)) + ".png";
 }
 
 std::optional<RgbaImage> shared_thumbnail(const fs::path& root, const fs::path& file, int edge) {

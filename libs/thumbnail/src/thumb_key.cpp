@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "sys/hex.h"
 #include "thumbnail/cache.h"
 
 namespace thumbnail::cache {
@@ -58,14 +59,7 @@ ThumbKey ThumbKey::of_path_meta(const std::filesystem::path& path, std::int64_t 
 }
 
 std::string ThumbKey::hex() const {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(digest_.size() * 2);
-  for (const std::uint8_t b : digest_) {
-    out.push_back(kDigits[b >> 4]);
-    out.push_back(kDigits[b & 15]);
-  }
-  return out;
+  return sys::to_hex(digest_);
 }
 
 std::size_t ThumbKeyHash::operator()(const ThumbKey& key) const {

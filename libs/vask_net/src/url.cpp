@@ -116,7 +116,6 @@ bool same_origin(const Url& a, const Url& b) {
 }
 
 std::string encode_segment(std::string_view segment) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(segment.size());
   for (unsigned char c : segment) {
@@ -124,8 +123,7 @@ std::string encode_segment(std::string_view segment) {
       out.push_back(static_cast<char>(c));
     } else {
       out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 0xf]);
+      sys::append_hex_byte(out, c, sys::HexCase::Upper);
     }
   }
   return out;

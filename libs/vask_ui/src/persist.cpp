@@ -1,7 +1,6 @@
 #include "vask_ui/persist.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "sys/hex.h"
+#include "sys/random_bytes.h"
 #include "sys/system_error.h"
 #include "xdg_paths/xdg_paths.h"
 
@@ -18,50 +19,14 @@ namespace {
 
 std::vector<std::uint8_t> random_actor() {
   std::vector<std::uint8_t> bytes(16);
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    ssize_t n = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    filled += static_cast<std::size_t>(n);
-  }
+  sys::fill_random(bytes);
   return bytes;
-}
-
-std::string to_hex(const std::vector<std::uint8_t>& bytes) {
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (std::uint8_t b : bytes) {
-    out.push_back(digits[b >> 4]);
-    out.push_back(digits[b & 0xF]);
-  }
-  return out;
-}
-
-std::optional<std::vector<std::uint8_t>> from_hex(const std::string& text) {
-  if (text.empty() || text.size() % 2 != 0) return std::nullopt;
-  std::vector<std::uint8_t> out;
-  for (std::size_t i = 0; i < text.size(); i += 2) {
-    auto nibble = [](char c) -> int {
-      if (c >= '0' && c <= '9') return c - '0';
-      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-      return -1;
-    };
-    int hi = nibble(text[i]);
-    int lo = nibble(text[i + 1]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    out.push_back(static_cast<std::uint8_t>(hi << 4 | lo));
-  }
-  return out;
 }
 
 }  // namespace
 
 std::string StateDocument::actor_hex() const {
-  return to_hex(actor_);
+  return sys::to_hex(actor_);
 }
 
 std::expected<void, std::string> StateDocument::save() const {
@@ -93,7 +58,8 @@ std::expected<StateDocument, std::string> open_state_document(const std::filesys
     buffer << in.rdbuf();
     auto parsed = nlohmann::json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
     if (parsed.is_object() && parsed.contains("actor") && parsed["actor"].is_string()) {
-      if (auto actor = from_hex(parsed["actor"].get<std::string>())) doc.actor_ = *actor;
+      auto actor = sys::from_hex(parsed["actor"].get<std::string>(), sys::HexCase::Lower);
+      if (actor && !actor->empty()) doc.actor_ = std::move(*actor);
     }
   }
   if (doc.actor_.empty()) {

@@ -1,10 +1,8 @@
 #include "ids.h"
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <algorithm>
-#include <cassert>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -23,13 +21,6 @@ struct MdCtxFree {
 };
 
 }  // namespace
-
-Uuid random_uuid() {
-  Uuid id;
-  [[maybe_unused]] int ok = RAND_bytes(id.bytes.data(), static_cast<int>(id.bytes.size()));
-  assert(ok == 1 && "the system's random source failed");
-  return as_v4(id);
-}
 
 Uuid derived_uuid(std::string_view seed) {
   Digest digest = sha256(seed);

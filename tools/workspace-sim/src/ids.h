@@ -16,8 +16,7 @@ using collab_types::Digest;
 using collab_types::PublicKey;
 using collab_types::Uuid;
 
-/// A random version-4 UUID.
-Uuid random_uuid();
+using collab_types::random_uuid;
 /// A version-4 UUID derived from a digest of `seed`, for ids that must be stable (cursors,
 /// scenario items).
 Uuid derived_uuid(std::string_view seed);

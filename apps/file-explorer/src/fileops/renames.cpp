@@ -7,9 +7,9 @@
 #include <cerrno>
 
 #include "fileops/transfer_staging.h"
-#include "fileops/uuid.h"
 #include "i18n/i18n.h"
 #include "sys/system_error.h"
+#include "sys/uuid.h"
 
 namespace files::fileops {
 namespace {
@@ -31,7 +31,8 @@ int rename_no_replace(const std::filesystem::path& from, const std::filesystem::
 std::expected<std::filesystem::path, std::string> quarantine_source(
     const std::filesystem::path& source, const std::filesystem::path& parent) {
   for (int attempt = 0; attempt < kQuarantineAttempts; ++attempt) {
-    std::filesystem::path quarantine = parent / (kQuarantinePrefix + random_uuid_text());
+    std::filesystem::path quarantine =
+        parent / (kQuarantinePrefix + sys::uuid_text(sys::random_uuid()));
     const int error_number = rename_no_replace(source, quarantine, FaultPoint::Quarantine);
     if (error_number == 0) return quarantine;
     if (error_number != EEXIST) return std::unexpected(sys::system_error_text(error_number));

@@ -9,9 +9,9 @@
 #include "fileops/log.h"
 #include "fileops/remove.h"
 #include "fileops/tree_copy.h"
-#include "fileops/uuid.h"
 #include "i18n/i18n.h"
 #include "sys/system_error.h"
+#include "sys/uuid.h"
 
 namespace files::fileops {
 namespace {
@@ -23,7 +23,8 @@ constexpr int kNameAttempts = 32;
 std::expected<TransferStaging, std::string> TransferStaging::allocate(
     const std::filesystem::path& destination) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::filesystem::path folder = destination / (kTransferPrefix + random_uuid_text());
+    std::filesystem::path folder =
+        destination / (kTransferPrefix + sys::uuid_text(sys::random_uuid()));
     if (::mkdir(folder.c_str(), 0700) == 0) return TransferStaging(std::move(folder));
     if (errno != EEXIST) return std::unexpected(sys::system_error_text(errno));
   }

@@ -1,6 +1,7 @@
 #include "fileops/trash_info.h"
 
 #include <array>
+
 #include "sys/hex.h"
 
 namespace files::fileops {
@@ -23,8 +24,6 @@ std::string_view trim_ascii(std::string_view text) {
 }  // namespace
 
 std::string percent_encode_path(std::string_view bytes) {
-  static constexpr std::array<char, 16> kHex = {'0', '1', '2', '3', '4', '5', '6', '7',
-                                                '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
   std::string out;
   out.reserve(bytes.size());
   for (const char ch : bytes) {
@@ -33,8 +32,7 @@ std::string percent_encode_path(std::string_view bytes) {
       out += ch;
     } else {
       out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0x0F];
+      sys::append_hex_byte(out, c, sys::HexCase::Upper);
     }
   }
   return out;

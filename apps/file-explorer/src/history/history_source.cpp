@@ -2,8 +2,6 @@
 
 #include <mutex>
 
-#include "fileops/uuid.h"
-
 namespace files::history {
 namespace {
 
@@ -57,10 +55,6 @@ TransportFactory xattr_transport_factory() {
   return [](const std::filesystem::path& path) -> std::shared_ptr<const HistoryTransport> {
     return std::make_shared<LazyXattrTransport>(path);
   };
-}
-
-collab_types::Uuid random_uuid() {
-  return *collab_types::Uuid::parse(fileops::random_uuid_text());
 }
 
 std::optional<collab_types::Uuid> restore_candidate(

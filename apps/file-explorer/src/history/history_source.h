@@ -56,7 +56,6 @@ class FileHistorySource {
   std::optional<HistoryTarget> target_;
 };
 
-/// A fresh random (version 4) UUID.
-collab_types::Uuid random_uuid();
+using collab_types::random_uuid;
 
 }  // namespace files::history

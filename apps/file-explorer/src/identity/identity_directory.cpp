@@ -8,6 +8,7 @@
 
 #include "identity/identity_file.h"
 #include "model/entry_sort.h"
+#include "sys/hex.h"
 #include "sys/utf8.h"
 
 namespace files::identity {
@@ -18,14 +19,6 @@ namespace vui = vask_user_identity;
 constexpr std::string_view kDefaultPath = "/run/vask/identity-projection/trusted-identities.json";
 constexpr std::size_t kMaxNameBytes = 128;
 constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
-
-void append_hex(std::string& out, std::span<const std::uint8_t> bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (std::uint8_t byte : bytes) {
-    out.push_back(kHex[byte >> 4]);
-    out.push_back(kHex[byte & 0xf]);
-  }
-}
 
 /// A control character of C0, DEL or C1.
 bool has_control_character(std::string_view text) {
@@ -150,16 +143,14 @@ const KnownPerson* find_person(const IdentityDirectory& directory, const PublicK
 
 std::string key_fingerprint(const PublicKey& key) {
   std::string out;
-  append_hex(out, std::span(key).first(6));
+  sys::append_hex(out, std::span(key).first(6));
   out += "…";
-  append_hex(out, std::span(key).last(6));
+  sys::append_hex(out, std::span(key).last(6));
   return out;
 }
 
 std::string device_fingerprint(const PublicKey& key) {
-  std::string out;
-  append_hex(out, std::span(key).first(6));
-  return out;
+  return sys::to_hex(std::span(key).first(6));
 }
 
 std::string device_fingerprint(const CertifiedDevice& device) {

@@ -5,6 +5,9 @@
 #include <cassert>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <span>
+
+#include "sys/hex.h"
 
 namespace files::native_observer {
 namespace {
@@ -53,13 +56,7 @@ std::string order_hash(std::span<const model::FileEntry> entries) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
   EVP_DigestFinal_ex(ctx.get(), digest, &size);
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < size; ++i) {
-    out.push_back(hex[digest[i] >> 4]);
-    out.push_back(hex[digest[i] & 0xF]);
-  }
-  return out;
+  return sys::to_hex(std::span(digest, size));
 }
 
 std::string snapshot_json(const SnapshotInput& in) {

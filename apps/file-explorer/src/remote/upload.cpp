@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
-#include <cstdio>
-#include <random>
+#include <cstdint>
+
+#include "sys/hex.h"
+#include "sys/random_bytes.h"
 
 namespace files::remote {
 namespace {
@@ -48,11 +51,9 @@ RemoteError failed_at(const RemoteError& error, const std::string& name, std::si
 
 /// A name for the bytes while they travel, hidden and unlikely to be anyone else's.
 std::string travelling_name() {
-  static thread_local std::mt19937_64 random{std::random_device{}()};
-  char text[32];
-  std::snprintf(text, sizeof text, ".vask-upload-%016llx",
-                static_cast<unsigned long long>(random()));
-  return text;
+  std::array<std::uint8_t, 8> random{};
+  sys::fill_random(random);
+  return ".vask-upload-" + sys::to_hex(random);
 }
 
 /// Sends one file to `target`. The bytes go to a hidden name first (a PUT with If-None-Match

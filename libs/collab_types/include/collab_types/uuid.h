@@ -28,4 +28,7 @@ struct Uuid {
   friend auto operator<=>(const Uuid&, const Uuid&) = default;
 };
 
+/// A fresh random version-4 id (made by sys::random_uuid, the one generator).
+Uuid random_uuid();
+
 }  // namespace collab_types

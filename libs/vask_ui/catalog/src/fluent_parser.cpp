@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "sys/hex.h"
 #include "sys/utf8.h"
 #include "vask_ui/fluent.h"
 
@@ -394,17 +395,9 @@ class Parser {
       for (std::size_t i = 0; i < digits; ++i) {
         const char h = cur();
         ++pos_;
-        std::uint32_t v = 0;
-        if (h >= '0' && h <= '9') {
-          v = static_cast<std::uint32_t>(h - '0');
-        } else if (h >= 'a' && h <= 'f') {
-          v = static_cast<std::uint32_t>(h - 'a' + 10);
-        } else if (h >= 'A' && h <= 'F') {
-          v = static_cast<std::uint32_t>(h - 'A' + 10);
-        } else {
-          return fail("invalid unicode escape in string literal");
-        }
-        cp = cp * 16 + v;
+        const int v = sys::hex_digit_value(h);
+        if (v < 0) return fail("invalid unicode escape in string literal");
+        cp = cp * 16 + static_cast<std::uint32_t>(v);
       }
       if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
       sys::append_utf8(out, cp);
