@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "support/overloaded.h"
+#include "sys/overloaded.h"
 
 namespace files::history {
 namespace {
@@ -246,7 +246,7 @@ std::optional<RestoreFinished> HistorySession::take(RestoreDone done) {
 std::optional<HistorySession::Update> HistorySession::poll() {
   auto result = jobs_.take();
   if (!result) return std::nullopt;
-  return std::visit(Overloaded{
+  return std::visit(sys::Overloaded{
                         [&](PageRead& r) {
                           take(std::move(r));
                           return Update{};

@@ -5,7 +5,7 @@
 
 #include "history/conflict_resolution.h"
 #include "i18n/i18n.h"
-#include "support/overloaded.h"
+#include "sys/overloaded.h"
 
 namespace files::history {
 namespace {
@@ -139,7 +139,7 @@ std::string restore_outcome_text(collab_types::RestoreOperationV1::Kind kind,
     return i18n::t_args("files-history-restore-failed", {{"error", std::move(error)}});
   };
   return std::visit(
-      Overloaded{
+      sys::Overloaded{
           [&](const checked::Applied&) {
             return i18n::t(kind == collab_types::RestoreOperationV1::Kind::Undo
                                ? "files-history-restore-undone"

@@ -2,7 +2,7 @@
 
 #include "history/history_view.h"
 #include "i18n/i18n.h"
-#include "support/overloaded.h"
+#include "sys/overloaded.h"
 #include "vask_ui/text.h"
 #include "vask_ui/widgets/text.h"
 
@@ -33,7 +33,7 @@ std::string compare_state(bool same) {
 std::optional<std::string> preview_message(const VersionPreview* preview) {
   if (preview == nullptr) return i18n::t("files-history-loading");
   return std::visit(
-      Overloaded{
+      sys::Overloaded{
           [](const TextPreview&) -> std::optional<std::string> { return std::nullopt; },
           [](const ImagePreview&) -> std::optional<std::string> { return std::nullopt; },
           [](const NoContent&) -> std::optional<std::string> {

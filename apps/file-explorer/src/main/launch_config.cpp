@@ -8,7 +8,7 @@
 #include "main/workspace.h"
 #include "received_shares/received_share.h"
 #include "runtime_portal/runtime_portal.h"
-#include "support/overloaded.h"
+#include "sys/overloaded.h"
 #include "sys/utf8.h"
 #include "vask_ui/diag.h"
 #include "vask_ui/persist.h"
@@ -96,7 +96,7 @@ app::WindowConfig window_config() {
 
 void apply_received_share(app::FileExplorerWidget& window,
                           const received_shares::ReceivedShareOutcome& outcome) {
-  std::visit(Overloaded{
+  std::visit(sys::Overloaded{
                  [&](const received_shares::Notice& notice) { window.set_notice(notice.text); },
                  [&](const received_shares::Admitted& admitted) {
                    if (!admitted.local_path) {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "i18n/i18n.h"
-#include "support/overloaded.h"
+#include "sys/overloaded.h"
 
 namespace files::sharing {
 namespace {
@@ -111,7 +111,7 @@ std::expected<ShareRequest, std::string> build_share_request(const collab_types:
 ShareResult run_share_job(const ShareJob& job) {
   try {
     std::expected<ShareRequest, std::string> request =
-        std::visit(Overloaded{
+        std::visit(sys::Overloaded{
                        [&](const PersonShare& s) -> std::expected<ShareRequest, std::string> {
                          return request_for(job, s);
                        },

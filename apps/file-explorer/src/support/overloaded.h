@@ -1,11 +1,10 @@
 #pragma once
 
+#include "sys/overloaded.h"
+
 namespace files {
 
-/// Builds one visitor out of several lambdas, for std::visit over a tagged union.
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
+/// The window's code names the visitor builder without its namespace; it is sys::Overloaded.
+using sys::Overloaded;
 
 }  // namespace files

@@ -1,7 +1,7 @@
 #include "views/file_view/badge.h"
 
 #include "model/collab_state.h"
-#include "support/overloaded.h"
+#include "sys/overloaded.h"
 
 namespace files::views {
 
@@ -27,7 +27,7 @@ std::optional<BadgeState> badge_state(const model::FileEntry& entry) {
         break;
     }
     return std::visit(
-        Overloaded{
+        sys::Overloaded{
             [](const collab_types::ResidencyNotResident&) { return BadgeState::OnlineOnly; },
             [](const collab_types::ResidencyPartial&) { return BadgeState::PartlyLocal; },
             [](const collab_types::ResidencyResident&) { return BadgeState::Local; },
