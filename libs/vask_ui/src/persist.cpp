@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "sys/error.h"
 #include "sys/hex.h"
 #include "sys/random_bytes.h"
-#include "sys/system_error.h"
 #include "xdg_paths/xdg_paths.h"
 
 namespace vask_ui {
@@ -29,10 +29,13 @@ std::string StateDocument::actor_hex() const {
   return sys::to_hex(actor_);
 }
 
-std::expected<void, std::string> StateDocument::save() const {
+std::expected<void, sys::Error> StateDocument::save() const {
   std::error_code ec;
   std::filesystem::create_directories(path_.parent_path(), ec);
-  if (ec) return std::unexpected(path_.parent_path().string() + ": " + ec.message());
+  if (ec) {
+    return std::unexpected(
+        sys::Error::from_errno(ec.value(), path_.parent_path(), "creating the folder"));
+  }
   nlohmann::json doc = {{"version", 1}, {"actor", actor_hex()}};
   std::string text = doc.dump(2) + "\n";
   auto temp = path_;
@@ -41,15 +44,15 @@ std::expected<void, std::string> StateDocument::save() const {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out << text;
     out.flush();
-    if (!out) return std::unexpected(temp.string() + ": write failed");
+    if (!out) return std::unexpected(sys::Error{.subject = temp, .detail = "write failed"});
   }
   if (::rename(temp.c_str(), path_.c_str()) != 0) {
-    return std::unexpected(path_.string() + ": " + sys::system_error_text(errno));
+    return std::unexpected(sys::Error::from_errno(errno, path_, "rename"));
   }
   return {};
 }
 
-std::expected<StateDocument, std::string> open_state_document(const std::filesystem::path& path) {
+std::expected<StateDocument, sys::Error> open_state_document(const std::filesystem::path& path) {
   StateDocument doc;
   doc.path_ = path;
   std::ifstream in(path, std::ios::binary);
@@ -71,9 +74,12 @@ std::expected<StateDocument, std::string> open_state_document(const std::filesys
 }
 
 namespace persist {
-std::expected<StateDocument, std::string> open(std::string_view application_id) {
+std::expected<StateDocument, sys::Error> open(std::string_view application_id) {
   auto state = xdg_paths::state_dir();
-  if (!state) return std::unexpected(std::string("no home folder for the state document"));
+  if (!state) {
+    return std::unexpected(sys::Error{.code = sys::ErrorCode::NotFound,
+                                      .detail = "no home folder for the state document"});
+  }
   return open_state_document(*state / application_id / "state.json");
 }
 }  // namespace persist

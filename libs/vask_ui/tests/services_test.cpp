@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 
 #include "scoped_env.h"
@@ -66,6 +67,23 @@ TEST(StateDocument, CreatesAnActorOnceAndKeepsIt) {
   second->set_actor({'f', 'i', 'l', 'e', 's'});
   ASSERT_TRUE(second->save().has_value());
   EXPECT_EQ(open_state_document(path)->actor_hex(), "66696c6573");
+}
+
+// A document whose folder cannot be made still opens with an actor for this run; saving it says
+// which folder failed and why, as a value the log prints.
+TEST(StateDocument, ASaveThatCannotMakeItsFolderSaysWhichAndWhy) {
+  TempFolder dir;
+  std::ofstream(dir.path() / "plain-file") << "x";
+  const auto folder = dir.path() / "plain-file" / "state";
+  auto doc = open_state_document(folder / "state.json");
+  ASSERT_TRUE(doc.has_value());
+  EXPECT_EQ(doc->actor().size(), 16u);
+  const auto saved = doc->save();
+  ASSERT_FALSE(saved.has_value());
+  EXPECT_EQ(saved.error().code, sys::ErrorCode::NotAFolder) << saved.error();
+  EXPECT_EQ(saved.error().os_error, ENOTDIR);
+  EXPECT_EQ(saved.error().subject, folder.string());
+  EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 TEST(StateDocument, ACorruptDocumentGetsAFreshActor) {

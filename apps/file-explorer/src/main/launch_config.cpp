@@ -54,7 +54,7 @@ std::expected<std::unique_ptr<vask_ui::Widget>, vask_ui::LaunchError> build_root
   return window;
 }
 
-std::expected<vask_ui::StateDocument, std::string> open_state_document() {
+std::expected<vask_ui::StateDocument, sys::Error> open_state_document() {
   auto doc = vask_ui::persist::open(kApplicationId);
   if (!doc) return doc;
   std::string actor =

@@ -112,7 +112,7 @@ class ShotFrame {
 using BuildCallback =
     std::function<std::expected<std::unique_ptr<Widget>, LaunchError>(const LaunchArgs&)>;
 using ScreenshotCallback = std::function<std::expected<void, LaunchError>(const LaunchArgs&)>;
-using StateDocumentCallback = std::function<std::expected<StateDocument, std::string>()>;
+using StateDocumentCallback = std::function<std::expected<StateDocument, sys::Error>()>;
 
 struct HistorySource {
   std::string id;
