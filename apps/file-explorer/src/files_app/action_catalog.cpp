@@ -7,14 +7,9 @@
 #include <initializer_list>
 #include <memory>
 
-#include "fileops/templates.h"
 #include "files_app/action_table.h"
-#include "files_app/availability.h"
-#include "files_app/conflict_choices.h"
-#include "files_app/nearby_catalog.h"
 #include "files_app/search_items.h"
 #include "i18n/i18n.h"
-#include "model/archive_reader.h"
 #include "sys/utf8.h"
 #include "vask_ui/automation.h"
 
@@ -64,73 +59,89 @@ va::ActionContract unavailable(std::string code, std::string text) {
   return contract;
 }
 
-std::string title(std::string_view message_id) {
-  return i18n::t(message_id);
+/// The payload of a row's action on a resource: its command word (with the entry's id), or
+/// for an action id of its own the entry's id alone; where the client answers a text input,
+/// what precedes the answer.
+va::Payload row_payload(const ActionRow& row, const std::string* entry_id) {
+  if (row.target.empty()) {
+    if (entry_id == nullptr) return va::Payload::string(row.word);
+    return va::Payload::strings({row.word, *entry_id});
+  }
+  if (entry_id == nullptr) return va::Payload::null();
+  return row.input.empty() ? va::Payload::string(*entry_id) : va::Payload::strings({*entry_id});
 }
 
-/// The action of a row as "files.folder-command" or "files.entry-command" with its word.
-va::ActionSpec word_action(const ActionRow& row, va::Payload payload) {
-  const char* target = row.scope == Scope::Folder ? "files.folder-command" : "files.entry-command";
-  return va::ActionSpec(std::string(row.name), action_title(row), row.kind, target,
-                        std::move(payload))
-      .destructive(row.destructive);
-}
-
-/// An entry's action of one row: its entry command word, or an action id of its own.
-va::ActionSpec entry_command(const ActionRow& row, const std::string& entry_id) {
-  if (row.target.empty()) return word_action(row, va::Payload::strings({row.word, entry_id}));
-  va::ActionSpec spec(std::string(row.name), action_title(row), row.kind, std::string(row.target),
-                      va::Payload::string(entry_id));
+/// The spec of an action the facts offer as `offer`, with the traits its row gives it; none
+/// where the catalog leaves a disabled action out.
+std::optional<va::ActionSpec> offered_spec(const ActionRow& row, Offer offer, std::string name,
+                                           std::string title, va::Payload payload) {
+  if (offer == Offer::None) return std::nullopt;
+  if (offer == Offer::Disabled && row.catalog_when_disabled == Disabled::LeftOut)
+    return std::nullopt;
+  std::string target(row.target);
+  if (target.empty())
+    target = row.scope == Scope::Folder ? "files.folder-command" : "files.entry-command";
+  va::ActionSpec spec(std::move(name), std::move(title), row.kind, std::move(target),
+                      std::move(payload));
+  spec.destructive(row.destructive);
   if (row.background) spec.execution(va::Execution::Worker).returns(va::ResultShape::Nothing);
+  if (offer == Offer::Disabled && row.catalog_when_disabled == Disabled::Inactive) {
+    spec.with_contract(
+        unavailable(std::string(row.unavailable_code), std::string(row.unavailable_text)));
+  }
   return spec;
 }
 
-/// Whether the entry offers the command of `action`, where its projections decide.
-bool availability_offered(UserAction action, const model::FileEntry& entry) {
-  switch (action) {
-    case UserAction::Availability:
-      return entry.availability.has_value();
-    case UserAction::KeepOffline:
-      return keep_offline_eligible(entry);
-    case UserAction::AutomaticStorage:
-      return automatic_storage_eligible(entry);
-    case UserAction::FreeLocalSpace:
-      return free_local_space_eligible(entry);
-    case UserAction::RetryTransfer:
-      return retry_download_eligible(entry);
-    case UserAction::VersionHistory:
-      // Only a file with a version history has one to show.
-      return entry.history.has_value();
-    default:
-      return true;
+/// The action of one row on the folder (`entry` null) or an entry, where the facts offer it.
+std::optional<va::ActionSpec> row_action(const ActionRow& row, const Facts& facts,
+                                         const model::FileEntry* entry) {
+  if (row.name.empty()) return std::nullopt;
+  const std::string id = entry != nullptr ? entry_resource_id(*entry) : std::string();
+  auto spec = offered_spec(row, offer_of(row, facts, entry), std::string(row.name),
+                           action_title(row), row_payload(row, entry != nullptr ? &id : nullptr));
+  if (spec && !row.input.empty()) {
+    std::string label = row.input_is_message ? i18n::t(row.input) : std::string(row.input);
+    std::string value = entry != nullptr && row.input_default.empty()
+                            ? entry->name
+                            : std::string(row.input_default);
+    spec->with_input(va::TextInput{std::move(label), std::move(value)});
   }
+  return spec;
 }
 
-/// Whether an entry resource of this shape, in or outside the Trash, lists the command.
-bool entry_offers(const ActionRow& row, const model::FileEntry& entry, bool in_trash,
-                  EntryShape shape) {
-  if (row.where == Where::InTrash && !in_trash) return false;
-  if (row.where == Where::OutsideTrash && in_trash) return false;
-  // Archive commands belong to the listing only; extracting, to archives.
-  if (row.action == UserAction::Compress || row.action == UserAction::Extract) {
-    if (shape == EntryShape::Lookup) return false;
-    if (row.action == UserAction::Extract && !model::is_supported_archive(entry.path)) return false;
-  }
-  // A one-time link shares the entry's record.
-  if (row.action == UserAction::ShareLink && !entry.record_id) return false;
-  return availability_offered(row.action, entry);
+/// The action of one thing, where the facts offer its row.
+std::optional<va::ActionSpec> thing_action(const ThingAction& thing, const Facts& facts,
+                                           const model::FileEntry* entry) {
+  if (thing.name.empty()) return std::nullopt;
+  const ActionRow& row = row_of(thing.action);
+  return offered_spec(row, offer_of(row, facts, entry), thing.name,
+                      thing.title.empty() ? thing.label : thing.title, thing.payload);
 }
 
-va::Resource template_resource(const std::filesystem::path& path, bool can_create) {
-  std::string id = template_resource_id(path);
-  std::string label = fileops::template_label(path);
-  va::ActionSpec create("create", label, OperationKind::Effect, "files.new-from-template",
-                        va::Payload::string(id));
-  if (!can_create) {
-    create.with_contract(
-        unavailable("location_unavailable", "The current location cannot contain a new file"));
+/// Whether an entry resource of this shape lists the row.
+bool listed_in(const ActionRow& row, EntryShape shape) {
+  switch (row.listed) {
+    case Listed::InListing:
+      return shape == EntryShape::Listing;
+    case Listed::OnLookup:
+      return shape == EntryShape::Lookup;
+    case Listed::Both:
+      break;
   }
-  return va::Resource(id, "files.template", std::move(label)).with_action(std::move(create));
+  return true;
+}
+
+/// The row's action on the entry, then the actions of its things (a device to send to, a
+/// conflict's resolution).
+void add_entry_actions(const ActionRow& row, const Facts& facts, const model::FileEntry& entry,
+                       EntryShape shape, va::Resource& resource) {
+  if (!listed_in(row, shape)) return;
+  if (auto spec = row_action(row, facts, &entry)) resource.with_action(std::move(*spec));
+  if (row.things == Things::None || offer_of(row, facts, &entry) == Offer::None) return;
+  for (const ThingAction& thing : thing_actions(row.things, facts, &entry)) {
+    if (!listed_in(row_of(thing.action), shape)) continue;
+    if (auto spec = thing_action(thing, facts, &entry)) resource.with_action(std::move(*spec));
+  }
 }
 
 va::Resource place_resource(const places::Place& place) {
@@ -151,10 +162,11 @@ va::ActionSpec remote_dav(std::string name, std::string title, std::vector<std::
   return spec;
 }
 
-va::ActionSpec remote_panel(std::string name, std::string title, std::string_view operation,
-                            const std::string& account_id) {
-  return va::ActionSpec(std::move(name), std::move(title), OperationKind::Navigate,
-                        "files.remote-account", va::Payload::strings({operation, account_id}));
+/// An account's panel (its details, how to sign in again), as the table's row says.
+va::ActionSpec remote_panel(UserAction action, const std::string& account_id) {
+  const ActionRow& row = row_of(action);
+  return va::ActionSpec(std::string(row.name), action_title(row), row.kind, std::string(row.target),
+                        va::Payload::strings({row.word, account_id}));
 }
 
 va::Resource remote_entry_resource(const remote::RemoteAccount& account,
@@ -179,8 +191,7 @@ va::Resource remote_account_resource(const remote::RemoteAccount& account,
                                      const RemoteFacts& remote, EntryShape shape) {
   va::Resource resource(remote_account_resource_id(account.id), "files.remote-account",
                         account.label);
-  resource.with_action(
-      remote_panel("open-remote-account", "Show connection details", "details", account.id));
+  resource.with_action(remote_panel(UserAction::RemoteDetails, account.id));
   if (remote.busy && remote.running_account == account.id) {
     const ActionRow& cancel = row_of(UserAction::CancelRemote);
     resource.with_action(va::ActionSpec(std::string(cancel.name), action_title(cancel), cancel.kind,
@@ -193,8 +204,7 @@ va::Resource remote_account_resource(const remote::RemoteAccount& account,
                            .with_input(va::TextInput{"Folder name", "New Folder"}));
   resource.with_action(
       remote_dav("browse", "Browse remote files", {"browse", account.id}, account.enabled));
-  resource.with_action(
-      remote_panel("reauthenticate", "How to sign in again", "reauthenticate", account.id));
+  resource.with_action(remote_panel(UserAction::RemoteSignIn, account.id));
   if (remote.listing && remote.listing->account_id == account.id) {
     for (const remote::RemoteEntry& entry : remote.listing->entries)
       resource.with_child(remote_entry_resource(account, entry));
@@ -210,17 +220,6 @@ std::vector<va::Resource> retry_resources(const Facts& facts) {
 }
 
 }  // namespace
-
-std::optional<OperationKind> folder_command_kind(std::string_view word) {
-  if (auto action = folder_word_action(word)) return row_of(*action).kind;
-  return std::nullopt;
-}
-
-std::optional<OperationKind> entry_command_kind(std::string_view word) {
-  if (auto action = entry_word_action(word)) return row_of(*action).kind;
-  // Sending to a nearby device is an entry command the table does not list yet.
-  return std::nullopt;
-}
 
 std::string local_resource_digest(const std::filesystem::path& path) {
   // The domain text ends in a backslash and a zero, not a NUL byte: 30 bytes.
@@ -261,112 +260,53 @@ std::string template_resource_id(const std::filesystem::path& template_path) {
   return "files.template:" + digest_hex16({sys::lossy_utf8(template_path.native())});
 }
 
-namespace {
-
-/// The folder's action of one table row with what it depends on: its payload, its text input
-/// and whether it is available; nullopt for the rows the folder does not list right now.
-std::optional<va::ActionSpec> folder_action(const ActionRow& row, const Facts& facts) {
-  auto unavailable_unless = [](va::ActionSpec spec, bool ok, const char* code, const char* text) {
-    if (!ok) spec.with_contract(unavailable(code, text));
-    return spec;
-  };
-  const auto payload = va::Payload::string(row.word);
-  switch (row.action) {
-    case UserAction::Refresh:
-      return unavailable_unless(
-          va::ActionSpec(std::string(row.name), action_title(row), row.kind, "files.refresh"),
-          facts.folder_readable, "location_missing", "The current folder no longer exists");
-    case UserAction::AddFavourite:
-    case UserAction::RemoveFavourite:
-      // One of the two, as the folder is a favourite or not.
-      if ((row.action == UserAction::RemoveFavourite) != folder_is_favourite(facts)) return {};
-      return unavailable_unless(word_action(row, payload), facts.folder_is_directory,
-                                "location_unavailable",
-                                "The current location cannot be a favourite");
-    case UserAction::NewFolder:
-      return unavailable_unless(
-          va::ActionSpec(std::string(row.name), action_title(row), row.kind, "files.new-folder")
-              .with_input(va::TextInput{"Folder name", "New Folder"}),
-          facts.folder_is_directory, "location_unavailable",
-          "The current location cannot contain a new folder");
-    case UserAction::Paste:
-      return unavailable_unless(
-          va::ActionSpec(std::string(row.name), action_title(row), row.kind, "files.paste"),
-          facts.clipboard_size > 0, "clipboard_empty", "Copy or cut files before pasting");
-    case UserAction::UndoTrash:
-      if (!facts.trash_undo_available) return {};
-      return word_action(row, payload);
-    case UserAction::EmptyTrash:
-      if (!facts.in_trash) return {};
-      return word_action(row, payload);
-    default:
-      return word_action(row, payload);
-  }
-}
-
-}  // namespace
-
 va::Resource folder_resource(const Facts& facts) {
   va::Resource folder(folder_resource_id(facts.folder), "files.folder",
                       sys::lossy_utf8(facts.folder.native()));
   for (const ActionRow* row : listed_actions(Scope::Folder)) {
-    if (auto action = folder_action(*row, facts)) folder.with_action(std::move(*action));
+    if (auto action = row_action(*row, facts, nullptr)) folder.with_action(std::move(*action));
   }
   return folder;
 }
 
-va::Resource entry_resource(const model::FileEntry& entry, bool in_trash, EntryShape shape,
-                            const std::vector<runtime_collab::NearbyDevice>* devices,
-                            const identity::KeyNames& names) {
+va::Resource entry_resource(const Facts& facts, const model::FileEntry& entry, EntryShape shape) {
   std::string id = entry_resource_id(entry);
   va::Resource resource(id, entry.record_id ? "files.record" : "files.entry", entry.name);
-  // A file with a record can be shown where it lives, wherever it was found.
-  if (entry.record_id) {
-    resource.with_action(reveal_record_action(*entry.record_id, title("files-action-reveal")));
-  }
-  const ActionRow& open = row_of(UserAction::Open);
-  resource.with_action(va::ActionSpec(std::string(open.name), action_title(open), open.kind,
-                                      "files.open", va::Payload::string(id)));
-  if (!in_trash) {
-    const ActionRow& rename = row_of(UserAction::Rename);
-    resource.with_action(
-        va::ActionSpec(std::string(rename.name), action_title(rename), rename.kind, "files.rename",
-                       va::Payload::strings({id}))
-            .with_input(va::TextInput{title("files-action-rename-prompt"), entry.name}));
-  }
-  if (!in_trash && devices != nullptr) {
-    resource.with_action(entry_command(row_of(UserAction::SendNearby), id));
-    for (va::ActionSpec& send : nearby_send_actions(id, *devices))
-      resource.with_action(std::move(send));
-  }
-  for (const ActionRow* row : listed_actions(Scope::Entry)) {
-    if (entry_offers(*row, entry, in_trash, shape)) resource.with_action(entry_command(*row, id));
-  }
-  if (!in_trash) {
-    for (va::ActionSpec& resolve : conflict_actions(entry, id, names))
-      resource.with_action(std::move(resolve));
-  }
+  const ActionRow& reveal = row_of(UserAction::RevealRecord);
+  if (offer_of(reveal, facts, &entry) == Offer::Enabled)
+    resource.with_action(reveal_record_action(*entry.record_id, action_title(reveal)));
+  for (const ActionRow* row : listed_actions(Scope::Entry))
+    add_entry_actions(*row, facts, entry, shape, resource);
   return resource;
+}
+
+std::vector<va::Resource> thing_resources(Things things, const Facts& facts) {
+  std::vector<va::Resource> out;
+  for (const ThingAction& thing : thing_actions(things, facts)) {
+    auto spec = thing_action(thing, facts, nullptr);
+    if (!spec) continue;
+    if (out.empty() || out.back().id != thing.resource.id)
+      out.emplace_back(thing.resource.id, thing.resource.kind, thing.resource.label);
+    out.back().with_action(std::move(*spec));
+  }
+  return out;
 }
 
 va::Resource build_listing(const Facts& facts) {
   va::Resource root = folder_resource(facts);
-  for (va::Resource& transfer : nearby_transfer_resources(facts.nearby))
+  for (va::Resource& transfer : thing_resources(Things::NearbyTransfers, facts))
     root.with_child(std::move(transfer));
   for (va::Resource& control : retry_resources(facts))
     root.with_child(std::move(control));
-  if (!facts.in_trash && facts.templates_folder_exists) {
-    for (const std::filesystem::path& path : facts.templates)
-      root.with_child(template_resource(path, facts.folder_is_directory));
-  }
+  for (va::Resource& file_template : thing_resources(Things::Templates, facts))
+    root.with_child(std::move(file_template));
   for (const places::Place& place : facts.places)
     root.with_child(place_resource(place));
   for (const remote::RemoteAccount& account : facts.remote.accounts)
     root.with_child(remote_account_resource(account, facts.remote, EntryShape::Listing));
   std::size_t listed = std::min(facts.entries.size(), kListedEntryLimit);
   for (std::size_t i = 0; i < listed; ++i)
-    root.with_child(entry_resource(facts.entries[i], facts.in_trash, EntryShape::Listing, nullptr,
-                                   identity::KeyNames(facts.people)));
+    root.with_child(entry_resource(facts, facts.entries[i], EntryShape::Listing));
   return root;
 }
 
@@ -387,14 +327,6 @@ const places::Place* find_place(const std::vector<places::Place>& places, std::s
   return nullptr;
 }
 
-const std::filesystem::path* find_template(const std::vector<std::filesystem::path>& templates,
-                                           std::string_view id) {
-  for (const std::filesystem::path& path : templates) {
-    if (template_resource_id(path) == id) return &path;
-  }
-  return nullptr;
-}
-
 const model::IndexedRecord* find_record(const Facts& facts, std::string_view id) {
   constexpr std::string_view kPrefix = "files.record:";
   if (facts.records == nullptr || !id.starts_with(kPrefix)) return nullptr;
@@ -407,13 +339,12 @@ const model::IndexedRecord* find_record(const Facts& facts, std::string_view id)
 std::optional<va::Resource> lookup_resource(const Facts& facts, std::string_view id) {
   if (id == folder_resource_id(facts.folder)) {
     va::Resource folder = folder_resource(facts);
-    for (va::Resource& transfer : nearby_transfer_resources(facts.nearby))
+    for (va::Resource& transfer : thing_resources(Things::NearbyTransfers, facts))
       folder.with_child(std::move(transfer));
     return folder;
   }
   if (auto index = find_entry(facts.entries, id)) {
-    return entry_resource(facts.entries[*index], facts.in_trash, EntryShape::Lookup,
-                          &facts.nearby.devices, identity::KeyNames(facts.people));
+    return entry_resource(facts, facts.entries[*index], EntryShape::Lookup);
   }
   if (const places::Place* place = find_place(facts.places, id)) return place_resource(*place);
   for (const remote::RemoteAccount& account : facts.remote.accounts) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files_app/action_table.h"
 #include "files_app/facts.h"
 #include "identity/key_names.h"
 #include "model/file_entry.h"
@@ -33,8 +34,6 @@ using vask_actions::OperationKind;
 /// The listing carries at most this many entry resources; lookup still finds every entry.
 inline constexpr std::size_t kListedEntryLimit = 128;
 
-struct ActionRow;
-
 /// The first 16 bytes of SHA-256 over the concatenated parts, as 32 lower-case hex digits.
 std::string digest_hex16(std::initializer_list<std::string_view> parts);
 /// The title of a row's action: its message, or its fixed English text.
@@ -55,12 +54,6 @@ std::string remote_account_resource_id(std::string_view account_id);
 /// The account's resource id + ":" + the entry's path (relative to the account's root) in hex.
 std::string remote_entry_resource_id(std::string_view account_id, std::string_view path);
 
-/// The operation kind the folder command `word` must arrive with; nullopt for a word that is
-/// no folder command.
-std::optional<OperationKind> folder_command_kind(std::string_view word);
-/// The same for the words of "files.entry-command".
-std::optional<OperationKind> entry_command_kind(std::string_view word);
-
 /// How an entry resource is built: the listing offers the archive commands, lookup offers
 /// sending to nearby devices instead.
 enum class EntryShape { Listing, Lookup };
@@ -72,12 +65,13 @@ std::optional<vask_actions::Resource> lookup_resource(const Facts& facts, std::s
 
 /// The current folder with its actions (lookup adds the nearby transfers as its children).
 vask_actions::Resource folder_resource(const Facts& facts);
-/// An entry built by lookup outside the Trash offers sending it to each of `devices` that is
-/// online (none when `devices` is null). Its conflict resolutions name authors with `names`.
-vask_actions::Resource entry_resource(
-    const model::FileEntry& entry, bool in_trash, EntryShape shape,
-    const std::vector<runtime_collab::NearbyDevice>* devices = nullptr,
-    const identity::KeyNames& names = identity::KeyNames());
+/// An entry with its actions; one built by lookup outside the Trash offers sending it to each
+/// nearby device that is online.
+vask_actions::Resource entry_resource(const Facts& facts, const model::FileEntry& entry,
+                                      EntryShape shape);
+/// The resources of a provider's things that have resources of their own (templates, nearby
+/// transfers), each with the actions the facts offer; none for a thing that offers nothing.
+std::vector<vask_actions::Resource> thing_resources(Things things, const Facts& facts);
 
 /// The index of the entry whose resource id is `id`, or nullopt.
 std::optional<std::size_t> find_entry(std::span<const model::FileEntry> entries,
@@ -86,8 +80,5 @@ std::optional<std::size_t> find_entry(std::span<const model::FileEntry> entries,
 const places::Place* find_place(const std::vector<places::Place>& places, std::string_view id);
 /// The indexed record whose resource id ("files.record:" + id) is `id`, or nullptr.
 const model::IndexedRecord* find_record(const Facts& facts, std::string_view id);
-/// The template whose resource id is `id`, or nullptr.
-const std::filesystem::path* find_template(const std::vector<std::filesystem::path>& templates,
-                                           std::string_view id);
 
 }  // namespace files::app

@@ -48,27 +48,26 @@ class ActionController {
   vask_actions::ActionOutcome perform(const vask_actions::ActionRequest& request);
 
  private:
-  vask_actions::ActionOutcome run_accepted(const dispatch::Decision& decision,
-                                           vask_actions::RequestHandle handle);
-  vask_actions::ActionOutcome open(const dispatch::OpenLocation& c,
-                                   vask_actions::RequestHandle handle);
-  vask_actions::ActionOutcome share_link(const dispatch::ShareLinkFor& c,
+  vask_actions::ActionOutcome run_answer(const dispatch::Answer& answer,
                                          vask_actions::RequestHandle handle);
+  /// Runs an accepted action of the table as its row says (`runs`).
+  vask_actions::ActionOutcome run_action(const dispatch::Accepted& accepted,
+                                         vask_actions::RequestHandle handle);
+  /// The actions that run through their controller's own entry for clients.
+  vask_actions::ActionOutcome run_own(const dispatch::Accepted& accepted,
+                                      vask_actions::RequestHandle handle);
+  vask_actions::ActionOutcome open(const std::filesystem::path& path,
+                                   vask_actions::RequestHandle handle);
   /// Starts the remote operation; the action stays pending until the worker reports.
-  vask_actions::ActionOutcome remote_dav(const dispatch::RemoteDav& c,
+  vask_actions::ActionOutcome remote_dav(const remote::RemoteDavRequest& request,
                                          vask_actions::RequestHandle handle);
   std::expected<void, std::string> run(const command::ExplorerCommand& command);
-  std::expected<void, std::string> folder_command(const std::string& word);
-  std::expected<void, std::string> entry_command(const dispatch::EntryCommand& command);
   /// Pastes the file clipboard, or what another application holds on the desktop clipboard;
   /// pending while that is read.
   vask_actions::ActionOutcome paste(vask_actions::RequestHandle handle);
   /// Sends an entry to a nearby device; pending until the runtime answers.
-  vask_actions::ActionOutcome nearby_send(const dispatch::NearbySend& c,
+  vask_actions::ActionOutcome nearby_send(const dispatch::Accepted& accepted,
                                           vask_actions::RequestHandle handle);
-  /// Resolves a conflict of an entry; pending until the filesystem answers.
-  vask_actions::ActionOutcome resolve_conflict(const dispatch::ResolveConflictOf& c,
-                                               vask_actions::RequestHandle handle);
   /// The archive view is read-only for the actions' own forms too.
   std::expected<void, std::string> writable();
 

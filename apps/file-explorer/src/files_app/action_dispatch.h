@@ -1,20 +1,23 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
-#include "collab_types/file_conflict.h"
 #include "files_app/action_catalog.h"
+#include "files_app/action_table.h"
+#include "remote/operations.h"
 #include "vask_actions/outcome.h"
 #include "vask_ui/widget.h"
 
 /// The dispatcher's acceptance: which action ids the window takes with which operation kinds,
 /// how their payloads must look, and every refusal that happens before the window changes
-/// anything. What an accepted action then does is the window's business (action_entry.cpp).
+/// anything. An accepted action is answered with its row of the action table and what its
+/// command needs; whether the facts offer it, and what the client is told where they do not,
+/// come from the row (offer_of, if_unavailable, if_disabled, refusal). What the accepted action
+/// then does is the action controller's business.
 namespace files::app::dispatch {
 
 /// The window does not know the action (or not with this kind); not a failure.
@@ -28,114 +31,29 @@ struct Refused {
   std::optional<std::string> notice;
   friend bool operator==(const Refused&, const Refused&) = default;
 };
-
-// Accepted actions, with everything their execution needs already resolved.
-struct RefreshFolder {
-  friend bool operator==(const RefreshFolder&, const RefreshFolder&) = default;
-};
-struct InvokeControl {
-  vask_ui::ControlInvocation invocation;
-};
-struct FolderCommand {
-  std::string word;
-  friend bool operator==(const FolderCommand&, const FolderCommand&) = default;
-};
-struct EntryCommand {
-  std::string word;
-  /// Index into the current entries.
-  std::size_t entry = 0;
-  friend bool operator==(const EntryCommand&, const EntryCommand&) = default;
-};
-struct OpenLocation {
-  std::filesystem::path path;
-  friend bool operator==(const OpenLocation&, const OpenLocation&) = default;
-};
-struct CreateFolder {
-  std::string name;
-  friend bool operator==(const CreateFolder&, const CreateFolder&) = default;
-};
-struct CreateFromTemplate {
-  std::filesystem::path template_path;
-  friend bool operator==(const CreateFromTemplate&, const CreateFromTemplate&) = default;
-};
-struct PasteClipboard {
-  friend bool operator==(const PasteClipboard&, const PasteClipboard&) = default;
-};
-struct RenameEntry {
-  std::size_t entry = 0;
-  std::string new_name;
-  friend bool operator==(const RenameEntry&, const RenameEntry&) = default;
+/// An action of the table, with what its command needs.
+struct Accepted {
+  UserAction action;
+  ActionTarget target;
+  /// The entry acted on, as an index into the facts' entries: the action acts on it alone.
+  std::optional<std::size_t> entry;
 };
 
-/// Send an entry to a nearby device that is online.
-struct NearbySend {
-  std::size_t entry = 0;
-  collab_types::Uuid device;
-  friend bool operator==(const NearbySend&, const NearbySend&) = default;
-};
-/// Accept an offer into an approved folder, or decline it.
-struct NearbyDecide {
-  collab_types::Uuid transfer;
-  bool accept = false;
-  std::filesystem::path destination;
-  bool remember = false;
-  friend bool operator==(const NearbyDecide&, const NearbyDecide&) = default;
-};
-struct NearbyRetry {
-  collab_types::Uuid transfer;
-  friend bool operator==(const NearbyRetry&, const NearbyRetry&) = default;
-};
-struct NearbyCancel {
-  collab_types::Uuid transfer;
-  friend bool operator==(const NearbyCancel&, const NearbyCancel&) = default;
-};
-
-/// A one-time link for the entry, completed when the link is ready.
-struct ShareLinkFor {
-  std::size_t entry = 0;
-  friend bool operator==(const ShareLinkFor&, const ShareLinkFor&) = default;
-};
-
-/// A remote file operation that passed the guard; it runs on the remote worker.
-struct RemoteDav {
-  remote::RemoteDavRequest request;
-  friend bool operator==(const RemoteDav&, const RemoteDav&) = default;
-};
-/// The account details sheet, with how to sign in again when `sign_in`.
-struct RemoteAccountPanel {
-  std::string account_id;
-  bool sign_in = false;
-  friend bool operator==(const RemoteAccountPanel&, const RemoteAccountPanel&) = default;
-};
-/// Stops the running remote operation. The action entry takes it even while that operation
-/// keeps it busy: it is what the operation may be waiting for.
-struct RemoteCancel {
-  friend bool operator==(const RemoteCancel&, const RemoteCancel&) = default;
-};
-/// A conflict resolution the entry offers; it runs on the history worker.
-struct ResolveConflictOf {
-  std::size_t entry = 0;
-  collab_types::Uuid conflict;
-  collab_types::ConflictStrategy strategy = collab_types::ConflictStrategy::KeepCurrent;
-  collab_types::Uuid version;
-  friend bool operator==(const ResolveConflictOf&, const ResolveConflictOf&) = default;
-};
-struct RevealRecord {
-  collab_types::Uuid record_id;
-  friend bool operator==(const RevealRecord&, const RevealRecord&) = default;
-};
-
-using Decision =
-    std::variant<NotHandled, Refused, RefreshFolder, InvokeControl, FolderCommand, EntryCommand,
-                 OpenLocation, CreateFolder, CreateFromTemplate, PasteClipboard, RenameEntry,
-                 NearbySend, NearbyDecide, NearbyRetry, NearbyCancel, ShareLinkFor, RemoteDav,
-                 RemoteAccountPanel, RemoteCancel, RevealRecord, ResolveConflictOf>;
+/// What the dispatcher answers: not handled, refused, an action of the table, a press of a
+/// control of the window, or a remote file operation that passed the remote guard (it runs on
+/// the remote worker, outside the table).
+using Answer = std::variant<NotHandled, Refused, Accepted, vask_ui::ControlInvocation,
+                            remote::RemoteDavRequest>;
 
 /// Decides what to do with one action, reading only `facts`.
-Decision accept(const vask_actions::ActionRequest& request, const Facts& facts);
-/// The same for "files.nearby-send", "files.nearby-decide", "files.nearby-retry" and
-/// "files.nearby-cancel" (effect actions only).
-Decision accept_nearby(const vask_actions::ActionRequest& request, const Facts& facts);
+Answer accept(const vask_actions::ActionRequest& request, const Facts& facts);
+
+// The readers of the nearby actions' payloads (nearby_dispatch.cpp), against the runtime's
+// last status as the catalog listed it.
+Answer nearby_send(const vask_actions::ActionRequest& request, const Facts& facts);
+Answer nearby_decide(const vask_actions::ActionRequest& request, const Facts& facts);
+Answer nearby_retry(const vask_actions::ActionRequest& request, const Facts& facts);
+Answer nearby_cancel(const vask_actions::ActionRequest& request, const Facts& facts);
 
 // Fixed answers shared by the dispatcher and the window.
 inline constexpr std::string_view kInvalidKind = "file command has an invalid operation kind";

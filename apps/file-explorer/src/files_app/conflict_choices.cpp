@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "files_app/action_catalog.h"
 #include "history/conflict_resolution.h"
 #include "i18n/i18n.h"
 
@@ -33,30 +34,49 @@ std::string author_of(const history::OtherVersion& other, const identity::KeyNam
                                           : names.device(other.device);
 }
 
+/// A choice with its catalog name and payload, where the catalog lists it: named by the
+/// conflict, and by the version too where a conflict has several to choose.
+ThingAction choice(UserAction action, std::string label, const ActionTarget& target,
+                   const std::string& entry_id) {
+  ThingAction out{.action = action, .label = std::move(label), .target = target};
+  const auto strategy = strategy_of(action);
+  if (!strategy) return out;
+  out.name = std::string(row_of(action).name) + target.conflict.substr(0, 8);
+  if (action != A::ResolveKeepCurrent) out.name += "-" + target.version.substr(0, 8);
+  out.payload = va::Payload::strings(
+      {entry_id, target.conflict, collab_types::to_json_name(*strategy), target.version});
+  return out;
+}
+
 }  // namespace
 
-std::vector<ConflictChoice> conflict_choices(const model::FileEntry& entry,
-                                             const identity::KeyNames& names) {
-  std::vector<ConflictChoice> out;
-  if (!entry.history || !entry.content_hash) return out;
-  const bool merge = mergeable(entry.path);
-  for (const auto& offer : history::conflict_offers(*entry.history, *entry.content_hash)) {
+std::vector<ThingAction> conflict_actions(const Facts& facts, const model::FileEntry* entry) {
+  std::vector<ThingAction> out;
+  if (entry == nullptr || !entry->history || !entry->content_hash) return out;
+  const identity::KeyNames names(facts.people);
+  const std::string entry_id = entry_resource_id(*entry);
+  const bool merge = mergeable(entry->path);
+  for (const auto& offer : history::conflict_offers(*entry->history, *entry->content_hash)) {
     const std::string conflict = history::short_conflict_id(offer.conflict);
     ActionTarget target{.version = offer.current.to_string(),
                         .conflict = offer.conflict.to_string()};
-    out.push_back({A::ResolveKeepCurrent,
-                   i18n::t_args(row_of(A::ResolveKeepCurrent).menu_label, {{"conflict", conflict}}),
-                   target});
+    out.push_back(
+        choice(A::ResolveKeepCurrent,
+               i18n::t_args(row_of(A::ResolveKeepCurrent).menu_label, {{"conflict", conflict}}),
+               target, entry_id));
     for (const history::OtherVersion& other : offer.others) {
       const std::string device = author_of(other, names);
       target.version = other.id.to_string();
       target.device = other.device;
-      out.push_back({A::ResolveUseOther,
-                     i18n::t_args(row_of(A::ResolveUseOther).menu_label,
-                                  {{"conflict", conflict}, {"device", device}}),
-                     target});
-      if (merge) out.push_back({A::ReviewMerge, label_of(A::ReviewMerge) + " · " + device, target});
-      out.push_back({A::ResolveKeepBoth, label_of(A::ResolveKeepBoth) + " · " + device, target});
+      out.push_back(choice(A::ResolveUseOther,
+                           i18n::t_args(row_of(A::ResolveUseOther).menu_label,
+                                        {{"conflict", conflict}, {"device", device}}),
+                           target, entry_id));
+      if (merge)
+        out.push_back(
+            choice(A::ReviewMerge, label_of(A::ReviewMerge) + " · " + device, target, entry_id));
+      out.push_back(choice(A::ResolveKeepBoth, label_of(A::ResolveKeepBoth) + " · " + device,
+                           target, entry_id));
     }
   }
   return out;
@@ -75,32 +95,10 @@ std::optional<ConflictStrategy> strategy_of(UserAction action) {
   }
 }
 
-std::vector<va::ActionSpec> conflict_actions(const model::FileEntry& entry,
-                                             const std::string& entry_id,
-                                             const identity::KeyNames& names) {
-  std::vector<va::ActionSpec> out;
-  for (const ConflictChoice& choice : conflict_choices(entry, names)) {
-    auto strategy = strategy_of(choice.action);
-    if (!strategy) continue;
-    const ActionRow& row = row_of(choice.action);
-    // Named by the conflict, and by the version too where a conflict has several to choose.
-    std::string name = std::string(row.name) + choice.target.conflict.substr(0, 8);
-    if (choice.action != A::ResolveKeepCurrent) name += "-" + choice.target.version.substr(0, 8);
-    va::ActionSpec spec(
-        std::move(name), choice.label, row.kind, std::string(row.target),
-        va::Payload::strings({entry_id, choice.target.conflict,
-                              collab_types::to_json_name(*strategy), choice.target.version}));
-    spec.execution(va::Execution::Worker).returns(va::ResultShape::Nothing);
-    out.push_back(std::move(spec));
-  }
-  return out;
-}
-
-std::optional<ConflictChoice> find_resolution(const model::FileEntry& entry,
-                                              std::string_view conflict, std::string_view strategy,
-                                              std::string_view version) {
-  // Only the command matters here, not how its label names the author.
-  for (ConflictChoice& choice : conflict_choices(entry, identity::KeyNames())) {
+std::optional<ThingAction> find_resolution(const Facts& facts, const model::FileEntry& entry,
+                                           std::string_view conflict, std::string_view strategy,
+                                           std::string_view version) {
+  for (ThingAction& choice : conflict_actions(facts, &entry)) {
     auto offered = strategy_of(choice.action);
     if (offered && collab_types::to_json_name(*offered) == strategy &&
         choice.target.conflict == conflict && choice.target.version == version)

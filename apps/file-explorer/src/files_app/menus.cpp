@@ -1,305 +1,196 @@
 #include "files_app/menus.h"
 
 #include <algorithm>
+#include <span>
 
-#include "fileops/templates.h"
 #include "files_app/action_table.h"
-#include "files_app/availability.h"
-#include "files_app/conflict_choices.h"
-#include "history/conflict_resolution.h"
+#include "files_app/nearby_catalog.h"
 #include "history/history_source.h"
-#include "history/history_texts.h"
 #include "i18n/i18n.h"
-#include "model/archive_reader.h"
 
 namespace files::app {
 namespace {
 
 using vask_ui::CheckState;
 using A = UserAction;
-namespace cmd = command;
-
-/// The entry of an action, labelled and commanded as the action table says.
-MenuEntry item(UserAction action, const ActionTarget& target = {}) {
-  return MenuEntry{i18n::t(row_of(action).menu_label), command_of(action, target),
-                   CheckState::None};
-}
-
-/// The entry of an action whose label names something (a device, a destination).
-MenuEntry named_item(UserAction action, const ActionTarget& target, std::string_view argument,
-                     std::string_view name) {
-  return MenuEntry{i18n::t_args(row_of(action).menu_label, {{argument, name}}),
-                   command_of(action, target), CheckState::None};
-}
-
-/// A check-mark entry; the sort menu has labels of its own.
-MenuEntry check(UserAction action, bool ticked, bool sort_menu = false) {
-  const ActionRow& row = row_of(action);
-  return MenuEntry{i18n::t(sort_menu ? row.sort_menu_label : row.menu_label), command_of(action),
-                   ticked ? CheckState::Ticked : CheckState::Unticked};
-}
-
-/// An entry shown inactive: a label without a command.
-MenuEntry inactive(std::string_view label_id) {
-  return MenuEntry{i18n::t(label_id), std::nullopt, CheckState::None};
-}
+using Entry = model::FileEntry;
 
 MenuEntry separator() {
   return MenuEntry{};
 }
 
+/// The entry of an action, labelled (unless `label` names another message) and commanded as
+/// the action table says.
+MenuEntry item(UserAction action, const ActionTarget& target = {}, std::string_view label = {}) {
+  MenuEntry entry{i18n::t(label.empty() ? row_of(action).menu_label : label),
+                  menu_command_of(action, target)};
+  entry.action = action;
+  return entry;
+}
+
+/// The entry of an action as the facts offer it: able to run, inactive (a label without a
+/// command) or not at all.
+std::optional<MenuEntry> as_offered(UserAction action, Offer offer, const ActionTarget& target,
+                                    std::string_view label = {}) {
+  const ActionRow& row = row_of(action);
+  if (offer == Offer::Disabled) {
+    if (row.menus_when_disabled == Disabled::LeftOut) return std::nullopt;
+    if (row.menus_when_disabled == Disabled::Inactive) {
+      MenuEntry entry = item(action, target, row.inactive_label);
+      entry.command.reset();
+      return entry;
+    }
+  }
+  if (offer == Offer::None) return std::nullopt;
+  return item(action, target, label);
+}
+
+/// Appends the action where the facts offer it (an entry's action about the selection);
+/// whether it did.
+bool add(Menu& menu, UserAction action, const Facts& facts, const ActionTarget& target = {},
+         std::string_view label = {}) {
+  auto entry = as_offered(action, selection_offer(row_of(action), facts), target, label);
+  if (entry) menu.push_back(std::move(*entry));
+  return entry.has_value();
+}
+
+/// The same for an action of one entry.
+bool add_for(Menu& menu, UserAction action, const Facts& facts, const Entry& entry,
+             const ActionTarget& target = {}) {
+  auto offered = as_offered(action, offer_of(row_of(action), facts, &entry), target);
+  if (offered) menu.push_back(std::move(*offered));
+  return offered.has_value();
+}
+
+/// A check-mark entry where the facts offer the action; the sort menu has labels of its own.
+void add_check(Menu& menu, UserAction action, const Facts& facts, bool ticked,
+               bool sort_menu = false) {
+  const ActionRow& row = row_of(action);
+  if (!add(menu, action, facts, {}, sort_menu ? row.sort_menu_label : std::string_view())) return;
+  menu.back().check = ticked ? CheckState::Ticked : CheckState::Unticked;
+}
+
+/// The entries of things, each group of them in a submenu of its own.
+void append_things(Menu& menu, std::span<const ThingAction> things) {
+  for (const ThingAction& thing : things) {
+    if (thing.section) menu.push_back(separator());
+    if (thing.opens_group) menu.push_back(MenuEntry{thing.group, std::nullopt});
+    MenuEntry entry{thing.label,
+                    menu_command_of(thing.action, thing.target),
+                    CheckState::None,
+                    {},
+                    thing.action};
+    Menu& into = thing.group.empty() ? menu : menu.back().children;
+    into.push_back(std::move(entry));
+  }
+}
+
+/// The submenu of an action's things where the entry offers the action; none without things.
+void append_things_submenu(UserAction action, const Facts& facts, const Entry& entry, Menu& menu) {
+  const ActionRow& row = row_of(action);
+  if (offer_of(row, facts, &entry) == Offer::None) return;
+  MenuEntry group{i18n::t(row.menu_label), std::nullopt, CheckState::None, {}, action};
+  append_things(group.children, thing_actions(row.things, facts, &entry));
+  if (!group.children.empty()) menu.push_back(std::move(group));
+}
+
 /// Open acts on the focused entry; with a selection but no focused entry it is inactive.
-MenuEntry open_entry(const Facts& facts) {
-  if (facts.focused == nullptr) return inactive(row_of(A::Open).menu_label);
-  return item(A::Open, {.entry = facts.focused->path});
-}
-
-bool any_selected(const Facts& facts, bool (*test)(const model::FileEntry&)) {
-  return std::any_of(facts.selected.begin(), facts.selected.end(),
-                     [&](const model::FileEntry* e) { return e != nullptr && test(*e); });
-}
-
-bool is_archive_entry(const model::FileEntry& entry) {
-  return model::is_supported_archive(entry.path);
+void add_open(const Facts& facts, Menu& menu) {
+  add(menu, A::Open, facts, {.entry = facts.focused != nullptr ? facts.focused->path : ""});
 }
 
 Menu archive_context_menu(const Facts& facts) {
   Menu menu;
   if (!facts.selected.empty()) {
-    menu.push_back(open_entry(facts));
+    add_open(facts, menu);
     menu.push_back(separator());
   }
-  menu.push_back(item(A::ExtractArchive, {.archive = *facts.archive}));
+  add(menu, A::ExtractArchive, facts, {.archive = *facts.archive});
   return menu;
 }
 
 Menu trash_context_menu(const Facts& facts) {
   Menu menu;
   if (!facts.selected.empty()) {
-    menu.push_back(open_entry(facts));
+    add_open(facts, menu);
     menu.push_back(separator());
-    menu.push_back(item(A::Restore));
-    menu.push_back(item(A::DeletePermanently));
+    add(menu, A::Restore, facts);
+    add(menu, A::Purge, facts);
   }
   menu.push_back(separator());
-  menu.push_back(item(A::ConfirmEmptyTrash));
+  add(menu, A::EmptyTrash, facts);
   return menu;
 }
 
-void append_availability_entries(const Facts& facts, Menu& menu) {
-  if (any_selected(facts, keep_offline_eligible)) menu.push_back(item(A::KeepOffline));
-  if (any_selected(facts, automatic_storage_eligible)) {
-    menu.push_back(item(A::AutomaticStorage));
-  } else if (any_selected(facts, pinned_by_parent)) {
-    menu.push_back(inactive("files-pinned-by-parent"));
-  }
-  if (any_selected(facts, free_local_space_eligible)) menu.push_back(item(A::FreeLocalSpace));
-  if (any_selected(facts, retry_download_eligible)) menu.push_back(item(A::RetryTransfer));
-}
-
 void append_selection_block(const Facts& facts, Menu& menu) {
-  const std::size_t count = facts.selected.size();
-  menu.push_back(open_entry(facts));
-  menu.push_back(item(A::Rename));
+  add_open(facts, menu);
+  add(menu, A::Rename, facts);
   menu.push_back(separator());
-  menu.push_back(item(A::Cut));
-  menu.push_back(item(A::Copy));
-  if (count == 1) menu.push_back(item(A::SendNearby));
-  if (any_selected(facts, is_archive_entry)) menu.push_back(item(A::Extract));
-  menu.push_back(item(A::Compress));
+  for (A action : {A::Cut, A::Copy, A::SendNearby, A::Extract, A::Compress})
+    add(menu, action, facts);
   menu.push_back(separator());
-  append_availability_entries(facts, menu);
-  if (count == 1) {
-    menu.push_back(item(A::Properties));
-    if (facts.selected.front() != nullptr)
-      append_collaboration_entries(facts, *facts.selected.front(), menu);
-  }
+  for (A action : {A::KeepOffline, A::AutomaticStorage, A::FreeLocalSpace, A::RetryTransfer})
+    add(menu, action, facts);
+  if (add(menu, A::Properties, facts))
+    append_collaboration_entries(facts, *facts.selected.front(), menu);
 }
 
-/// Add to Favourites for a single selected folder (even one that already is a favourite: the
-/// add then changes nothing), else Remove from Favourites when the folder on view is one.
+/// Add to Favourites for a single selected folder, else Remove from Favourites for the folder
+/// on view.
 void append_favourite_entry(const Facts& facts, Menu& menu) {
-  if (facts.selected.size() == 1 && facts.selected.front() != nullptr &&
-      facts.selected.front()->is_dir) {
+  if (selection_offer(row_of(A::FavouriteSelected), facts) != Offer::None) {
     menu.push_back(separator());
-    menu.push_back(item(A::AddFavourite, {.entry = facts.selected.front()->path}));
+    add(menu, A::FavouriteSelected, facts, {.entry = facts.selected.front()->path});
     return;
   }
-  if (folder_is_removable_favourite(facts)) {
+  if (selection_offer(row_of(A::RemoveFavourite), facts) == Offer::Enabled) {
     menu.push_back(separator());
-    menu.push_back(item(A::RemoveFavourite, {.folder = facts.folder}));
-  }
-}
-
-// The sharing composer's choices, in the order the menu offers them.
-constexpr collab_types::SharePermission kPermissions[] = {collab_types::SharePermission::View,
-                                                          collab_types::SharePermission::Edit};
-constexpr cmd::ExpiryChoice kPersonExpiries[] = {cmd::ExpiryChoice::Day, cmd::ExpiryChoice::Week,
-                                                 cmd::ExpiryChoice::Month,
-                                                 cmd::ExpiryChoice::Never};
-// Links always end.
-constexpr cmd::ExpiryChoice kLinkExpiries[] = {cmd::ExpiryChoice::Day, cmd::ExpiryChoice::Week,
-                                               cmd::ExpiryChoice::Month};
-constexpr cmd::UseLimit kLinkUses[] = {{cmd::UseLimit::Kind::OneUse, 0},
-                                       {cmd::UseLimit::Kind::UpTo, 10}};
-
-std::string permission_text(collab_types::SharePermission permission) {
-  return i18n::t(permission == collab_types::SharePermission::Edit ? "files-share-choice-edit"
-                                                                   : "files-share-choice-view");
-}
-
-std::string expiry_text(cmd::ExpiryChoice expiry) {
-  switch (expiry) {
-    case cmd::ExpiryChoice::Day:
-      return i18n::t("files-share-choice-day");
-    case cmd::ExpiryChoice::Week:
-      return i18n::t("files-share-choice-week");
-    case cmd::ExpiryChoice::Month:
-      return i18n::t("files-share-choice-month");
-    case cmd::ExpiryChoice::Never:
-      break;
-  }
-  return i18n::t("files-share-choice-never");
-}
-
-std::string uses_text(cmd::UseLimit uses) {
-  if (uses.kind == cmd::UseLimit::Kind::OneUse) return i18n::t("files-share-choice-one-use");
-  return i18n::t_args("files-share-choice-bounded-uses", {{"count", i18n::count(uses.count)}});
-}
-
-/// A submenu named after the person: "Share with <person>", then each permission for each
-/// expiry.
-MenuEntry person_choices(const identity::KnownPerson& person) {
-  const std::string& name = person.display_name;
-  MenuEntry group{name, std::nullopt};
-  Menu& menu = group.children;
-  menu.push_back({i18n::t_args("files-share-with", {{"person", name}}),
-                  cmd::ShareWith{person.root_key, std::nullopt}});
-  for (auto permission : kPermissions) {
-    for (auto expiry : kPersonExpiries) {
-      cmd::ShareOptions options{.devices = identity::device_keys(person),
-                                .uses = {cmd::UseLimit::Kind::Unlimited, 0},
-                                .person = person.root_key,
-                                .permission = permission,
-                                .expiry = expiry};
-      menu.push_back(
-          {i18n::t_args("files-share-composer-named", {{"person", name},
-                                                       {"permission", permission_text(permission)},
-                                                       {"expiry", expiry_text(expiry)}}),
-           cmd::ShareWith{person.root_key, std::move(options)}});
-    }
-  }
-  return group;
-}
-
-/// The links' submenu: the one-time link, then each permission for each expiry and use limit.
-MenuEntry link_choices() {
-  MenuEntry group{i18n::t("files-share-link-menu"), std::nullopt};
-  Menu& menu = group.children;
-  menu.push_back(item(A::ShareLink));
-  for (auto permission : kPermissions) {
-    for (auto expiry : kLinkExpiries) {
-      for (auto uses : kLinkUses) {
-        cmd::ShareOptions options{
-            .uses = uses, .is_link = true, .permission = permission, .expiry = expiry};
-        menu.push_back(
-            {i18n::t_args("files-share-composer-link", {{"permission", permission_text(permission)},
-                                                        {"expiry", expiry_text(expiry)},
-                                                        {"uses", uses_text(uses)}}),
-             cmd::ShareWith{{}, std::move(options)}});
-      }
-    }
-  }
-  return group;
-}
-
-/// The persons with a certified device other than the user (at most 16, in the directory's
-/// order), each a submenu, then the links' submenu.
-void append_sharing_composer(const Facts& facts, Menu& menu) {
-  std::size_t offered = 0;
-  if (facts.people != nullptr) {
-    for (const identity::KnownPerson& person : facts.people->persons) {
-      if (person.devices.empty() || person.root_key == facts.own_person) continue;
-      if (offered++ == kMaxComposerPersons) break;
-      menu.push_back(person_choices(person));
-    }
-  }
-  menu.push_back(link_choices());
-}
-
-/// "Revoke Access: <who>" for each active grant whose id is a UUID.
-void append_revoke_entries(const Facts& facts, const collab_types::ShareProjection& share,
-                           Menu& menu) {
-  static const identity::IdentityDirectory kNobody;
-  const identity::IdentityDirectory& people = facts.people != nullptr ? *facts.people : kNobody;
-  for (const collab_types::ShareGrantProjection& grant : share.grants) {
-    const auto id = collab_types::Uuid::parse(grant.grant_id);
-    if (grant.status != collab_types::GrantStatus::Active || !id) continue;
-    const auto* person = std::get_if<collab_types::ShareSubjectPerson>(&grant.subject);
-    const std::string subject = person != nullptr
-                                    ? identity::display_name_or_fingerprint(people, person->person)
-                                    : i18n::t("files-shared-link");
-    menu.push_back(
-        {i18n::t_args("files-revoke-subject", {{"subject", subject}}), cmd::RevokeGrant{*id}});
+    add(menu, A::RemoveFavourite, facts, {.folder = facts.folder});
   }
 }
 
 /// New File, opening the templates beside itself.
-MenuEntry new_file_entry(const Facts& facts) {
-  MenuEntry entry = item(A::NewFile);
-  entry.children = build_template_menu(facts.templates);
-  return entry;
+void append_new_file(const Facts& facts, Menu& menu) {
+  if (add(menu, A::NewFile, facts)) menu.back().children = build_template_menu(facts.templates);
 }
 
 Menu folder_context_menu(const Facts& facts) {
   Menu menu;
   const bool selection = !facts.selected.empty();
   if (selection) append_selection_block(facts, menu);
-  if (facts.clipboard_size > 0) menu.push_back(item(A::Paste));
+  add(menu, A::Paste, facts);
   menu.push_back(separator());
-  menu.push_back(item(A::NewFolder));
-  if (!facts.templates.empty()) menu.push_back(new_file_entry(facts));
+  add(menu, A::NewFolder, facts);
+  append_new_file(facts, menu);
   if (selection) {
     menu.push_back(separator());
-    menu.push_back(item(A::Trash));
+    add(menu, A::Trash, facts);
   }
   append_favourite_entry(facts, menu);
   menu.push_back(separator());
-  MenuEntry hidden = item(A::ToggleHidden);
-  if (facts.show_hidden) hidden.label = i18n::t("files-menu-hide-hidden");
-  menu.push_back(std::move(hidden));
+  if (add(menu, A::ToggleHidden, facts) && facts.show_hidden)
+    menu.back().label = i18n::t("files-menu-hide-hidden");
   menu.push_back(separator());
-  for (UserAction sort : {A::SortName, A::SortSize, A::SortType, A::SortModified})
-    menu.push_back(item(sort));
+  for (A sort : {A::SortName, A::SortSize, A::SortType, A::SortModified})
+    add(menu, sort, facts);
   menu.push_back(separator());
-  menu.push_back(item(A::OpenTerminal));
+  add(menu, A::OpenTerminal, facts);
   return menu;
-}
-
-/// The resolutions of the file's open conflicts: keep the current version, then for each other
-/// version use it, review a merge with it or keep both, each named by its author.
-/// They are gathered in one submenu, so that a file in conflict keeps a menu that fits the
-/// screen.
-void append_conflict_entries(const Facts& facts, const model::FileEntry& entry, Menu& menu) {
-  MenuEntry group{i18n::t("files-resolve-conflict-menu"), std::nullopt};
-  for (const ConflictChoice& choice : conflict_choices(entry, identity::KeyNames(facts.people)))
-    group.children.push_back({choice.label, command_of(choice.action, choice.target)});
-  if (!group.children.empty()) menu.push_back(std::move(group));
-}
-
-bool offers_composer(const Facts& facts, const model::FileEntry& entry) {
-  return sharing_offered(facts, entry.path) && !entry.is_dir && entry.record_id;
 }
 
 /// The Share submenu: the composer's persons and links, then the revocation of each active
 /// grant; none when it would be empty.
-void append_share_submenu(const Facts& facts, const model::FileEntry& entry, Menu& menu) {
-  MenuEntry share{i18n::t("files-share-menu"), std::nullopt};
-  if (offers_composer(facts, entry)) append_sharing_composer(facts, share.children);
-  if (sharing_offered(facts, entry.path) && entry.share) {
+void append_share_submenu(const Facts& facts, const Entry& entry, Menu& menu) {
+  const ActionRow& row = row_of(A::Share);
+  MenuEntry share{i18n::t(row.menu_label), std::nullopt, CheckState::None, {}, A::Share};
+  const std::vector<ThingAction> things = thing_actions(row.things, facts, &entry);
+  const auto revocations = std::find_if(things.begin(), things.end(), [](const ThingAction& t) {
+    return t.action == A::RevokeGrant;
+  });
+  append_things(share.children, {things.begin(), revocations});
+  if (offer_of(row_of(A::RevokeGrant), facts, &entry) != Offer::None)
     share.children.push_back(separator());
-    append_revoke_entries(facts, *entry.share, share.children);
-  }
+  append_things(share.children, {revocations, things.end()});
   if (std::any_of(share.children.begin(), share.children.end(),
                   [](const MenuEntry& e) { return !e.is_separator(); }))
     menu.push_back(std::move(share));
@@ -309,21 +200,21 @@ void append_share_submenu(const Facts& facts, const model::FileEntry& entry, Men
 
 void append_collaboration_entries(const Facts& facts, const model::FileEntry& entry, Menu& menu) {
   append_share_submenu(facts, entry, menu);
-  if (entry.share) menu.push_back(item(A::Sharing));
-  if (entry.availability) menu.push_back(item(A::Availability));
-  if (entry.history) {
-    menu.push_back(item(A::VersionHistory));
-    if (auto version = history::restore_candidate(*entry.history))
-      menu.push_back(item(A::RestorePreviousVersion, {.version = version->to_string()}));
-  }
-  append_conflict_entries(facts, entry, menu);
+  add_for(menu, A::Sharing, facts, entry);
+  add_for(menu, A::Availability, facts, entry);
+  add_for(menu, A::VersionHistory, facts, entry);
+  if (auto version = entry.history ? history::restore_candidate(*entry.history) : std::nullopt)
+    add_for(menu, A::RestorePreviousVersion, facts, entry, {.version = version->to_string()});
+  append_things_submenu(A::ResolveConflict, facts, entry, menu);
 }
 
 Menu build_share_menu(const Facts& facts) {
   Menu menu;
-  if (facts.selected.size() == 1 && facts.selected.front() != nullptr &&
-      offers_composer(facts, *facts.selected.front()))
-    append_sharing_composer(facts, menu);
+  if (facts.selected.size() != 1 || facts.selected.front() == nullptr) return menu;
+  std::vector<ThingAction> things = thing_actions(Things::People, facts, facts.selected.front());
+  // The sharing sheet's "Share with…": the composer alone, without the revocations.
+  std::erase_if(things, [](const ThingAction& t) { return t.action == A::RevokeGrant; });
+  append_things(menu, things);
   return menu;
 }
 
@@ -335,91 +226,92 @@ Menu build_context_menu(const Facts& facts) {
 
 Menu build_device_menu(const std::vector<runtime_collab::NearbyDevice>& devices,
                        const std::filesystem::path& path) {
+  Facts facts;
+  facts.nearby.devices = devices;
+  Entry entry;
+  entry.path = path;
   Menu menu;
-  for (const auto& device : devices) {
-    menu.push_back(
-        named_item(A::SendNearbyTo, {.entry = path, .nearby = device.id}, "device", device.name));
-  }
+  append_things(menu, thing_actions(Things::NearbyDevices, facts, &entry));
   return menu;
 }
 
 Menu build_destination_menu(const runtime_collab::NearbyTransferStatus& transfer) {
   Menu menu;
-  for (const auto& destination : transfer.approved_destinations) {
-    const ActionTarget target{.nearby = transfer.transfer_id, .destination = destination.folder};
-    menu.push_back(named_item(A::AcceptNearby, target, "destination", destination.label));
-    menu.push_back(named_item(A::AcceptNearbyRemember, target, "destination", destination.label));
-  }
-  menu.push_back(separator());
-  menu.push_back(item(A::DeclineNearby, {.nearby = transfer.transfer_id}));
+  append_things(menu, nearby_decision_actions(transfer));
   return menu;
 }
 
 Menu build_template_menu(const std::vector<std::filesystem::path>& templates) {
+  Facts facts;
+  facts.templates = templates;
   Menu menu;
-  for (const auto& path : templates)
-    menu.push_back(MenuEntry{fileops::template_label(path), cmd::NewFromTemplate{path}});
+  append_things(menu, thing_actions(Things::Templates, facts));
   return menu;
 }
 
+namespace {
+
 /// The compact toolbar hides these controls, so the view menu offers them instead.
 void append_compact_toolbar_entries(const Facts& facts, Menu& menu) {
-  if (facts.forward_available) {
-    menu.push_back(item(A::GoForward));
-    menu.push_back(separator());
-  }
+  if (add(menu, A::GoForward, facts)) menu.push_back(separator());
   const bool grid = facts.view_mode == model::ViewMode::Grid;
-  menu.push_back(check(A::ListView, !grid));
-  menu.push_back(check(A::GridView, grid));
+  add_check(menu, A::ListView, facts, !grid);
+  add_check(menu, A::GridView, facts, grid);
   menu.push_back(separator());
-  MenuEntry sort_by = item(A::SortBy);
-  sort_by.children = build_sort_menu(facts.sort_key, facts.sort_order);
-  menu.push_back(std::move(sort_by));
+  if (add(menu, A::SortBy, facts))
+    menu.back().children = build_sort_menu(facts.sort_key, facts.sort_order);
   menu.push_back(separator());
 }
+
+/// An entry of the view menu after a separator, where the facts offer it.
+void add_section(Menu& menu, UserAction action, const Facts& facts) {
+  if (selection_offer(row_of(action), facts) == Offer::None) return;
+  menu.push_back(separator());
+  add(menu, action, facts);
+}
+
+}  // namespace
 
 Menu build_view_menu(const Facts& facts) {
   Menu menu;
   if (facts.toolbar_compact) append_compact_toolbar_entries(facts, menu);
   if (facts.archive) {
     // Archives are read-only: extracting is all there is to do.
-    menu.push_back(item(A::ExtractArchive, {.archive = *facts.archive}));
+    add(menu, A::ExtractArchive, facts, {.archive = *facts.archive});
     return menu;
   }
-  menu.push_back(item(A::NewFolder));
-  if (!facts.templates.empty()) menu.push_back(new_file_entry(facts));
-  if (facts.trash_undo_available) {
-    menu.push_back(separator());
-    menu.push_back(item(A::UndoTrash));
-  }
+  add(menu, A::NewFolder, facts);
+  append_new_file(facts, menu);
+  add_section(menu, A::UndoTrash, facts);
   menu.push_back(separator());
-  menu.push_back(check(A::ToggleHidden, facts.show_hidden));
-  if (facts.in_trash) {
-    menu.push_back(separator());
-    menu.push_back(item(A::ConfirmEmptyTrash));
-  }
+  add_check(menu, A::ToggleHidden, facts, facts.show_hidden);
+  add_section(menu, A::EmptyTrash, facts);
   menu.push_back(separator());
-  menu.push_back(item(A::OpenTerminal));
+  add(menu, A::OpenTerminal, facts);
   menu.push_back(separator());
-  menu.push_back(item(A::ShowShortcuts));
+  add(menu, A::ShowShortcuts, facts);
   return menu;
 }
 
 Menu build_sort_menu(model::SortKey key, model::SortOrder order) {
   using model::SortKey;
+  Facts facts;
+  facts.sort_key = key;
+  facts.sort_order = order;
   const bool descending = order == model::SortOrder::Descending;
-  return {
-      check(A::SortName, key == SortKey::Name, true),
-      check(A::SortSize, key == SortKey::Size, true),
-      check(A::SortType, key == SortKey::Type, true),
-      check(A::SortModified, key == SortKey::Modified, true),
-      separator(),
-      check(A::SortAscending, !descending, true),
-      check(A::SortDescending, descending, true),
-  };
+  Menu menu;
+  add_check(menu, A::SortName, facts, key == SortKey::Name, true);
+  add_check(menu, A::SortSize, facts, key == SortKey::Size, true);
+  add_check(menu, A::SortType, facts, key == SortKey::Type, true);
+  add_check(menu, A::SortModified, facts, key == SortKey::Modified, true);
+  menu.push_back(separator());
+  add_check(menu, A::SortAscending, facts, !descending, true);
+  add_check(menu, A::SortDescending, facts, descending, true);
+  return menu;
 }
 
 Menu build_favourite_menu(const std::filesystem::path& favourite) {
+  // The sidebar opens it on a favourite, which can always be removed from there.
   return {item(A::RemoveFavourite, {.folder = favourite})};
 }
 

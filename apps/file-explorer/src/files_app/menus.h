@@ -7,16 +7,20 @@
 #include <vector>
 
 #include "command/explorer_command.h"
+#include "files_app/action_table.h"
 #include "files_app/facts.h"
 #include "identity/identity_directory.h"
 #include "model/file_entry.h"
 #include "runtime_collab/nearby.h"
 #include "vask_ui/widgets/context_menu.h"
 
-/// The window's four pop-up menus (context, template, view and sort) built as plain lists from
-/// a read-only snapshot of the window, so that which entries appear, in which order and with
-/// which command can be checked without a window. The commands are fixed when a menu is built:
-/// a later choice acts on what was true when the menu opened.
+/// The window's pop-up menus (context, template, view, sort, sharing, favourite and the nearby
+/// choosers) built as plain lists from the window's facts, so that which entries appear, in
+/// which order and with which command can be checked without a window. Each menu is a layout:
+/// which of the table's actions go where, in which order, between which separators; whether an
+/// action is offered, and its label and command, come from the action table and its providers.
+/// The commands are fixed when a menu is built: a later choice acts on what was true when the
+/// menu opened.
 namespace files::app {
 
 /// One menu entry. An empty label without a command is a separator; a label without a command
@@ -27,14 +31,13 @@ struct MenuEntry {
   std::optional<command::ExplorerCommand> command;
   vask_ui::CheckState check = vask_ui::CheckState::None;
   std::vector<MenuEntry> children;
+  /// The table's action the entry offers (or heads, for a submenu of its things).
+  std::optional<UserAction> action;
 
   bool is_separator() const { return label.empty() && !command && children.empty(); }
 };
 
 using Menu = std::vector<MenuEntry>;
-
-/// The sharing composer offers at most this many persons.
-inline constexpr std::size_t kMaxComposerPersons = 16;
 
 /// The file view's context menu: the archive menu inside an archive, the Trash menu in the
 /// Trash, otherwise the selection block followed by the folder entries.

@@ -442,7 +442,7 @@ TEST_F(Catalog, AvailabilityControlsFollowTheProjection) {
     p.transfer.phase = row.phase;
     p.residency = row.residency;
     e.availability = p;
-    va::Resource r = entry_resource(e, false, EntryShape::Listing);
+    va::Resource r = entry_resource(facts, e, EntryShape::Listing);
     auto names = action_names(r);
     auto first = std::find(names.begin(), names.end(), "availability");
     ASSERT_NE(first, names.end()) << row.what;
@@ -452,7 +452,7 @@ TEST_F(Catalog, AvailabilityControlsFollowTheProjection) {
   collab_types::AvailabilityProjection p;
   p.residency = collab_types::ResidencyNotResident{};
   e.availability = p;
-  va::Resource r = entry_resource(e, false, EntryShape::Listing);
+  va::Resource r = entry_resource(facts, e, EntryShape::Listing);
   EXPECT_EQ(action(r, "retry-download").payload().text(), "[\"retry-transfer\",\"" + r.id + "\"]");
   EXPECT_EQ(action(r, "availability").kind(), OperationKind::Navigate);
   EXPECT_EQ(action(r, "keep-offline").kind(), OperationKind::Effect);

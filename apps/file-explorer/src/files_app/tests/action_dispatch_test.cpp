@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "collab_types/history_projection.h"
+#include "files_app/conflict_choices.h"
 #include "support/overloaded.h"
 
 namespace files::app::dispatch {
@@ -13,58 +14,78 @@ constexpr OperationKind kInspect = OperationKind::Inspect;
 constexpr OperationKind kEffect = OperationKind::Effect;
 constexpr OperationKind kNavigate = OperationKind::Navigate;
 
-/// One line per decision, so a table row can say what it expects.
-std::string describe(const Decision& decision) {
-  return std::visit(
-      Overloaded{
-          [](const NotHandled&) { return std::string("not handled"); },
-          [](const Refused& r) { return "refused: " + r.text; },
-          [](const RefreshFolder&) { return std::string("refresh"); },
-          [](const InvokeControl& c) {
-            return "control " + c.invocation.control_id + " " + c.invocation.action;
-          },
-          [](const FolderCommand& c) { return "folder " + c.word; },
-          [](const EntryCommand& c) { return "entry " + c.word + " " + std::to_string(c.entry); },
-          [](const OpenLocation& c) { return "open " + c.path.string(); },
-          [](const CreateFolder& c) { return "new folder " + c.name; },
-          [](const CreateFromTemplate& c) { return "template " + c.template_path.string(); },
-          [](const PasteClipboard&) { return std::string("paste"); },
-          [](const RenameEntry& c) {
-            return "rename " + std::to_string(c.entry) + " " + c.new_name;
-          },
-          [](const NearbySend& c) {
-            return "nearby send " + std::to_string(c.entry) + " " + c.device.to_string();
-          },
-          [](const NearbyDecide& c) {
-            return std::string(c.accept ? "nearby accept " : "nearby decline ") +
-                   c.transfer.to_string().substr(0, 8) +
-                   (c.accept ? " " + c.destination.string() + (c.remember ? " kept" : "") : "");
-          },
-          [](const NearbyRetry& c) {
-            return "nearby retry " + c.transfer.to_string().substr(0, 8);
-          },
-          [](const NearbyCancel& c) {
-            return "nearby cancel " + c.transfer.to_string().substr(0, 8);
-          },
-          [](const ShareLinkFor& c) { return "share link " + std::to_string(c.entry); },
-          [](const RemoteDav& c) {
-            const remote::RemoteDavRequest& r = c.request;
-            return "dav " + std::string(remote::operation_word(r.operation)) + " " + r.account_id +
-                   " [" + r.path + "] [" + r.name + "]" + (r.is_folder ? " folder" : "");
-          },
-          [](const RemoteAccountPanel& c) {
-            return "account " + c.account_id + (c.sign_in ? " sign-in" : "");
-          },
-          [](const RemoteCancel&) { return std::string("cancel remote"); },
-          [](const RevealRecord& c) { return "reveal " + c.record_id.to_string(); },
-          [](const ResolveConflictOf& c) {
-            return "resolve " + std::to_string(c.entry) + " " +
-                   c.conflict.to_string().substr(0, 8) + " " +
-                   std::string(collab_types::to_json_name(c.strategy)) + " " +
-                   c.version.to_string().substr(0, 8);
-          },
-      },
-      decision);
+std::string short_id(const collab_types::Uuid& id) {
+  return id.to_string().substr(0, 8);
+}
+
+/// One line per accepted action of the table.
+std::string describe(const Accepted& a) {
+  const ActionTarget& t = a.target;
+  const std::string entry = a.entry ? std::to_string(*a.entry) : "-";
+  switch (a.action) {
+    case UserAction::Refresh:
+      return "refresh";
+    case UserAction::Open:
+      return "open " + t.entry.string();
+    case UserAction::NewFolder:
+      return "new folder " + t.name;
+    case UserAction::NewFromTemplate:
+      return "template " + t.template_file.string();
+    case UserAction::Paste:
+      return "paste";
+    case UserAction::Rename:
+      return "rename " + entry + " " + t.name;
+    case UserAction::SendNearbyTo:
+      return "nearby send " + entry + " " + t.nearby.to_string();
+    case UserAction::AcceptNearby:
+    case UserAction::AcceptNearbyRemember:
+      return "nearby accept " + short_id(t.nearby) + " " + t.destination.string() +
+             (a.action == UserAction::AcceptNearbyRemember ? " kept" : "");
+    case UserAction::DeclineNearby:
+      return "nearby decline " + short_id(t.nearby);
+    case UserAction::RetryNearby:
+      return "nearby retry " + short_id(t.nearby);
+    case UserAction::CancelNearby:
+      return "nearby cancel " + short_id(t.nearby);
+    case UserAction::ShareLink:
+      return "share link " + entry;
+    case UserAction::RemoteDetails:
+    case UserAction::RemoteSignIn:
+      return "account " + t.account + (a.action == UserAction::RemoteSignIn ? " sign-in" : "");
+    case UserAction::CancelRemote:
+      return "cancel remote";
+    case UserAction::RevealRecord:
+      return "reveal " + t.record.to_string();
+    case UserAction::ResolveKeepCurrent:
+    case UserAction::ResolveUseOther:
+    case UserAction::ResolveKeepBoth:
+      return "resolve " + entry + " " + t.conflict.substr(0, 8) + " " +
+             std::string(collab_types::to_json_name(*strategy_of(a.action))) + " " +
+             t.version.substr(0, 8);
+    default:
+      break;
+  }
+  const ActionRow& row = row_of(a.action);
+  if (row.scope == Scope::Folder) return "folder " + std::string(row.word);
+  return "entry " + std::string(row.word) + " " + entry;
+}
+
+/// One line per answer, so a table row can say what it expects.
+std::string describe(const Answer& answer) {
+  return std::visit(Overloaded{
+                        [](const NotHandled&) { return std::string("not handled"); },
+                        [](const Refused& r) { return "refused: " + r.text; },
+                        [](const Accepted& a) { return describe(a); },
+                        [](const vask_ui::ControlInvocation& c) {
+                          return "control " + c.control_id + " " + c.action;
+                        },
+                        [](const remote::RemoteDavRequest& r) {
+                          return "dav " + std::string(remote::operation_word(r.operation)) + " " +
+                                 r.account_id + " [" + r.path + "] [" + r.name + "]" +
+                                 (r.is_folder ? " folder" : "");
+                        },
+                    },
+                    answer);
 }
 
 enum class Given { Plain, Trash, ClipboardFull, NoTemplatesFolder, NotAFolder, RemoteBusy };

@@ -1,16 +1,20 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "collab_types/history_projection.h"
 #include "command/explorer_command.h"
 #include "files_app/menus.h"
+#include "identity/identity_directory.h"
 #include "model/file_entry.h"
 #include "temp_folder.h"
 
@@ -135,6 +139,50 @@ inline model::FileEntry with_availability(
   a.replicas = collab_types::ReplicasUnknown{};
   entry.availability = a;
   return entry;
+}
+
+inline collab_types::PublicKey key(std::uint8_t first) {
+  collab_types::PublicKey k{};
+  for (std::size_t i = 0; i < k.size(); ++i)
+    k[i] = static_cast<std::uint8_t>(first + i);
+  return k;
+}
+
+/// A person whose devices carry these labels.
+inline identity::KnownPerson person(std::string name, std::uint8_t seed,
+                                    std::vector<std::string> devices) {
+  identity::KnownPerson p{std::move(name), {}, key(seed)};
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    identity::CertifiedDevice d;
+    d.label = devices[i];
+    d.key = key(static_cast<std::uint8_t>(seed + 100 + i));
+    d.issued_at_ns = 1'700'000'000'000'000'000;
+    p.devices.push_back(std::move(d));
+  }
+  return p;
+}
+
+/// Two versions of `record`, ours with content 1 and theirs with content 2, in one open
+/// `conflict`.
+inline collab_types::HistoryProjection conflict_history(const collab_types::Uuid& record,
+                                                        const collab_types::Uuid& conflict) {
+  const auto ours = *collab_types::Uuid::parse("aaaaaaaa-0000-4000-8000-000000000001");
+  const auto theirs = *collab_types::Uuid::parse("bbbbbbbb-0000-4000-8000-000000000002");
+  collab_types::HistoryProjection history;
+  history.schema_version = 1;
+  history.record_id = record.to_string();
+  history.total_versions = 2;
+  history.heads = {ours.to_string(), theirs.to_string()};
+  for (const auto& [id, content] : {std::pair{ours, 1}, std::pair{theirs, 2}}) {
+    collab_types::HistoryVersion version;
+    version.id = id.to_string();
+    version.record_id = history.record_id;
+    version.actor = {key(3), key(static_cast<std::uint8_t>(40 + content))};
+    version.content_hash.emplace().fill(static_cast<std::uint8_t>(content));
+    history.versions.push_back(version);
+  }
+  history.conflicts.push_back({conflict, record, {ours, theirs}});
+  return history;
 }
 
 }  // namespace files::app::test_support

@@ -25,28 +25,12 @@ using command::ExpiryChoice;
 using command::UseLimit;
 using identity::CertifiedDevice;
 using identity::KnownPerson;
+using test_support::conflict_history;
+using test_support::key;
+using test_support::person;
 
 constexpr const char* kGrantA = "123e4567-e89b-12d3-a456-426614174000";
 constexpr const char* kGrantB = "223e4567-e89b-12d3-a456-426614174000";
-
-PublicKey key(std::uint8_t first) {
-  PublicKey k{};
-  for (std::size_t i = 0; i < k.size(); ++i)
-    k[i] = static_cast<std::uint8_t>(first + i);
-  return k;
-}
-
-KnownPerson person(std::string name, std::uint8_t seed, std::vector<std::string> devices) {
-  KnownPerson p{std::move(name), {}, key(seed)};
-  for (std::size_t i = 0; i < devices.size(); ++i) {
-    CertifiedDevice d;
-    d.label = devices[i];
-    d.key = key(static_cast<std::uint8_t>(seed + 100 + i));
-    d.issued_at_ns = 1'700'000'000'000'000'000;
-    p.devices.push_back(std::move(d));
-  }
-  return p;
-}
 
 std::string letter(ExpiryChoice e) {
   return std::string(1, "dwmn"[static_cast<int>(e)]);
@@ -255,28 +239,6 @@ TEST_F(SharingMenu, TheUserIsNeverOfferedToThemselves) {
   EXPECT_EQ(std::count(entries.begin(), entries.end(), "ShareWith(P116)"), 1);
 }
 
-/// Two versions of `record`, ours with content 1 and theirs with content 2, in one open
-/// conflict.
-collab_types::HistoryProjection conflict_history(const collab_types::Uuid& record) {
-  const auto ours = *collab_types::Uuid::parse("aaaaaaaa-0000-4000-8000-000000000001");
-  const auto theirs = *collab_types::Uuid::parse("bbbbbbbb-0000-4000-8000-000000000002");
-  collab_types::HistoryProjection history;
-  history.schema_version = 1;
-  history.record_id = record.to_string();
-  history.total_versions = 2;
-  history.heads = {ours.to_string(), theirs.to_string()};
-  for (const auto& [id, content] : {std::pair{ours, 1}, std::pair{theirs, 2}}) {
-    collab_types::HistoryVersion version;
-    version.id = id.to_string();
-    version.record_id = history.record_id;
-    version.actor = {key(3), key(static_cast<std::uint8_t>(40 + content))};
-    version.content_hash.emplace().fill(static_cast<std::uint8_t>(content));
-    history.versions.push_back(version);
-  }
-  history.conflicts.push_back({*collab_types::Uuid::parse(kGrantB), record, {ours, theirs}});
-  return history;
-}
-
 /// A file with everything the workspace can say about it: kept on this device, shared with
 /// people and by link, with earlier versions and a conflict, while the clipboard holds
 /// something and templates exist.
@@ -292,7 +254,7 @@ TEST_F(SharingMenu, ARichWorkspaceFileMenuFitsAnEightHundredPixelWindow) {
     share.grants.push_back(grant(id, collab_types::ShareSubjectPerson{key(2)}));
   share.grants.push_back(grant(kGrantA, collab_types::ShareSubjectBearerLink{}));
   rich.share = share;
-  rich.history = conflict_history(*rich.record_id);
+  rich.history = conflict_history(*rich.record_id, *collab_types::Uuid::parse(kGrantB));
   rich.content_hash.emplace().fill(1);
   facts.selected = {&rich};
   facts.focused = &rich;
