@@ -51,18 +51,18 @@ NearbyController::NearbyController(WindowContext& window)
   if (connection) {
     connection_ = std::move(*connection);
   } else {
-    unavailable_ = connection.error();
+    unavailable_ = connection.error().text();
   }
 }
 
 bool NearbyController::send(TimePoint now) {
   if (!connection_ || broken_) return false;
   for (const rc::NearbyRequest& request : client_.take_outbox(now)) {
-    if (auto queued = connection_->queue(request); !queued) broken_ = queued.error();
+    if (auto queued = connection_->queue(request); !queued) broken_ = queued.error().text();
   }
   if (broken_) return false;
   // What the socket does not take now goes when the host reports it writable.
-  if (auto sent = connection_->send_queued(); !sent) broken_ = sent.error();
+  if (auto sent = connection_->send_queued(); !sent) broken_ = sent.error().text();
   return !broken_;
 }
 
@@ -172,7 +172,7 @@ std::optional<Outcome> NearbyController::poll() {
   if (!connection_) return std::nullopt;
   if (broken_) return lost(*broken_);
   auto answers = connection_->pump();
-  if (!answers) return lost(answers.error());
+  if (!answers) return lost(answers.error().text());
   if (answers->empty()) return std::nullopt;
   // A status answer with nothing new (the usual one, every two seconds) draws nothing.
   Outcome outcome = Outcome::none();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 
 #include "workspace_sim/nearby_runtime.h"
@@ -51,7 +52,7 @@ std::expected<std::vector<rc::NearbyResponse>, std::string> pump_for(NearbyConne
              0};
     (void)::poll(&p, 1, 100);
     auto answers = c.pump();
-    if (!answers) return std::unexpected(answers.error());
+    if (!answers) return std::unexpected(answers.error().text());
     all.insert(all.end(), answers->begin(), answers->end());
   }
   return all;
@@ -126,7 +127,10 @@ TEST(NearbyConnection, TheRuntimesDescriptorStaysOpenAndUnchanged) {
     ASSERT_TRUE(pump_for(*connection, 1));
   }
   EXPECT_EQ(::fcntl(theirs.get(), F_GETFL), flags);
-  EXPECT_EQ(NearbyConnection::on_duplicate_of(-1).error().rfind("could not use", 0), 0u);
+  const auto refused = NearbyConnection::on_duplicate_of(-1);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text().rfind("could not use", 0), 0u);
+  EXPECT_EQ(refused.error().cause.os_error, EBADF);
 }
 
 }  // namespace
