@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "files_app/action_dispatch.h"
 #include "files_app/availability.h"
 #include "files_app/conflict_choices.h"
 #include "files_app/nearby_catalog.h"
@@ -695,7 +696,8 @@ constexpr ActionRow kRows[] =
          .unavailable_text = "The current location cannot contain a new file",
          .runs = Runs::Own,
          .menus_differ = at::kTrash | at::kArchive},
-        // The menus ask before the Trash is emptied.
+        // The menus ask before the Trash is emptied; outside it, a client is told that nothing
+        // could be applied.
         {.action = A::EmptyTrash,
          .scope = Scope::Folder,
          .make = make<cmd::EmptyTrash>(),
@@ -710,7 +712,7 @@ constexpr ActionRow kRows[] =
          .destructive = true,
          .available = in_trash,
          .if_unavailable = U::Refuse,
-         .refusal = "file operation could not be applied"},
+         .refusal = dispatch::kNotApplied},
         // Inside an archive, which is read-only: extracting is all there is to do.
         {.action = A::ExtractArchive,
          .scope = Scope::Folder,
