@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "atomic_file.h"
+#include "document_file.h"
 #include "xdg_paths/xdg_paths.h"
 
 namespace accounts {
@@ -118,7 +118,7 @@ std::expected<AccountStore, std::string> AccountStore::load() {
 }
 
 std::expected<AccountStore, std::string> AccountStore::load(const std::filesystem::path& file) {
-  auto bytes = detail::read_bounded(file, kMaxBytes);
+  auto bytes = detail::read_document(file, kMaxBytes);
   if (!bytes) return fail(bytes.error());
   if (!*bytes) return AccountStore{};
   return parse(**bytes);
@@ -147,7 +147,7 @@ std::expected<void, std::string> AccountStore::save(const std::filesystem::path&
   for (const Account& account : accounts)
     list.push_back(record_of(account));
   json document = {{"schema_version", 1}, {"accounts", std::move(list)}};
-  return detail::write_atomically(file, document.dump(2) + "\n");
+  return detail::write_document(file, document.dump(2) + "\n");
 }
 
 const Account* AccountStore::get(std::string_view id) const {

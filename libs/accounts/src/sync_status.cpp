@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "atomic_file.h"
+#include "document_file.h"
 #include "xdg_paths/xdg_paths.h"
 
 namespace accounts::status {
@@ -27,7 +27,7 @@ constexpr std::pair<AccountSyncStatus, std::string_view> kWords[] = {
 std::map<std::string, AccountSyncStatus, std::less<>> read_statuses(
     const std::filesystem::path& file) {
   std::map<std::string, AccountSyncStatus, std::less<>> out;
-  auto bytes = detail::read_bounded(file, AccountSyncStatusStore::kMaxBytes);
+  auto bytes = detail::read_document(file, AccountSyncStatusStore::kMaxBytes);
   if (!bytes || !*bytes) return out;
   json document = json::parse(**bytes, nullptr, /*allow_exceptions=*/false);
   if (!document.is_object() || document.value("schema_version", json()) != json(1)) return out;
@@ -110,7 +110,7 @@ std::expected<void, std::string> AccountSyncStatusStore::set(const std::filesyst
   for (const auto& [id, s] : statuses)
     accounts[id] = status_word(s);
   json document = {{"schema_version", 1}, {"accounts", std::move(accounts)}};
-  return detail::write_atomically(file, document.dump(2) + "\n");
+  return detail::write_document(file, document.dump(2) + "\n");
 }
 
 }  // namespace accounts::status

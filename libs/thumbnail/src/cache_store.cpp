@@ -10,8 +10,9 @@
 #include <utility>
 
 #include "codecs.h"
-#include "file_io.h"
+#include "sys/atomic_file.h"
 #include "sys/error.h"
+#include "sys/fd_io.h"
 #include "thumbnail/cache.h"
 #include "thumbnail/decode.h"
 
@@ -83,7 +84,8 @@ std::vector<DiskEntry> list_entries(const fs::path& folder) {
     if (time_ec) continue;
     if (is_entry_name(name)) {
       entries.push_back({it->path(), used});
-    } else if (name.starts_with(".incoming-") && now - used > kStaleIncoming) {
+    } else if (name.starts_with('.') && now - used > kStaleIncoming) {
+      // A hidden name is the temporary of a write that was cut off (or the writability probe).
       fs::remove(it->path(), time_ec);
     }
   }
@@ -179,9 +181,9 @@ void CacheStore::remember(const ThumbKey& key, Thumbnail thumbnail) {
 
 Thumbnail CacheStore::load(const ThumbKey& key) {
   const fs::path path = state_->folder / key.hex();
-  const auto bytes = detail::read_file(path, kMaxEntryBytes);
+  const auto bytes = sys::read_file(path, kMaxEntryBytes);
   if (!bytes) return nullptr;
-  auto image = decode::image(*bytes, key.edge());
+  auto image = decode::image(sys::byte_view(*bytes), key.edge());
   if (!image) {
     ::unlink(path.c_str());
     return nullptr;
@@ -197,7 +199,9 @@ void CacheStore::save(const ThumbKey& key, const RgbaImage& image) {
   if (bytes.empty() || bytes.size() > kMaxEntryBytes) return;
   const fs::path path = state_->folder / key.hex();
   const bool existed = ::access(path.c_str(), F_OK) == 0;
-  if (!detail::write_file_atomically(path, bytes) || existed) return;
+  // A lost entry is only made again, so the cache is not synced to the disk.
+  const auto written = sys::write_file_atomically(path, bytes, {sys::Durability::Cache, 0600});
+  if (!written || existed) return;
   std::lock_guard lock(state_->disk_lock);
   if (state_->disk_count) ++*state_->disk_count;
   state_->evict_if_full();

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <array>
 
-#include "file_io.h"
+#include "sys/fd_io.h"
 #include "thumbnail/decode.h"
 
 namespace thumbnail::decode {
@@ -44,10 +44,10 @@ std::optional<RgbaImage> file(const std::filesystem::path& path, category::Categ
                               int edge, const DecodeLimits& limits) {
   if (!category::decodable(path)) return std::nullopt;
   if (category == category::Category::Ebook) return epub_file(path, edge, limits);
-  const auto bytes = detail::read_file(path, limits.max_memory);
+  const auto bytes = sys::read_file(path, limits.max_memory);
   if (!bytes) return std::nullopt;
-  if (category == category::Category::Pdf) return pdf(*bytes, edge, limits);
-  return image(*bytes, edge, limits);
+  if (category == category::Category::Pdf) return pdf(sys::byte_view(*bytes), edge, limits);
+  return image(sys::byte_view(*bytes), edge, limits);
 }
 
 }  // namespace thumbnail::decode

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "codecs.h"
-#include "file_io.h"
+#include "sys/fd_io.h"
 #include "sys/hex.h"
 
 namespace thumbnail::detail {
@@ -81,10 +81,10 @@ std::optional<RgbaImage> shared_thumbnail(const fs::path& root, const fs::path& 
   if (name.empty()) return std::nullopt;
   for (const SizeFolder& folder : kSizeFolders) {
     if (folder.edge < edge) continue;
-    const auto bytes = read_file(root / folder.name / name, kMaxSharedEntry);
+    const auto bytes = sys::read_file(root / folder.name / name, kMaxSharedEntry);
     if (!bytes) continue;
     std::vector<PngText> text;
-    auto image = decode_png(*bytes, edge, DecodeLimits{}, &text);
+    auto image = decode_png(sys::byte_view(*bytes), edge, DecodeLimits{}, &text);
     if (image && describes(text, uri, st)) return image;
   }
   return std::nullopt;

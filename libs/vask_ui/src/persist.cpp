@@ -1,15 +1,10 @@
 #include "vask_ui/persist.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "sys/atomic_file.h"
 #include "sys/error.h"
+#include "sys/fd_io.h"
 #include "sys/hex.h"
 #include "sys/random_bytes.h"
 #include "xdg_paths/xdg_paths.h"
@@ -37,29 +32,15 @@ std::expected<void, sys::Error> StateDocument::save() const {
         sys::Error::from_errno(ec.value(), path_.parent_path(), "creating the folder"));
   }
   nlohmann::json doc = {{"version", 1}, {"actor", actor_hex()}};
-  std::string text = doc.dump(2) + "\n";
-  auto temp = path_;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) return std::unexpected(sys::Error{.subject = temp, .detail = "write failed"});
-  }
-  if (::rename(temp.c_str(), path_.c_str()) != 0) {
-    return std::unexpected(sys::Error::from_errno(errno, path_, "rename"));
-  }
-  return {};
+  // Readable by all under the umask, as any new file of the user's.
+  return sys::write_file_atomically(path_, doc.dump(2) + "\n", {.mode = 0666});
 }
 
 std::expected<StateDocument, sys::Error> open_state_document(const std::filesystem::path& path) {
   StateDocument doc;
   doc.path_ = path;
-  std::ifstream in(path, std::ios::binary);
-  if (in) {
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    auto parsed = nlohmann::json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
+  if (const auto text = sys::read_file(path)) {
+    auto parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_object() && parsed.contains("actor") && parsed["actor"].is_string()) {
       auto actor = sys::from_hex(parsed["actor"].get<std::string>(), sys::HexCase::Lower);
       if (actor && !actor->empty()) doc.actor_ = std::move(*actor);

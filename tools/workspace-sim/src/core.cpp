@@ -10,6 +10,7 @@
 
 #include "ids.h"
 #include "projections.h"
+#include "sys/fd_io.h"
 #include "workspace_sim/people.h"
 
 namespace workspace_sim {
@@ -73,8 +74,7 @@ ItemState* WorkspaceCore::ensure(std::string_view rel) {
   if (!is_dir) {
     refresh_hash(rel, stored);
     std::optional<std::string> content;
-    if (stored.hashed_size <= kMaxStoredContent)
-      content = read_file(path_of(rel), kMaxStoredContent);
+    if (stored.hashed_size <= kMaxStoredContent) content = current_content(rel);
     append_version(stored, content, local_actor(), {}, {});
     stored.versions.back().timestamp_ms = static_cast<std::uint64_t>(mtime_ns(st) / 1'000'000);
   }
@@ -162,14 +162,19 @@ std::optional<std::string> WorkspaceCore::version_content(const Version& version
   return store.get_blob(*version.content, kMaxStoredContent);
 }
 
+std::optional<std::string> WorkspaceCore::current_content(std::string_view rel) const {
+  auto text = sys::read_file(path_of(rel), kMaxStoredContent);
+  if (!text) return std::nullopt;
+  return std::move(*text);
+}
+
 std::expected<void, int> WorkspaceCore::replace_content(std::string_view rel, ItemState& item,
                                                         std::string_view content) {
   // Overwritten in place: the item keeps its inode, so handles open through the mount stay
   // valid and see the new content.
   int fd = ::open(path_of(rel).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return std::unexpected(errno);
-  if (!write_all(fd, content)) {
-    int code = errno;
+  if (const int code = sys::write_all(fd, content)) {
     ::close(fd);
     return std::unexpected(code);
   }

@@ -71,6 +71,9 @@ class WorkspaceCore {
   const Version* find_version(const ItemState& item, const Uuid& id) const;
   /// The stored content of a version, when it has content and it is stored.
   std::optional<std::string> version_content(const Version& version) const;
+  /// A file's content in the backing folder, when it can be read and is at most
+  /// kMaxStoredContent long.
+  std::optional<std::string> current_content(std::string_view rel) const;
   /// Replaces a file's content in the backing folder and updates its hash.
   std::expected<void, int> replace_content(std::string_view rel, ItemState& item,
                                            std::string_view content);

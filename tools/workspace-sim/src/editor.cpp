@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ids.h"
+#include "sys/atomic_file.h"
 #include "workspace_sim/people.h"
 
 namespace workspace_sim {
@@ -25,8 +26,8 @@ ItemState& Editor::file(std::string_view rel, std::string_view content) {
         known->current_version ? std::vector{*known->current_version} : std::vector<Uuid>{});
     return *known;
   }
-  if (auto written = write_file_atomically(path, content, 0644); !written) {
-    std::fprintf(stderr, "workspace-sim: %s\n", written.error().c_str());
+  if (auto written = sys::write_file_atomically(path, content, {.mode = 0644}); !written) {
+    std::fprintf(stderr, "workspace-sim: %s\n", sys::describe(written.error()).c_str());
     std::abort();
   }
   return item(rel);

@@ -77,7 +77,7 @@ line_merge::MergeResult merge_conflict(WorkspaceCore& core, std::string_view rel
   if (!base || !other) return unsafe("The versions share no earlier version to merge from.");
   auto base_text = core.version_content(*base);
   auto other_text = core.version_content(*other);
-  auto current_text = read_file(core.path_of(rel), kMaxStoredContent);
+  auto current_text = core.current_content(rel);
   if (!base_text || !other_text || !current_text)
     return unsafe("The content of one of the versions is not stored on this device.");
   return line_merge::merge(*base_text, *current_text, *other_text);

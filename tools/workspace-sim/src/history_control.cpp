@@ -7,6 +7,7 @@
 #include "history.h"
 #include "ids.h"
 #include "line_merge.h"
+#include "sys/atomic_file.h"
 #include "workspace_sim/people.h"
 
 namespace workspace_sim {
@@ -81,8 +82,7 @@ int keep_both(WorkspaceCore& core, std::string_view rel, const Version& incoming
   auto content = core.version_content(incoming);
   if (!content) return ENODATA;
   auto copy = sibling_name(core, rel, device_label(incoming.actor.device));
-  if (auto written = write_file_atomically(core.path_of(copy), *content, 0644); !written)
-    return EIO;
+  if (!sys::write_file_atomically(core.path_of(copy), *content, {.mode = 0644})) return EIO;
   auto* item = core.ensure(copy);
   if (!item) return EIO;
   item->replicas.reset();
@@ -119,7 +119,7 @@ std::expected<std::optional<std::string>, int> resolved_content(WorkspaceCore& c
     if (auto written = core.replace_content(rel, item, *content); !written)
       return std::unexpected(written.error());
   } else {
-    content = read_file(core.path_of(rel), kMaxStoredContent);
+    content = core.current_content(rel);
   }
   return content;
 }

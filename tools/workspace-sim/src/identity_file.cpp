@@ -3,9 +3,10 @@
 #include <sodium.h>
 
 #include <array>
-#include <fstream>
 
 #include "json_forms.h"
+#include "sys/atomic_file.h"
+#include "sys/system_error.h"
 
 namespace workspace_sim {
 namespace {
@@ -55,20 +56,6 @@ Json device_json(const SimPerson& person, const Signer& signer, const SimDevice&
   return {{"certificate", cert}};
 }
 
-std::expected<void, std::string> write_atomically(const std::filesystem::path& path,
-                                                  const std::string& text) {
-  const std::filesystem::path temporary = path.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) return std::unexpected("could not write " + temporary.string());
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) return std::unexpected("could not replace " + path.string() + ": " + ec.message());
-  return {};
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> device_certificate_message(const PublicKey& user_key,
@@ -107,7 +94,13 @@ std::expected<void, std::string> write_trusted_identities(const std::filesystem:
                       {"devices", devices}});
   }
   const Json document = {{"schema_version", 2}, {"humans", humans}};
-  return write_atomically(path, document.dump(2) + "\n");
+  // Like any file the simulator makes: readable by all, under the umask.
+  auto written = sys::write_file_atomically(path, document.dump(2) + "\n", {.mode = 0666});
+  if (!written) {
+    return std::unexpected("could not replace " + path.string() + ": " +
+                           sys::system_error_text(written.error().os_error));
+  }
+  return {};
 }
 
 }  // namespace workspace_sim

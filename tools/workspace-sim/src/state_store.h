@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -40,13 +38,5 @@ class StateStore {
  private:
   std::filesystem::path folder_;
 };
-
-/// Reads a whole file, none when it cannot be read or is longer than `max_bytes`.
-std::optional<std::string> read_file(const std::filesystem::path& path, std::size_t max_bytes);
-/// Writes all bytes to a descriptor; false with errno set on failure.
-bool write_all(int fd, std::string_view bytes);
-/// Writes a file through a temporary name and a rename.
-std::expected<void, std::string> write_file_atomically(const std::filesystem::path& path,
-                                                       std::string_view bytes, mode_t mode = 0600);
 
 }  // namespace workspace_sim

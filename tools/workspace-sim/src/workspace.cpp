@@ -102,8 +102,7 @@ void Workspace::content_written(std::string_view rel) {
   item->residency = Residency::Resident;
   if (item->content_hash == before) return;
   std::optional<std::string> content;
-  if (item->hashed_size <= kMaxStoredContent)
-    content = read_file(core_->path_of(rel), kMaxStoredContent);
+  if (item->hashed_size <= kMaxStoredContent) content = core_->current_content(rel);
   auto parents = item->current_version ? std::vector{*item->current_version} : std::vector<Uuid>{};
   core_->append_version(*item, content, local_actor(),
                         {collab_types::FileProvenance::Kind::Edit, {}}, parents);

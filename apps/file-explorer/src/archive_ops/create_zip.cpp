@@ -16,6 +16,7 @@
 #include "fileops/dir_entries.h"
 #include "fileops/item_name.h"
 #include "model/archive_handle.h"
+#include "sys/fd_io.h"
 #include "sys/system_error.h"
 #include "sys/unique_fd.h"
 #include "sys/utf8.h"
@@ -42,17 +43,10 @@ constexpr mode_t kFolderPermissions = 0755;
 // The ZIP writer's output: whole writes to the temporary file, the system's text on failure.
 la_ssize_t write_output(archive* a, void* client, const void* buffer, size_t length) {
   const int fd = *static_cast<int*>(client);
-  const auto* bytes = static_cast<const char*>(buffer);
-  size_t left = length;
-  while (left > 0) {
-    const ssize_t n = sys::retry_eintr([&] { return ::write(fd, bytes, left); });
-    if (n < 0) {
-      const int error = errno;
-      archive_set_error(a, error, "%s", sys::system_error_text(error).c_str());
-      return -1;
-    }
-    bytes += n;
-    left -= static_cast<size_t>(n);
+  if (const int error =
+          sys::write_all(fd, std::span(static_cast<const std::byte*>(buffer), length))) {
+    archive_set_error(a, error, "%s", sys::system_error_text(error).c_str());
+    return -1;
   }
   return static_cast<la_ssize_t>(length);
 }

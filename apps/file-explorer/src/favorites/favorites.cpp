@@ -1,17 +1,12 @@
 #include "favorites/favorites.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "favorites/folder_path.h"
 #include "i18n/i18n.h"
+#include "sys/atomic_file.h"
+#include "sys/fd_io.h"
 #include "sys/system_error.h"
-#include "sys/unique_fd.h"
 
 namespace files::favorites {
 namespace {
@@ -74,35 +69,6 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-std::string errno_text(std::string_view what, const std::filesystem::path& path, int err) {
-  return std::string(what) + " " + path.string() + ": " + sys::system_error_text(err);
-}
-
-std::expected<std::string, std::string> read_whole_file(const std::filesystem::path& path) {
-  const sys::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) return std::unexpected(errno_text("cannot open", path, errno));
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = sys::retry_eintr([&] { return ::read(fd.get(), buffer, sizeof buffer); });
-    if (n < 0) return std::unexpected(errno_text("cannot read", path, errno));
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  return text;
-}
-
-std::expected<void, std::string> write_all(int fd, std::string_view text,
-                                           const std::filesystem::path& path) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::unexpected(errno_text("cannot write", path, errno));
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return {};
-}
-
 }  // namespace
 
 Favourite label_favourite(const std::filesystem::path& path,
@@ -154,7 +120,7 @@ Favourites load_favourites(const std::optional<std::filesystem::path>& config_di
                            const std::optional<std::filesystem::path>& home,
                            const vask_ui::sysdirs::UserDirs& dirs) {
   if (!config_dir) return default_favourites(home, dirs);
-  auto text = read_whole_file(*config_dir / kFavouritesFileName);
+  auto text = sys::read_file(*config_dir / kFavouritesFileName);
   if (!text) return default_favourites(home, dirs);
   if (auto parsed = parse_favourites(*text, home, dirs)) return std::move(*parsed);
   return default_favourites(home, dirs);
@@ -166,22 +132,12 @@ std::expected<void, std::string> save_favourites(const std::filesystem::path& co
   std::filesystem::create_directories(config_dir, ec);
   if (ec) return std::unexpected("cannot create " + config_dir.string() + ": " + ec.message());
   const auto target = config_dir / kFavouritesFileName;
-  const auto staging = config_dir / ("." + std::string(kFavouritesFileName) + "." +
-                                     std::to_string(::getpid()) + ".tmp");
-  sys::UniqueFd fd(::open(staging.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (!fd) return std::unexpected(errno_text("cannot create", staging, errno));
-  auto written = write_all(fd.get(), favourites_text(favourites), staging);
-  if (written && sys::retry_eintr([&] { return ::fsync(fd.get()); }) != 0) {
-    written = std::unexpected(errno_text("cannot flush", staging, errno));
+  auto written = sys::write_file_atomically(target, favourites_text(favourites), {.mode = 0644});
+  if (!written) {
+    return std::unexpected("cannot replace " + target.string() + ": " +
+                           sys::system_error_text(written.error().os_error));
   }
-  if (const int error = fd.close_checked(); error != 0 && written) {
-    written = std::unexpected(errno_text("cannot close", staging, error));
-  }
-  if (written && ::rename(staging.c_str(), target.c_str()) != 0) {
-    written = std::unexpected(errno_text("cannot replace", target, errno));
-  }
-  if (!written) ::unlink(staging.c_str());
-  return written;
+  return {};
 }
 
 bool is_favourite(const Favourites& favourites, const std::filesystem::path& path) {

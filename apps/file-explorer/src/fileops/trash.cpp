@@ -18,6 +18,7 @@
 #include "fileops/trash_info.h"
 #include "fileops/trash_sizes.h"
 #include "i18n/i18n.h"
+#include "sys/fd_io.h"
 #include "sys/system_error.h"
 #include "sys/unique_fd.h"
 #include "sys/utf8.h"
@@ -61,24 +62,9 @@ std::optional<std::string> read_small_file(int dir_fd, const std::string& name) 
   UniqueFd fd(sys::retry_eintr(
       [&] { return ::openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); }));
   if (!fd) return std::nullopt;
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = sys::retry_eintr([&] { return ::read(fd.get(), buffer, sizeof buffer); });
-    if (got < 0) return std::nullopt;
-    if (got == 0) return text;
-    text.append(buffer, static_cast<std::size_t>(got));
-    if (text.size() > kMaxInfoSize) return std::nullopt;
-  }
-}
-
-int write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = sys::retry_eintr([&] { return ::write(fd, text.data(), text.size()); });
-    if (written < 0) return errno;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
+  auto text = sys::read_all(fd.get(), kMaxInfoSize);
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
 /// Every refusal of a restore, before anything moves, so a refused restore changes nothing.
@@ -187,7 +173,7 @@ Result Trash::trash_one(const std::filesystem::path& path) const {
   const auto drop_record = [&] { ::unlinkat(info_dir_fd.get(), record->info_name.c_str(), 0); };
 
   const std::string text = format_trash_info(*original, format_deletion_date(std::time(nullptr)));
-  int error_number = write_all(record->fd.get(), text);
+  int error_number = sys::write_all(record->fd.get(), text);
   if (error_number == 0) error_number = record->fd.close_checked();
   if (error_number != 0) {
     drop_record();

@@ -1,7 +1,6 @@
 #include "fileops/trash_sizes.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "fileops/log.h"
 #include "fileops/mount_points.h"
 #include "fileops/trash_info.h"
+#include "sys/atomic_file.h"
 #include "sys/system_error.h"
 #include "sys/unique_fd.h"
 
@@ -64,30 +64,14 @@ std::optional<std::string> cached_name(const std::string& line) {
   return percent_decode(std::string_view(line).substr(second + 1));
 }
 
-/// Replaces the cache with `text` through a temporary file and one rename.
+/// Replaces the cache with `text`. It is only a cache (readers check each line against the
+/// folder and walk the folder themselves where a line is missing), so it is not synced.
 void write_cache(const std::filesystem::path& root, const std::string& text) {
-  std::string temporary = (root / (std::string(kCacheName) + ".XXXXXX")).native();
-  UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (!fd) {
+  const auto written =
+      sys::write_file_atomically(root / kCacheName, text, {sys::Durability::Cache, 0600});
+  if (!written) {
     warn_with_path("Trash folder size cache could not be written", path_text(root),
-                   sys::system_error_text(errno));
-    return;
-  }
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = sys::retry_eintr(
-        [&] { return ::write(fd.get(), text.data() + written, text.size() - written); });
-    if (n < 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  int error_number = written == text.size() ? fd.close_checked() : errno;
-  if (error_number == 0 && ::rename(temporary.c_str(), (root / kCacheName).c_str()) != 0) {
-    error_number = errno;
-  }
-  if (error_number != 0) {
-    ::unlink(temporary.c_str());
-    warn_with_path("Trash folder size cache could not be written", path_text(root),
-                   sys::system_error_text(error_number));
+                   sys::system_error_text(written.error().os_error));
   }
 }
 

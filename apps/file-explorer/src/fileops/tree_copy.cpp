@@ -15,6 +15,7 @@
 #include "fileops/remove.h"
 #include "fileops/seams.h"
 #include "i18n/i18n.h"
+#include "sys/fd_io.h"
 #include "sys/system_error.h"
 #include "sys/unique_fd.h"
 
@@ -68,16 +69,6 @@ struct CopyContext {
   }
 };
 
-int write_all(int out, const std::byte* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = sys::retry_eintr([&] { return ::write(out, data, size); });
-    if (written < 0) return errno;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return 0;
-}
-
 int copy_by_read_write(int in, int out, CopyContext& context) {
   if (!context.buffer) context.buffer = std::make_unique<std::byte[]>(kBufferSize);
   for (;;) {
@@ -87,7 +78,7 @@ int copy_by_read_write(int in, int out, CopyContext& context) {
     if (got == 0) return 0;
     if (const int injected = injected_fault(FaultPoint::CopyWrite, context.target)) return injected;
     if (const int error_number =
-            write_all(out, context.buffer.get(), static_cast<std::size_t>(got)))
+            sys::write_all(out, std::span(context.buffer.get(), static_cast<std::size_t>(got))))
       return error_number;
   }
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "sys/fd_io.h"
 #include "sys/system_error.h"
 #include "sys/unique_fd.h"
 
@@ -34,18 +35,10 @@ std::optional<Content> read_content(const std::filesystem::path& path) {
   const auto limit = vask_user_identity::kMaxProjectionBytes;
   // A larger file is refused before any of it is read.
   if (static_cast<std::uint64_t>(out.metadata.st_size) > limit) return std::nullopt;
-  // One byte more than the bound shows a file that grew since it was measured.
-  out.bytes.resize(limit + 1);
-  std::size_t filled = 0;
-  while (filled < out.bytes.size()) {
-    const ssize_t n = sys::retry_eintr(
-        [&] { return ::read(fd.get(), out.bytes.data() + filled, out.bytes.size() - filled); });
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    filled += static_cast<std::size_t>(n);
-  }
-  if (filled > limit) return std::nullopt;
-  out.bytes.resize(filled);
+  // A file that grew past the bound since it was measured is refused too.
+  auto bytes = sys::read_all(fd.get(), limit);
+  if (!bytes) return std::nullopt;
+  out.bytes = std::move(*bytes);
   return out;
 }
 

@@ -2,10 +2,10 @@
 
 #include <collab_types/history_projection.h>
 
-#include <fstream>
-#include <sstream>
+#include <iterator>
 
 #include "main/demo_files.h"
+#include "sys/fd_io.h"
 
 namespace files::demo {
 namespace {
@@ -91,12 +91,10 @@ class DemoHistoryTransport final : public history::HistoryTransport {
 std::shared_ptr<const history::HistoryTransport> demo_history_transport(
     const std::filesystem::path& file) {
   auto projection = ct::parse_history_projection(history_demo_projection());
-  std::ifstream in(file, std::ios::binary);
-  if (!projection || !in) return nullptr;
-  std::ostringstream current;
-  current << in.rdbuf();
+  auto current = sys::read_file(file);
+  if (!projection || !current) return nullptr;
   std::vector<std::string> texts(std::begin(kDrafts), std::end(kDrafts));
-  texts.push_back(current.str());
+  texts.push_back(std::move(*current));
   return std::make_shared<DemoHistoryTransport>(std::move(*projection), std::move(texts));
 }
 

@@ -10,6 +10,7 @@
 #include "fileops/item_name.h"
 #include "fileops/renames.h"
 #include "remote/operations.h"
+#include "sys/fd_io.h"
 
 namespace files::remote {
 namespace {
@@ -17,16 +18,6 @@ namespace {
 std::unexpected<RemoteError> not_saved(int error_number) {
   return std::unexpected(
       RemoteError{{}, std::string("Could not save the download: ") + std::strerror(error_number)});
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 /// Gives the finished hidden file its name: the first free one, never replacing anything.
@@ -63,9 +54,8 @@ std::expected<std::filesystem::path, RemoteError> download(const DavConnection& 
   vask_net::http::Request request{.url = url_for(connection, *segments, false).text(),
                                   .body_limit = kMaxDownloadBytes,
                                   .sink = [&](std::string_view piece) {
-                                    if (write_all(fd, piece)) return true;
-                                    write_error = errno;
-                                    return false;
+                                    write_error = sys::write_all(fd, piece);
+                                    return write_error == 0;
                                   }};
   auto response = exchange(connection, request);
   if (response && ::fsync(fd) != 0) write_error = errno;

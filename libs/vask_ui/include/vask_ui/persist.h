@@ -20,7 +20,8 @@ class StateDocument {
   std::string actor_hex() const;
   void set_actor(std::vector<std::uint8_t> actor) { actor_ = std::move(actor); }
   const std::filesystem::path& path() const { return path_; }
-  /// Writes the document atomically (temporary file, then rename).
+  /// Writes the document through sys::write_file_atomically, durably: a reader, and the next
+  /// run after a crash, find the old document or the new one, whole.
   std::expected<void, sys::Error> save() const;
 
  private:
