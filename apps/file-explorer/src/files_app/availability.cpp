@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "i18n/i18n.h"
-#include "support/overloaded.h"
+#include "sys/overloaded.h"
 #include "sys/system_error.h"
 #include "sys/utf8.h"
 
@@ -204,7 +204,7 @@ AvailabilityOutcome run_availability_command(const AvailabilityCommand& command,
                                              std::span<const model::FileEntry* const> selected,
                                              ControlWriter& writer) {
   return std::visit(
-      Overloaded{
+      sys::Overloaded{
           [&](const command::KeepOffline&) { return run_simple(kKeepOffline, selected, writer); },
           [&](const command::UseAutomaticStorage&) {
             return run_simple(kAutomatic, selected, writer);

@@ -92,8 +92,4 @@ void read_templates(Facts& facts);
 /// Reads whether the folder on view's metadata is readable and whether it is a folder.
 void read_folder_metadata(Facts& facts);
 
-/// The names the window's composition still calls the facts by.
-using MenuFacts = Facts;
-using CatalogFacts = Facts;
-
 }  // namespace files::app

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "command/explorer_command.h"
-#include "files_app/action_controller.h"
+#include "files_app/controllers/action_controller.h"
 #include "files_app/explorer_state.h"
 #include "files_app/outcome.h"
 #include "files_app/window_config.h"
@@ -103,7 +103,6 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost, pri
   enum class Panel { None, Loading, Error, Empty };
 
   // ActionHost
-  CatalogFacts catalog_facts() const override;
   /// The sidebar's places, in row order.
   std::vector<places::Place> sidebar_places() const;
   Outcome run(const command::ExplorerCommand& command) override { return perform(command); }
@@ -123,7 +122,8 @@ class FileExplorerWidget final : public vask_ui::Widget, private ActionHost, pri
     controller<MenuController>().open(menu, at);
   }
   bool menu_open() const override { return controller<MenuController>().is_open(); }
-  MenuFacts menu_facts() const override;
+  /// What the menus, the catalog and the dispatcher read of the window right now.
+  Facts facts() const override;
   vask_ui::Rect window_rect() const override { return root_; }
   std::optional<vask_ui::Point> pointer() const override {
     return controller<SelectionController>().pointer();

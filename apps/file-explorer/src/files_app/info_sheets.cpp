@@ -7,7 +7,7 @@
 
 #include "i18n/i18n.h"
 #include "model/collab_state.h"
-#include "support/overloaded.h"
+#include "sys/overloaded.h"
 #include "sys/utf8.h"
 
 namespace files::app {
@@ -30,7 +30,7 @@ std::string location_text(const std::filesystem::path& path) {
 
 std::string residency_text(const collab_types::Residency& residency) {
   return std::visit(
-      Overloaded{
+      sys::Overloaded{
           [](const collab_types::ResidencyNotResident&) {
             return t("files-residency-metadata-only");
           },
@@ -142,7 +142,7 @@ std::optional<Sheet> availability_sheet(const model::FileEntry& entry) {
   Sheet sheet;
   sheet.title = t_args("files-availability-title", {{"name", entry.name}});
   sheet.summary = std::visit(
-      Overloaded{
+      sys::Overloaded{
           [](const collab_types::ResidencyNotResident&) { return t("files-not-stored"); },
           [](const collab_types::ResidencyPartial& r) {
             return t_args("files-partly-stored", {{"bytes", number(r.resident_bytes)}});
@@ -159,7 +159,7 @@ std::optional<Sheet> availability_sheet(const model::FileEntry& entry) {
     sheet.details.push_back(t("files-automatic-storage"));
   }
   sheet.details.push_back(std::visit(
-      Overloaded{
+      sys::Overloaded{
           [](const collab_types::ReplicasUnknown&) { return t("files-replica-unverified"); },
           [](const collab_types::ReplicasKnown& r) {
             return t_args("files-replica-counts",

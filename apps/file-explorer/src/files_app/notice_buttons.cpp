@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "files_app/sheet_controller.h"
+#include "files_app/controllers/sheet_controller.h"
 #include "vask_ui/widgets/button.h"
 
 // The buttons a notice carries in the status pill (an incoming offer's Accept and Decline): where

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "support/overloaded.h"
+#include "sys/overloaded.h"
 
 namespace files::app {
 
 std::string_view action_label_id(const SheetAction& action) {
   return std::visit(
-      Overloaded{
+      sys::Overloaded{
           [](const EvictionAction&) { return "files-destructive-eviction-confirm"; },
           [](const PermanentDeleteAction&) { return "files-permanent-delete-confirm"; },
           [](const EmptyTrashAction&) { return "files-empty-trash-confirm"; },
@@ -21,7 +21,7 @@ std::string_view action_label_id(const SheetAction& action) {
 }
 
 std::string_view action_description_id(const SheetAction& action) {
-  return std::visit(Overloaded{
+  return std::visit(sys::Overloaded{
                         [](const EvictionAction&) { return "files-destructive-eviction-loss"; },
                         [](const PermanentDeleteAction&) { return "files-permanent-delete-loss"; },
                         [](const EmptyTrashAction&) { return "files-permanent-delete-loss"; },
@@ -35,7 +35,7 @@ std::string_view action_description_id(const SheetAction& action) {
 
 command::ExplorerCommand action_command(const SheetAction& action) {
   return std::visit(
-      Overloaded{
+      sys::Overloaded{
           [](const EvictionAction& a) -> command::ExplorerCommand {
             return command::ConfirmDestructiveEviction{a.paths};
           },
@@ -63,7 +63,7 @@ command::ExplorerCommand action_command(const SheetAction& action) {
 bool action_destructive(const SheetAction& action) {
   // The confirmations ask before something is lost for good; the nearby sheets lose nothing,
   // and a merge keeps both versions in the history.
-  return std::visit(Overloaded{
+  return std::visit(sys::Overloaded{
                         [](const EvictionAction&) { return true; },
                         [](const PermanentDeleteAction&) { return true; },
                         [](const EmptyTrashAction&) { return true; },

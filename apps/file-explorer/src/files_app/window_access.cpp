@@ -131,7 +131,7 @@ bool FileExplorerWidget::perform_semantic_action(const vask_ui::SemanticAction& 
   return false;
 }
 
-MenuFacts FileExplorerWidget::menu_facts() const {
+Facts FileExplorerWidget::facts() const {
   Facts facts;
   facts.folder = state_.current_folder();
   if (auto location = model::archive_view_location(facts.folder)) facts.archive = location->archive;
@@ -184,16 +184,12 @@ std::expected<vask_ui::search::SearchPage, std::string> FileExplorerWidget::sear
   return page;
 }
 
-CatalogFacts FileExplorerWidget::catalog_facts() const {
-  return menu_facts();
-}
-
 std::optional<va::Resource> FileExplorerWidget::action_resources() const {
-  return build_listing(catalog_facts());
+  return build_listing(facts());
 }
 
 std::optional<va::Resource> FileExplorerWidget::lookup_action_resource(std::string_view id) const {
-  return lookup_resource(catalog_facts(), id);
+  return lookup_resource(facts(), id);
 }
 
 Outcome FileExplorerWidget::invoke_address(std::string_view address) {

@@ -9,6 +9,7 @@
 
 #include "command/explorer_command.h"
 #include "files_app/explorer_state.h"
+#include "files_app/facts.h"
 #include "files_app/menus.h"
 #include "files_app/outcome.h"
 #include "files_app/sheet.h"
@@ -57,8 +58,8 @@ class WindowContext {
   /// Opens `menu` at `at`, in place of any open menu.
   virtual void show_menu(const Menu& menu, vask_ui::Point at) = 0;
   virtual bool menu_open() const = 0;
-  /// What the menu builders see of the window right now.
-  virtual MenuFacts menu_facts() const = 0;
+  /// What the menus, the catalog and the dispatcher read of the window right now.
+  virtual Facts facts() const = 0;
 
   // The window's geometry and its views.
   /// The window's rectangle, which menus and sheets stay inside.

@@ -29,7 +29,7 @@ class WindowView {
     return window_.controller<MenuController>().menu();
   }
   /// What the menu builders see of the window right now.
-  MenuFacts menu_facts() const { return window_.menu_facts(); }
+  Facts facts() const { return window_.facts(); }
   const toolbar::FileToolbar& toolbar() const { return window_.toolbar_; }
   const places::PlacesSidebar& sidebar() const { return window_.sidebar_; }
   const places::PlacesStateHandle& places_state() const { return window_.places_; }

@@ -4,7 +4,7 @@
 
 #include "collab_types/history_projection.h"
 #include "files_app/conflict_choices.h"
-#include "support/overloaded.h"
+#include "sys/overloaded.h"
 
 namespace files::app::dispatch {
 namespace {
@@ -72,7 +72,7 @@ std::string describe(const Accepted& a) {
 
 /// One line per answer, so a table row can say what it expects.
 std::string describe(const Answer& answer) {
-  return std::visit(Overloaded{
+  return std::visit(sys::Overloaded{
                         [](const NotHandled&) { return std::string("not handled"); },
                         [](const Refused& r) { return "refused: " + r.text; },
                         [](const Accepted& a) { return describe(a); },

@@ -11,7 +11,7 @@
 #include "files_app/window_test_api.h"
 #include "i18n/i18n.h"
 #include "model/archive_reader.h"
-#include "support/overloaded.h"
+#include "sys/overloaded.h"
 #include "temp_folder.h"
 #include "vask_actions/input.h"
 #include "vask_ui/launch.h"
@@ -27,7 +27,7 @@ constexpr OperationKind kEffect = OperationKind::Effect;
 constexpr OperationKind kNavigate = OperationKind::Navigate;
 
 std::string describe(const va::ActionOutcome& outcome) {
-  return std::visit(Overloaded{
+  return std::visit(sys::Overloaded{
                         [](const va::ActionFailed& f) { return "failed: " + f.text; },
                         [](const va::ActionNotHandled&) { return std::string("not handled"); },
                         [](const va::ActionPending&) { return std::string("pending"); },

@@ -75,7 +75,7 @@ class ConflictWindowTest : public ::testing::Test, protected WindowDriver {
   /// (also inside submenus).
   std::vector<std::pair<std::string, command::ResolveConflict>> resolutions() {
     std::vector<std::pair<std::string, command::ResolveConflict>> out;
-    for (const MenuEntry& e : flattened(build_context_menu(inspect(*window).menu_facts()))) {
+    for (const MenuEntry& e : flattened(build_context_menu(inspect(*window).facts()))) {
       if (const auto* r = std::get_if<command::ResolveConflict>(&*e.command))
         out.emplace_back(e.label, *r);
     }
@@ -164,7 +164,7 @@ command::ReviewMerge review_of(const Menu& menu) {
 
 TEST_F(ConflictWindowTest, ASafeMergeIsReviewedThenAppliedAndTheConflictIsGone) {
   mount({"text-conflict"});
-  (void)window->perform(review_of(build_context_menu(inspect(*window).menu_facts())));
+  (void)window->perform(review_of(build_context_menu(inspect(*window).facts())));
   ASSERT_TRUE(inspect(*window).sheet().has_value());
   EXPECT_EQ(inspect(*window).sheet()->summary, i18n::t("files-merge-review-checking"));
   inspect(*window).settle_background();
@@ -201,7 +201,7 @@ TEST_F(ConflictWindowTest, ChoicesReviewsAndTheHistoryScreenNamePeopleNotKeys) {
   ASSERT_EQ(actions.size(), 3u);
   EXPECT_EQ(actions[1].title(), offered[1].first) << "automation reads the same names";
 
-  (void)window->perform(review_of(build_context_menu(inspect(*window).menu_facts())));
+  (void)window->perform(review_of(build_context_menu(inspect(*window).facts())));
   ASSERT_TRUE(inspect(*window).sheet().has_value());
   EXPECT_EQ(inspect(*window).sheet()->details.front(),
             i18n::t_args("files-merge-review-incoming", {{"device", "Grace's desktop"}}));
@@ -241,7 +241,7 @@ TEST_F(ConflictWindowTest, ChoicesReviewsAndTheHistoryScreenNamePeopleNotKeys) {
 
 TEST_F(ConflictWindowTest, OverlappingEditsNeedReviewAndOfferNoApply) {
   mount({"text-conflict-overlap"}, "Notes/overlapping-notes.txt");
-  (void)window->perform(review_of(build_context_menu(inspect(*window).menu_facts())));
+  (void)window->perform(review_of(build_context_menu(inspect(*window).facts())));
   inspect(*window).settle_background();
   ASSERT_TRUE(inspect(*window).sheet().has_value());
   EXPECT_EQ(inspect(*window).sheet()->summary, i18n::t("files-merge-review-needs-review"));
@@ -251,7 +251,7 @@ TEST_F(ConflictWindowTest, OverlappingEditsNeedReviewAndOfferNoApply) {
 
 TEST_F(ConflictWindowTest, APreflightThatArrivesAfterAnotherSheetOpenedIsDropped) {
   mount({"text-conflict"});
-  (void)window->perform(review_of(build_context_menu(inspect(*window).menu_facts())));
+  (void)window->perform(review_of(build_context_menu(inspect(*window).facts())));
   (void)window->perform(command::ShowProperties{});
   const std::string properties = inspect(*window).sheet()->title;
   inspect(*window).settle_background();

@@ -90,7 +90,7 @@ class HistoryWindowTest : public WindowTest {
 };
 
 TEST_F(HistoryWindowTest, TheContextMenuOpensTheHistoryAndOffersThePreviousVersion) {
-  const Menu menu = build_context_menu(inspect(*window).menu_facts());
+  const Menu menu = build_context_menu(inspect(*window).facts());
   std::vector<std::string> labels;
   for (const MenuEntry& entry : menu)
     labels.push_back(entry.label);

@@ -11,7 +11,7 @@
 #include "files_app/sharing_sheet.h"
 #include "i18n/i18n.h"
 #include "menu_test_support.h"
-#include "support/overloaded.h"
+#include "sys/overloaded.h"
 #include "vask_ui/clock.h"
 
 namespace files::app {
@@ -43,7 +43,7 @@ std::string describe(const command::ExplorerCommand& c, const identity::Identity
     return identity::display_name_or_fingerprint(people, k);
   };
   return std::visit(
-      Overloaded{
+      sys::Overloaded{
           [&](const command::ShareWith& s) {
             if (!s.options) return "ShareWith(" + name_of(s.person) + ")";
             const auto& o = *s.options;

@@ -134,7 +134,7 @@ TEST_F(SharingWindow, ShareWithAPersonFromTheContextMenuThenTheSheetListsTheGran
   // Everybody in the identity file has a certified device; the composer lists them by name,
   // but for the user herself.
   std::vector<std::string> persons;
-  for (const MenuEntry& e : build_share_menu(inspect(*window).menu_facts()))
+  for (const MenuEntry& e : build_share_menu(inspect(*window).facts()))
     persons.push_back(e.label);
   EXPECT_EQ(persons, (std::vector<std::string>{"Alan Turing", "Grace Hopper",
                                                i18n::t("files-share-link-menu")}));
@@ -282,7 +282,7 @@ TEST_F(SharingWindow, AOneTimeLinkIsCopiedThenRevokedOnceAndFoundInactiveAfter) 
   EXPECT_EQ(entry("brief.txt").share->grants.at(0).status, GrantStatus::Revoked);
   context_menu("brief.txt");
   // The menu outlives the loop: its leaves point into it.
-  const auto menu = build_context_menu(inspect(*window).menu_facts());
+  const auto menu = build_context_menu(inspect(*window).facts());
   for (const MenuEntry* e : test_support::leaves(menu))
     EXPECT_FALSE(e->label.starts_with(i18n::t_args("files-revoke-subject", {{"subject", ""}})))
         << "nothing active is left to revoke: " << e->label;

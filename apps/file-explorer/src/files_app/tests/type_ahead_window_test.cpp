@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "files_app/type_ahead_controller.h"
+#include "files_app/controllers/type_ahead_controller.h"
 #include "files_app/window_test_api.h"
 #include "window_fixture.h"
 
