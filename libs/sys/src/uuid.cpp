@@ -5,12 +5,16 @@
 
 namespace sys {
 
-UuidBytes random_uuid() {
-  UuidBytes bytes{};
-  fill_random(bytes);
+UuidBytes as_version4(UuidBytes bytes) {
   bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
   bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
   return bytes;
+}
+
+UuidBytes random_uuid() {
+  UuidBytes bytes{};
+  fill_random(bytes);
+  return as_version4(bytes);
 }
 
 std::string uuid_text(std::span<const std::uint8_t, 16> bytes) {

@@ -53,6 +53,14 @@ TEST(UuidTest, RandomBitsVaryInEveryFreePosition) {
   }
 }
 
+TEST(UuidTest, MarkingVersionFourChangesOnlyTheVersionAndVariantBits) {
+  UuidBytes zeros{};
+  UuidBytes ones;
+  ones.fill(0xFF);
+  EXPECT_EQ(uuid_text(as_version4(zeros)), "00000000-0000-4000-8000-000000000000");
+  EXPECT_EQ(uuid_text(as_version4(ones)), "ffffffff-ffff-4fff-bfff-ffffffffffff");
+}
+
 TEST(UuidTest, TextIsHyphenatedLowerCase) {
   UuidBytes id{};
   ASSERT_TRUE(from_hex("123e4567e89b42d3a456426614174000", id));

@@ -7,14 +7,10 @@
 #include <fstream>
 #include <memory>
 
+#include "sys/uuid.h"
+
 namespace workspace_sim {
 namespace {
-
-Uuid as_v4(Uuid id) {
-  id.bytes[6] = static_cast<std::uint8_t>((id.bytes[6] & 0x0F) | 0x40);
-  id.bytes[8] = static_cast<std::uint8_t>((id.bytes[8] & 0x3F) | 0x80);
-  return id;
-}
 
 struct MdCtxFree {
   void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
@@ -24,9 +20,9 @@ struct MdCtxFree {
 
 Uuid derived_uuid(std::string_view seed) {
   Digest digest = sha256(seed);
-  Uuid id;
-  std::copy_n(digest.begin(), id.bytes.size(), id.bytes.begin());
-  return as_v4(id);
+  sys::UuidBytes bytes{};
+  std::copy_n(digest.begin(), bytes.size(), bytes.begin());
+  return Uuid{sys::as_version4(bytes)};
 }
 
 Digest sha256(std::span<const std::uint8_t> bytes) {
