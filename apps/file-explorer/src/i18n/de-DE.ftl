@@ -669,3 +669,13 @@ files-error-kind-unavailable = nicht verfügbar
 files-error-kind-io = Ein-/Ausgabefehler
 files-error-kind-too-large = zu groß
 files-error-kind-not-a-folder = kein Ordner
+
+## Remote downloads and uploads
+
+files-remote-not-saved = Der Download konnte nicht gespeichert werden: { $reason }
+files-remote-folder-upload = Ordner können nicht hochgeladen werden; „{ $name }“ ist ein Ordner
+files-remote-upload-unreadable = „{ $name }“ konnte zum Hochladen nicht gelesen werden
+files-remote-source-unreadable = die Datei konnte nicht gelesen werden
+files-remote-upload-failed = „{ $name }“ konnte nicht hochgeladen werden: { $reason }
+files-remote-upload-taken = „{ $name }“ ist bereits auf dem Server; es wurde nicht ersetzt
+files-remote-upload-sent-before = { $failure } ({ $count } davor hochgeladen)

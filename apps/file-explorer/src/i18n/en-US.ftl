@@ -671,3 +671,13 @@ files-error-kind-unavailable = not available
 files-error-kind-io = input/output error
 files-error-kind-too-large = too large
 files-error-kind-not-a-folder = not a folder
+
+## Remote downloads and uploads
+
+files-remote-not-saved = Could not save the download: { $reason }
+files-remote-folder-upload = Folders cannot be uploaded; “{ $name }” is a folder
+files-remote-upload-unreadable = Could not read “{ $name }” to upload it
+files-remote-source-unreadable = the file could not be read
+files-remote-upload-failed = Could not upload “{ $name }”: { $reason }
+files-remote-upload-taken = “{ $name }” is already on the server; it was not replaced
+files-remote-upload-sent-before = { $failure } ({ $count } uploaded before it)

@@ -124,7 +124,7 @@ std::expected<http::Response, RemoteError> exchange(const DavConnection& connect
       case http::ErrorKind::TooLarge:
         return fail(RemoteErrorKind::TooLarge);
       case http::ErrorKind::Source:
-        return std::unexpected(RemoteError{{}, "the file could not be read"});
+        return fail(RemoteErrorKind::SourceUnreadable);
       default:
         return fail(RemoteErrorKind::NeedsAttention);
     }
@@ -151,18 +151,18 @@ void report(const DavConnection& connection, const RemoteError* error) {
     reporter.offline(id);
   } else if (error->kind == RemoteErrorKind::SignIn) {
     reporter.needs_authentication(id);
-  } else if (error->text_override.empty()) {
+  } else if (is_account_failure(*error)) {
     reporter.failed(id);
   }
 }
 
 std::expected<void, RemoteError> check_new_name(std::string_view name) {
-  if (name.empty()) return std::unexpected(RemoteError{{}, i18n::t("files-name-empty")});
+  if (name.empty()) return fail(RemoteErrorKind::NameEmpty);
   if (name.find('/') != std::string_view::npos || name == "." || name == "..") {
-    return std::unexpected(RemoteError{{}, i18n::t("files-name-slash")});
+    return fail(RemoteErrorKind::NameSlash);
   }
   if (name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
-    return std::unexpected(RemoteError{{}, i18n::t("files-name-invalid")});
+    return fail(RemoteErrorKind::NameInvalid);
   }
   return {};
 }

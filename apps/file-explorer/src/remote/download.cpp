@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "fileops/item_name.h"
 #include "fileops/renames.h"
@@ -16,8 +15,8 @@ namespace files::remote {
 namespace {
 
 std::unexpected<RemoteError> not_saved(int error_number) {
-  return std::unexpected(
-      RemoteError{{}, std::string("Could not save the download: ") + std::strerror(error_number)});
+  return std::unexpected(RemoteError{.kind = RemoteErrorKind::NotSaved,
+                                     .cause = sys::Error::from_errno(error_number)});
 }
 
 /// Gives the finished hidden file its name: the first free one, never replacing anything.

@@ -16,10 +16,6 @@ namespace http = vask_net::http;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::string quoted(const std::string& name) {
-  return "“" + name + "”";
-}
-
 /// What stops an upload before anything is sent: something that is not a readable file.
 std::expected<std::uint64_t, RemoteError> check_sources(const std::vector<fs::path>& files) {
   std::uint64_t total = 0;
@@ -27,12 +23,11 @@ std::expected<std::uint64_t, RemoteError> check_sources(const std::vector<fs::pa
     const std::string name = file.filename().string();
     std::error_code ec;
     if (fs::is_directory(file, ec)) {
-      return std::unexpected(
-          RemoteError{{}, "Folders cannot be uploaded; " + quoted(name) + " is a folder"});
+      return std::unexpected(RemoteError{.kind = RemoteErrorKind::FolderUpload, .item = name});
     }
     const auto size = fs::file_size(file, ec);
     if (ec || !fs::is_regular_file(file, ec) || ::access(file.c_str(), R_OK) != 0) {
-      return std::unexpected(RemoteError{{}, "Could not read " + quoted(name) + " to upload it"});
+      return std::unexpected(RemoteError{.kind = RemoteErrorKind::SourceUnreadable, .item = name});
     }
     if (auto ok = check_new_name(name); !ok) return std::unexpected(ok.error());
     total += size;
@@ -40,13 +35,10 @@ std::expected<std::uint64_t, RemoteError> check_sources(const std::vector<fs::pa
   return total;
 }
 
-/// The failure of one file, said so that people know what happened to the others.
-RemoteError failed_at(const RemoteError& error, const std::string& name, std::size_t sent) {
-  std::string text = error.kind == RemoteErrorKind::Changed && error.text_override.empty()
-                         ? quoted(name) + " is already on the server; it was not replaced"
-                         : "Could not upload " + quoted(name) + ": " + error.text();
-  if (sent > 0) text += " (" + std::to_string(sent) + " uploaded before it)";
-  return RemoteError{error.kind, std::move(text)};
+/// The failure of one file, told so that people know what happened to the others.
+RemoteError failed_at(RemoteError error, const std::string& name, std::size_t sent) {
+  error.upload = UploadStop{name, sent};
+  return error;
 }
 
 /// A name for the bytes while they travel, hidden and unlikely to be anyone else's.

@@ -2,6 +2,7 @@
 // loopback, with the credentials in the desktop keyring (run under with_keyring.sh).
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "accounts/sync_status.h"
 #include "accounts/vault.h"
 #include "dav_servers.h"
+#include "i18n/i18n.h"
 #include "remote/operations.h"
 #include "temp_folder.h"
 
@@ -416,6 +418,32 @@ TEST_P(RemoteServerTest, DownloadsUpTo64MiBUnderAFreeName) {
     left.push_back(item.path().filename());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"exact 2.bin", "exact.bin"}));
+}
+
+// Registered a second time under LANG=de_DE.UTF-8: why a download was not saved reads in the
+// user's language, the system's reason included, and the account is not blamed for it.
+TEST_P(RemoteServerTest, ADownloadThatCannotBeSavedSaysWhyInTheUsersLanguage) {
+  server->put_file("keep/notes.txt", "notes");
+  ASSERT_EQ(names(browse("keep")), (std::vector<std::string>{"notes.txt"}));
+  ASSERT_EQ(status("dav"), AccountSyncStatus::Ready);
+  // A file where the downloads folder should be: no folder can be made there, not even as root.
+  TempFolder local;
+  write_file(local / "in-the-way", "a file");
+  RemoteContext context = world().context;
+  context.downloads = local / "in-the-way" / "Downloads";
+  RemoteResult result = run_remote_operation(
+      {id_of(GetParam(), "dav"), RemoteOperation::Download, "keep/notes.txt"}, context);
+  EXPECT_EQ(error_of(result), RemoteErrorKind::NotSaved);
+  ASSERT_FALSE(result.outcome);
+  ASSERT_TRUE(result.outcome.error().cause);
+  EXPECT_EQ(result.outcome.error().cause->os_error, ENOTDIR);
+  if (i18n::catalog().current_locale() == "de-DE") {
+    EXPECT_EQ(result.outcome.error().text(),
+              "Der Download konnte nicht gespeichert werden: Kein Ordner");
+  } else {
+    EXPECT_EQ(result.outcome.error().text(), "Could not save the download: Not a directory");
+  }
+  EXPECT_EQ(status("dav"), AccountSyncStatus::Ready);
 }
 
 TEST_P(RemoteServerTest, CannedListingsAreBoundedAndForeignHrefsSkipped) {
