@@ -1,13 +1,8 @@
 #include "files_app/controllers/sheet_controller.h"
 
-#include <algorithm>
-
 #include "files_app/action_table.h"
 #include "files_app/info_sheets.h"
 #include "i18n/i18n.h"
-#include "vask_ui/icons.h"
-#include "vask_ui/text.h"
-#include "vask_ui/widgets/button.h"
 
 namespace files::app {
 
@@ -68,7 +63,7 @@ void SheetController::press_button(std::size_t index, vask_ui::Rect at) {
 bool SheetController::perform_semantic_action(const vask_ui::SemanticAction& action,
                                               vask_ui::Size window) {
   if (!sheet_ || action.action != vask_ui::access_action::press) return false;
-  const auto g = SheetGeometry::compute(*sheet_, window);
+  const auto g = views::SheetGeometry::compute(*sheet_, window);
   for (std::size_t i = 0; i < sheet_->buttons.size(); ++i) {
     if (action.target != button_action(i)) continue;
     press_button(i, g.buttons[i]);
@@ -85,18 +80,21 @@ void SheetController::confirm() {
 }
 
 EventResult SheetController::route(const vask_ui::Event& event, vask_ui::Size window) {
-  const auto g = SheetGeometry::compute(*sheet_, window);
   if (const auto* release = std::get_if<vask_ui::PointerRelease>(&event);
       release != nullptr && release->button == vask_ui::PointerButton::Primary) {
-    for (std::size_t i = 0; i < g.buttons.size(); ++i) {
-      if (!g.buttons[i].contains(release->position)) continue;
-      press_button(i, g.buttons[i]);
-      return EventResult::Handled;
-    }
-    if (g.confirm && g.confirm->contains(release->position) && sheet_->action) {
-      confirm();
-    } else if (!g.card.contains(release->position) || g.close_box.contains(release->position)) {
-      close();
+    const views::SheetHit hit = views::sheet_hit(*sheet_, window, release->position);
+    switch (hit.part) {
+      case views::SheetHit::Part::Button:
+        press_button(hit.button, hit.at);
+        break;
+      case views::SheetHit::Part::Confirm:
+        confirm();
+        break;
+      case views::SheetHit::Part::Close:
+        close();
+        break;
+      case views::SheetHit::Part::Card:
+        break;
     }
     return EventResult::Handled;
   }
@@ -112,54 +110,14 @@ EventResult SheetController::route(const vask_ui::Event& event, vask_ui::Size wi
 
 void SheetController::draw(vask_ui::Canvas& canvas, const vask_ui::Theme& th, Rect root,
                            std::optional<vask_ui::Point> pointer) const {
-  if (!sheet_) return;
-  const Sheet& sheet = *sheet_;
-  const auto g = SheetGeometry::compute(sheet, root.size());
-  canvas.fill_rect(root, th.scrim.with_alpha(0.72f));
-  vask_ui::surface::draw_panel(canvas, g.card, vask_ui::chrome::shell::card(th));
-  vask_ui::TextStyle title{th.font_size_title, vask_ui::FontWeight::Semibold};
-  vask_ui::TextStyle body{th.font_size, vask_ui::FontWeight::Regular};
-  const float x = g.card.x0, y = g.card.y0, w = g.card.width();
-  canvas.draw_text(vask_ui::elide_end(sheet.title, title, w - 80), title, {x + 24, y + 23},
-                   th.text);
-  canvas.draw_text(vask_ui::elide_end(sheet.summary, body, w - 48), body, {x + 24, y + 53},
-                   th.text_secondary);
-  for (std::size_t i = 0; i < sheet.details.size() && i < kMaxDrawnDetails; ++i) {
-    const Rect line = g.line_box(i);
-    // A line with a button ends before it.
-    float right = line.x1;
-    for (std::size_t b = 0; b < sheet.buttons.size(); ++b) {
-      if (sheet.buttons[b].line == i) right = std::min(right, g.buttons[b].x0 - 8);
-    }
-    canvas.fill_rounded_rect(Rect::from_xywh(line.x0, line.y0 + 5, 5, 5), 1, th.text_secondary);
-    canvas.draw_text(vask_ui::elide_end(sheet.details[i], body, right - (line.x0 + 14)), body,
-                     {line.x0 + 14, line.y0}, th.text);
-  }
-  for (std::size_t b = 0; b < sheet.buttons.size(); ++b) {
-    if (g.buttons[b].is_empty()) continue;
-    vask_ui::ButtonLook look;
-    look.label = sheet.buttons[b].label;
-    look.hovered = pointer && g.buttons[b].contains(*pointer);
-    vask_ui::draw_button(canvas, g.buttons[b], look, th);
-  }
-  if (sheet.action && g.confirm) {
-    vask_ui::ButtonLook look;
-    look.label = i18n::t(action_label_id(*sheet.action));
-    look.style = action_destructive(*sheet.action) ? vask_ui::ButtonStyle::Destructive
-                                                   : vask_ui::ButtonStyle::Accent;
-    look.hovered = pointer && g.confirm->contains(*pointer);
-    vask_ui::draw_button(canvas, *g.confirm, look, th);
-  }
-  if (pointer && g.close_box.contains(*pointer)) canvas.fill_rounded_rect(g.close_box, 8, th.hover);
-  vask_ui::icons::draw_icon(canvas, vask_ui::icons::Icon::Close, g.close_icon, th.text_secondary,
-                            1.5f);
+  if (sheet_) views::draw_sheet(canvas, th, root, *sheet_, pointer);
 }
 
 vask_ui::AccessNode SheetController::accessibility(vask_ui::Size window) const {
   using vask_ui::AccessNode;
   using vask_ui::AccessRole;
   const Sheet& sheet = *sheet_;
-  const auto g = SheetGeometry::compute(sheet, window);
+  const auto g = views::SheetGeometry::compute(sheet, window);
   AccessNode dialog;
   dialog.role = AccessRole::Dialog;
   dialog.name = sheet.title;
@@ -201,22 +159,21 @@ std::string SheetController::status_text() const {
 }
 
 float SheetController::status_room(const vask_ui::Theme& th) const {
-  // The pill's height does not depend on its text, so the room stays as the notice changes.
-  return vask_ui::StatusBubble::pill_size(status_text(), th.font_size).height + th.pill_margin;
+  return views::StatusPill::room(status_text(), th);
 }
 
 void SheetController::draw_status(vask_ui::Canvas& canvas, const vask_ui::Theme& th, Rect root,
                                   std::optional<vask_ui::Point> pointer, TimePoint now,
                                   bool covered) {
-  status_drawn_.reset();
-  notice_buttons_.clear();
+  pill_.clear();
   std::string text = status_text();
   if (text != last_status_text_) {
     last_status_text_ = text;
     bubble_.poke(now);
   }
   if (text.empty() || covered) return;
-  const StatusLayout layout = status_layout(th, root, text);
+  const std::vector<std::string> labels = notice_labels();
+  views::StatusPill::Layout layout = views::StatusPill::layout(th, root, text, labels);
   const Rect pill = layout.pill;
   // A notice with buttons waits for an answer; inside an archive the read-only notice stays; so
   // does a pinned pill and one the pointer is near.
@@ -226,10 +183,12 @@ void SheetController::draw_status(vask_ui::Canvas& canvas, const vask_ui::Theme&
   bubble_.set_hover(hovered, now);
   const float alpha = th.animations ? bubble_.alpha(now) : (bubble_.is_visible(now) ? 1.0f : 0.0f);
   if (alpha <= 0) return;
-  vask_ui::StatusBubble::draw_pill(canvas, pill, text, th.font_size, th, alpha, layout.trailing);
-  status_drawn_ = pill;
-  notice_buttons_ = layout.buttons;
-  draw_notice_buttons(canvas, th, pointer);
+  pill_.place(std::move(layout));
+  const views::StatusPill::ButtonsLook look{
+      .pointer = pointer,
+      .pressed = notice_pressed_,
+      .focused = notice_focused() ? notice_focus_ : std::nullopt};
+  pill_.draw(canvas, th, text, alpha, labels, look);
 }
 
 }  // namespace files::app

@@ -15,6 +15,7 @@
 #include "vask_ui/event.h"
 #include "vask_ui/status_bubble.h"
 #include "vask_ui/theme.h"
+#include "views/sheet_view/sheet_view.h"
 
 /// What the window shows over its content: the one modal sheet (confirmations and information)
 /// and the status pill with the notice or the counts, and the buttons a notice may carry.
@@ -61,9 +62,9 @@ class SheetController {
   /// view leaves below its last item.
   float status_room(const vask_ui::Theme& theme) const;
   /// Whether the last frame drew the status pill.
-  bool status_visible() const { return status_drawn_.has_value(); }
+  bool status_visible() const { return pill_.drawn().has_value(); }
   /// Where the last frame drew the status pill, if it did.
-  const std::optional<vask_ui::Rect>& status_drawn() const { return status_drawn_; }
+  std::optional<vask_ui::Rect> status_drawn() const { return pill_.drawn(); }
   /// The notice's buttons (an offer's Accept and Decline), drawn at the right end of the status
   /// pill: a primary click on one runs its command; while they hold the keyboard, Tab, Shift+Tab
   /// and the arrow keys move between them, Enter or Space presses one, and Escape (or Shift+Tab
@@ -84,21 +85,9 @@ class SheetController {
   /// Posts the command of the sheet's button `index`, drawn at `at`; the sheet stays open.
   void press_button(std::size_t index, vask_ui::Rect at);
 
-  /// Where the status pill lies, with the notice's buttons inside its right end.
-  struct StatusLayout {
-    vask_ui::Rect pill;
-    std::vector<vask_ui::Rect> buttons;
-    /// The width the buttons take from the pill's text.
-    float trailing = 0;
-  };
-  /// The pill for `text` in the bottom-right corner of `root`, with buttons for the notice's
-  /// actions when it carries them; as high with buttons as without.
-  StatusLayout status_layout(const vask_ui::Theme& theme, vask_ui::Rect root,
-                             std::string_view text) const;
-  void draw_notice_buttons(vask_ui::Canvas& canvas, const vask_ui::Theme& theme,
-                           std::optional<vask_ui::Point> pointer) const;
+  /// The labels of the notice's buttons; none without a notice.
+  std::vector<std::string> notice_labels() const;
   std::optional<vask_ui::EventResult> notice_key(const vask_ui::KeyPress& key);
-  std::optional<std::size_t> notice_button_at(vask_ui::Point point) const;
   void press_notice(std::size_t index);
 
   ExplorerState& state_;
@@ -110,9 +99,8 @@ class SheetController {
   std::string last_status_text_;
   std::optional<std::size_t> other_view_items_;
   bool status_pinned_ = false;
-  std::optional<vask_ui::Rect> status_drawn_;
-  /// Where the last frame drew the notice's buttons.
-  std::vector<vask_ui::Rect> notice_buttons_;
+  /// Where the last frame drew the pill and the notice's buttons.
+  views::StatusPill pill_;
   /// The notice button that holds the keyboard, the one a press began on, the one under the
   /// pointer.
   std::optional<std::size_t> notice_focus_;

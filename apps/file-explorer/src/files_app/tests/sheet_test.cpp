@@ -10,41 +10,6 @@ namespace {
 using i18n::t;
 using i18n::t_args;
 
-Sheet sheet_with(std::size_t details, bool action) {
-  Sheet s{"Title", "Summary", std::vector<std::string>(details, "line"), std::nullopt};
-  if (action) s.action = EmptyTrashAction{};
-  return s;
-}
-
-TEST(SheetGeometry, HeightsAndWidths) {
-  struct Case {
-    std::size_t details;
-    bool action;
-    vask_ui::Size window;
-    float width;
-    float height;
-  };
-  const Case cases[] = {
-      {0, false, {1280, 800}, 648, 180},  // 143 < the 180 minimum
-      {0, false, {1280, 200}, 648, 180},  // the minimum wins over H − 32 too
-      {20, true, {1280, 800}, 648, 552},  // 116 + 27 × 14 + 58
-      {20, true, {1280, 584}, 648, 552}, {20, true, {1280, 500}, 648, 468},  // H − 32
-      {3, false, {300, 800}, 288, 197},  // 116 + 81; width clamp(300, 320, 680) − 32
-  };
-  for (const auto& c : cases) {
-    auto g = SheetGeometry::compute(sheet_with(c.details, c.action), c.window);
-    EXPECT_FLOAT_EQ(g.card.width(), c.width) << c.details << " " << c.window.height;
-    EXPECT_FLOAT_EQ(g.card.height(), c.height) << c.details << " " << c.window.height;
-    EXPECT_FLOAT_EQ(g.card.center().x, c.window.width / 2);
-    EXPECT_EQ(g.confirm.has_value(), c.action);
-  }
-  auto g = SheetGeometry::compute(sheet_with(1, true), {1280, 800});
-  EXPECT_EQ(*g.confirm,
-            (vask_ui::Rect{g.card.x0 + 24, g.card.y1 - 50, g.card.x1 - 24, g.card.y1 - 14}));
-  EXPECT_EQ(g.close_box,
-            (vask_ui::Rect{g.card.x1 - 48, g.card.y0 + 6, g.card.x1 - 8, g.card.y0 + 46}));
-}
-
 TEST(SheetAction, LabelsDescriptionsAndCommands) {
   SheetAction purge = PermanentDeleteAction{{"/tmp/a", "/tmp/b"}};
   EXPECT_EQ(action_label_id(purge), "files-permanent-delete-confirm");

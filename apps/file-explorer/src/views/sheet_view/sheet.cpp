@@ -1,6 +1,4 @@
-#include "files_app/sheet.h"
-
-#include <algorithm>
+#include "views/sheet_view/sheet.h"
 
 #include "sys/overloaded.h"
 
@@ -73,69 +71,6 @@ bool action_destructive(const SheetAction& action) {
                         [](const RemoteDeleteAction&) { return true; },
                     },
                     action);
-}
-
-namespace {
-
-constexpr float kLineButtonWidth = 96;
-
-bool has_button_row(const Sheet& sheet) {
-  return sheet.action || std::any_of(sheet.buttons.begin(), sheet.buttons.end(),
-                                     [](const SheetButton& b) { return !b.line; });
-}
-
-/// The bottom row split evenly between its buttons, the confirm button last.
-void lay_out_button_row(const Sheet& sheet, SheetGeometry& g) {
-  const vask_ui::Rect row{g.card.x0 + 24, g.card.y1 - 50, g.card.x1 - 24, g.card.y1 - 14};
-  const auto count =
-      static_cast<float>(std::count_if(sheet.buttons.begin(), sheet.buttons.end(),
-                                       [](const SheetButton& b) { return !b.line; }) +
-                         (sheet.action ? 1 : 0));
-  constexpr float kGap = 12;
-  const float width = (row.width() - kGap * (count - 1)) / count;
-  float x = row.x0;
-  const auto next = [&] {
-    vask_ui::Rect r{x, row.y0, x + width, row.y1};
-    x += width + kGap;
-    return r;
-  };
-  for (std::size_t i = 0; i < sheet.buttons.size(); ++i) {
-    if (!sheet.buttons[i].line) g.buttons[i] = next();
-  }
-  if (sheet.action) g.confirm = next();
-}
-
-}  // namespace
-
-vask_ui::Rect SheetGeometry::line_box(std::size_t line) const {
-  const float top = card.y0 + 88 + 27.0f * static_cast<float>(line);
-  return {card.x0 + 24, top, card.x1 - 24, top + 27};
-}
-
-SheetGeometry SheetGeometry::compute(const Sheet& sheet, vask_ui::Size window) {
-  float content =
-      sheet.details.empty()
-          ? 143.0f
-          : 116.0f + 27.0f * static_cast<float>(std::min(sheet.details.size(), kMaxDrawnDetails));
-  if (has_button_row(sheet)) content += 58;
-  float width = std::clamp(window.width, 320.0f, 680.0f) - 32;
-  float height = std::max(std::min(content, window.height - 32), 180.0f);
-  float left = (window.width - width) / 2;
-  float top = (window.height - height) / 2;
-  SheetGeometry g;
-  g.card = vask_ui::Rect::from_xywh(left, top, width, height);
-  g.buttons.resize(sheet.buttons.size());
-  if (has_button_row(sheet)) lay_out_button_row(sheet, g);
-  for (std::size_t i = 0; i < sheet.buttons.size(); ++i) {
-    const auto& line = sheet.buttons[i].line;
-    if (!line || *line >= std::min(sheet.details.size(), kMaxDrawnDetails)) continue;
-    // At the end of its line, centred on the text.
-    const vask_ui::Rect box = g.line_box(*line);
-    g.buttons[i] = {box.x1 - kLineButtonWidth, box.y0 - 4, box.x1, box.y0 + 22};
-  }
-  g.close_box = {g.card.x1 - 48, g.card.y0 + 6, g.card.x1 - 8, g.card.y0 + 46};
-  g.close_icon = {g.card.x1 - 42, g.card.y0 + 12, g.card.x1 - 14, g.card.y0 + 40};
-  return g;
 }
 
 }  // namespace files::app
