@@ -670,8 +670,17 @@ files-error-kind-io = Ein-/Ausgabefehler
 files-error-kind-too-large = zu groß
 files-error-kind-not-a-folder = kein Ordner
 
-## Remote downloads and uploads
+## Remote file errors
 
+files-remote-unavailable = Dieses entfernte Dateikonto ist nicht verfügbar
+files-remote-sign-in = Melden Sie sich in den Einstellungen erneut an, bevor Sie entfernte Dateien öffnen
+files-remote-offline = Der entfernte Dateidienst ist offline nicht verfügbar
+files-remote-needs-attention = Dieses entfernte Konto muss in den Einstellungen geprüft werden
+files-remote-cross-origin = Der Server hat zu einem anderen Ursprung umgeleitet; die Anmeldedaten wurden nicht gesendet
+files-remote-invalid-response = Der Server hat eine ungültige Dateiantwort geliefert
+files-remote-too-large = Die Antwort des Servers ist größer, als Files sicher verarbeiten kann
+files-remote-changed = Die entfernte Datei hat sich geändert, bevor dieser Vorgang abgeschlossen war
+files-remote-upload-needs-folder = Öffnen Sie einen entfernten Ordner, bevor Sie Dateien hochladen
 files-remote-not-saved = Der Download konnte nicht gespeichert werden: { $reason }
 files-remote-folder-upload = Ordner können nicht hochgeladen werden; „{ $name }“ ist ein Ordner
 files-remote-upload-unreadable = „{ $name }“ konnte zum Hochladen nicht gelesen werden

@@ -672,8 +672,17 @@ files-error-kind-io = input/output error
 files-error-kind-too-large = too large
 files-error-kind-not-a-folder = not a folder
 
-## Remote downloads and uploads
+## Remote file errors
 
+files-remote-unavailable = This remote file account is unavailable
+files-remote-sign-in = Sign in again in Settings before opening remote files
+files-remote-offline = The remote file service is unavailable while offline
+files-remote-needs-attention = This remote account needs attention in Settings
+files-remote-cross-origin = The server redirected to another origin; credentials were not sent
+files-remote-invalid-response = The remote server returned an invalid file response
+files-remote-too-large = The remote response is larger than Files can safely handle
+files-remote-changed = The remote file changed before this operation completed
+files-remote-upload-needs-folder = Open a remote folder before uploading into it
 files-remote-not-saved = Could not save the download: { $reason }
 files-remote-folder-upload = Folders cannot be uploaded; “{ $name }” is a folder
 files-remote-upload-unreadable = Could not read “{ $name }” to upload it

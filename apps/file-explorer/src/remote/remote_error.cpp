@@ -8,21 +8,21 @@ namespace files::remote {
 std::string remote_error_text(RemoteErrorKind kind) {
   switch (kind) {
     case RemoteErrorKind::Unavailable:
-      return "This remote file account is unavailable";
+      return i18n::t("files-remote-unavailable");
     case RemoteErrorKind::SignIn:
-      return "Sign in again in Settings before opening remote files";
+      return i18n::t("files-remote-sign-in");
     case RemoteErrorKind::Offline:
-      return "The remote file service is unavailable while offline";
+      return i18n::t("files-remote-offline");
     case RemoteErrorKind::NeedsAttention:
-      return "This remote account needs attention in Settings";
+      return i18n::t("files-remote-needs-attention");
     case RemoteErrorKind::CrossOriginRedirect:
-      return "The server redirected to another origin; credentials were not sent";
+      return i18n::t("files-remote-cross-origin");
     case RemoteErrorKind::InvalidResponse:
-      return "The remote server returned an invalid file response";
+      return i18n::t("files-remote-invalid-response");
     case RemoteErrorKind::TooLarge:
-      return "The remote response is larger than Files can safely handle";
+      return i18n::t("files-remote-too-large");
     case RemoteErrorKind::Changed:
-      return "The remote file changed before this operation completed";
+      return i18n::t("files-remote-changed");
     case RemoteErrorKind::TooSlow:
       return i18n::t("files-remote-too-slow");
     case RemoteErrorKind::Cancelled:
@@ -38,7 +38,7 @@ std::string remote_error_text(RemoteErrorKind kind) {
     case RemoteErrorKind::NameInvalid:
       return i18n::t("files-name-invalid");
   }
-  return "This remote file account is unavailable";
+  return i18n::t("files-remote-unavailable");
 }
 
 namespace {

@@ -135,7 +135,7 @@ Outcome RemoteController::handle(const command::ShowRemoteAccount& c) {
 
 Outcome RemoteController::handle(const command::UploadToRemote& c) {
   if (!showing_ || phase_ != RemoteView::Phase::Listed) {
-    return Outcome::failed("Open a remote folder before uploading into it");
+    return Outcome::failed(i18n::t("files-remote-upload-needs-folder"));
   }
   if (c.paths.empty()) return Outcome::none();
   if (completions_.pending()) return Outcome::failed(std::string(dispatch::kStillRunning));

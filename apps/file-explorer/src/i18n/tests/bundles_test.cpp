@@ -87,7 +87,7 @@ TEST(Bundles, DefineTheSameIdsInTheSameSections) {
       {"File-operation validation", 60},
       {"Exchanging files with other applications", 6},
       {"Errors in the system's and the services' words", 26},
-      {"Remote downloads and uploads", 7},
+      {"Remote file errors", 16},
   };
   std::vector<std::pair<std::string, std::size_t>> actual;
   for (const Message& message : english().messages) {
