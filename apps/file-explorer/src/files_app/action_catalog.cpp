@@ -10,27 +10,13 @@
 #include "files_app/action_table.h"
 #include "files_app/search_items.h"
 #include "i18n/i18n.h"
+#include "sys/hex.h"
 #include "sys/utf8.h"
 #include "vask_ui/automation.h"
 
 namespace files::app {
 
 namespace va = vask_actions;
-
-namespace {
-
-std::string hex_of(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) {
-    out.push_back(kHex[c >> 4]);
-    out.push_back(kHex[c & 0xf]);
-  }
-  return out;
-}
-
-}  // namespace
 
 /// The first 16 bytes of SHA-256 over the concatenated parts, as 32 lower-case hex digits.
 std::string digest_hex16(std::initializer_list<std::string_view> parts) {
@@ -44,7 +30,7 @@ std::string digest_hex16(std::initializer_list<std::string_view> parts) {
     if (EVP_DigestUpdate(ctx.get(), part.data(), part.size()) != 1) std::abort();
   }
   if (EVP_DigestFinal_ex(ctx.get(), digest, &size) != 1 || size < 16) std::abort();
-  return hex_of(std::string_view(reinterpret_cast<const char*>(digest), 16));
+  return sys::to_hex(std::string_view(reinterpret_cast<const char*>(digest), 16));
 }
 
 std::string action_title(const ActionRow& row) {
@@ -249,11 +235,11 @@ std::string place_resource_id(const std::filesystem::path& place) {
 }
 
 std::string remote_account_resource_id(std::string_view account_id) {
-  return "files.remote-account:" + hex_of(account_id);
+  return "files.remote-account:" + sys::to_hex(account_id);
 }
 
 std::string remote_entry_resource_id(std::string_view account_id, std::string_view path) {
-  return remote_account_resource_id(account_id) + ":" + hex_of(path);
+  return remote_account_resource_id(account_id) + ":" + sys::to_hex(path);
 }
 
 std::string template_resource_id(const std::filesystem::path& template_path) {

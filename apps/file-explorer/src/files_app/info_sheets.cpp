@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "i18n/i18n.h"
 #include "model/collab_state.h"
+#include "sys/hex.h"
 #include "sys/overloaded.h"
 #include "sys/utf8.h"
 
@@ -61,10 +63,7 @@ std::string_view phase_message(collab_types::TransferPhase phase) {
 }
 
 std::string hash_prefix(const collab_types::Digest& digest) {
-  std::string out;
-  for (std::size_t i = 0; i < 8; ++i)
-    out += fmt::format("{:02x}", digest[i]);
-  return out;
+  return sys::to_hex(std::span<const std::uint8_t>(digest.data(), 8));
 }
 
 void add_metadata_lines(const collab_types::FilePropertiesV1& p, std::vector<std::string>& lines) {
