@@ -64,7 +64,7 @@ std::expected<vask_net::http::Response, RemoteError> exchange(
 void report(const DavConnection& connection, const RemoteError* error);
 
 /// Whether a name may become one path segment: not empty, no "/" or "\", not "." or "..".
-/// The failure is the catalog's name message.
+/// The failure says which rule the name breaks (NameEmpty, NameSlash or NameInvalid).
 std::expected<void, RemoteError> check_new_name(std::string_view name);
 
 }  // namespace files::remote
