@@ -9,8 +9,8 @@
 #include <variant>
 
 #include "command/explorer_command.h"
-#include "files_app/sheet.h"
 #include "model/file_entry.h"
+#include "views/sheet_view/sheet.h"
 
 /// The availability controls: requests to the workspace filesystem to keep items offline,
 /// return them to automatic storage, free their local copies or retry their transfers. Each

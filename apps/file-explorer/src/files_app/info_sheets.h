@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "files_app/sheet.h"
 #include "model/file_entry.h"
+#include "views/sheet_view/sheet.h"
 
 /// The two read-only information sheets about one entry: properties and availability. Both are
 /// built from the entry as it was last listed; nothing is read from disk.

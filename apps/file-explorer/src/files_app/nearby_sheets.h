@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "files_app/outcome.h"
-#include "files_app/sheet.h"
 #include "runtime_collab/nearby.h"
+#include "views/sheet_view/sheet.h"
 
 /// What nearby send shows: an incoming offer waiting for a decision (its notice and its sheet),
 /// and a transfer that failed.

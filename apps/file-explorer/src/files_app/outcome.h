@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "files_app/notice_action.h"
-#include "files_app/sheet.h"
+#include "views/sheet_view/sheet.h"
 
 /// What running one command did, with one meaning wherever a command runs (a key, a menu, the
 /// queue, an automation action). The window applies it in one place: the notice goes to the

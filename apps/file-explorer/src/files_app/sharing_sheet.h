@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "files_app/sheet.h"
 #include "identity/identity_directory.h"
 #include "model/file_entry.h"
+#include "views/sheet_view/sheet.h"
 
 namespace files::app {
 

@@ -12,7 +12,6 @@
 #include "files_app/facts.h"
 #include "files_app/menus.h"
 #include "files_app/outcome.h"
-#include "files_app/sheet.h"
 #include "files_app/window_config.h"
 #include "identity/identity_file.h"
 #include "identity/key_names.h"
@@ -21,6 +20,7 @@
 #include "vask_ui/geometry.h"
 #include "vask_ui/search.h"
 #include "views/file_view/drop_targets.h"
+#include "views/sheet_view/sheet.h"
 
 namespace files::toolbar {
 class FileToolbar;

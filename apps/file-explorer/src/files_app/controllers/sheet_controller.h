@@ -8,13 +8,13 @@
 #include "command/explorer_command.h"
 #include "files_app/explorer_state.h"
 #include "files_app/outcome.h"
-#include "files_app/sheet.h"
 #include "files_app/window_context.h"
 #include "vask_ui/access.h"
 #include "vask_ui/canvas.h"
 #include "vask_ui/event.h"
 #include "vask_ui/status_bubble.h"
 #include "vask_ui/theme.h"
+#include "views/sheet_view/sheet.h"
 #include "views/sheet_view/sheet_view.h"
 
 /// What the window shows over its content: the one modal sheet (confirmations and information)

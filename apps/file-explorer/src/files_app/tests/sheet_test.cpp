@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "files_app/info_sheets.h"
-#include "files_app/sheet.h"
 #include "i18n/i18n.h"
+#include "views/sheet_view/sheet.h"
 
 namespace files::app {
 namespace {
