@@ -18,10 +18,16 @@ e2e_expect "the window is ready" '.ready' true
 e2e_click "Projects"
 e2e_expect "a crumb click opens that folder" '.directory' "$HOME/Projects"
 
-# Primary+L turns the path bar into a field showing "~/Projects"; Tab completes the only match.
+# Primary+L turns the path bar into a field showing "~/Projects"; Tab completes the only match,
+# once the field's list offers it (the completions are read on a worker).
+completion_offers() {
+  e2e_ctl accessibility | jq -e --arg name "$1" '[.. | objects | select(.role? == "combo_box")
+    | .. | objects | select(.role? == "list_item" and ((.name? // "") | contains($name)))]
+    | length > 0' >/dev/null
+}
 xdotool key --window "$E2E_WINDOW" ctrl+l ctrl+a
 xdotool type --window "$E2E_WINDOW" --delay 30 "~/Mu"
-sleep 0.3
+e2e_expect_true "the path bar offers the completion" completion_offers Music
 xdotool key --window "$E2E_WINDOW" Tab Return
 e2e_expect "a typed location with completion opens" '.directory' "$HOME/Music"
 
