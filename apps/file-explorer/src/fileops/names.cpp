@@ -1,11 +1,10 @@
 #include "fileops/names.h"
 
-#include <fcntl.h>
-#include <linux/fs.h>
 #include <stdio.h>
 #include <sys/stat.h>
 
 #include "fileops/item_name.h"
+#include "fileops/renames.h"
 #include "fileops/seams.h"
 #include "fileops/transfer.h"
 #include "i18n/i18n.h"
@@ -19,8 +18,7 @@ using PathResult = std::expected<std::filesystem::path, std::string>;
 /// The rename that replaces nothing. File systems without RENAME_NOREPLACE (some network and
 /// FUSE ones) get one more look at the target right before a plain rename: the best they allow.
 int rename_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  const int error_number = errno;
+  const int error_number = rename_no_replace(from, to);
   if (error_number != EINVAL && error_number != ENOSYS) return error_number;
   struct stat st {};
   if (::lstat(to.c_str(), &st) == 0) return EEXIST;
