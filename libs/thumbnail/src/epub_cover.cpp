@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sys/hex.h"
+#include "sys/percent.h"
 #include "sys/unique_fd.h"
 #include "thumbnail/decode.h"
 
@@ -172,17 +172,8 @@ std::optional<std::string> cover_href(std::string_view package) {
 /// fragment dropped, "." and ".." resolved; nothing when it climbs out of the archive.
 std::optional<std::string> resolve(std::string_view package, std::string_view href) {
   href = href.substr(0, href.find('#'));
-  std::string decoded;
-  for (std::size_t i = 0; i < href.size(); ++i) {
-    int hi = 0, lo = 0;
-    if (href[i] == '%' && i + 2 < href.size() && (hi = sys::hex_digit_value(href[i + 1])) >= 0 &&
-        (lo = sys::hex_digit_value(href[i + 2])) >= 0) {
-      decoded.push_back(static_cast<char>(hi * 16 + lo));
-      i += 2;
-    } else {
-      decoded.push_back(href[i]);
-    }
-  }
+  // A broken escape is taken as it is written.
+  const std::string decoded = *sys::percent_decode(href, sys::BrokenEscape::Keep);
   const auto slash = package.rfind('/');
   std::string joined = slash == std::string_view::npos
                            ? decoded

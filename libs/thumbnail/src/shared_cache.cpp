@@ -11,6 +11,7 @@
 #include "codecs.h"
 #include "sys/fd_io.h"
 #include "sys/hex.h"
+#include "sys/percent.h"
 
 namespace thumbnail::detail {
 
@@ -47,20 +48,9 @@ bool describes(const std::vector<PngText>& text, const std::string& uri, const s
 }  // namespace
 
 std::string file_uri(const fs::path& absolute) {
-  // Unreserved characters and the ones GLib leaves alone in a path stay as they are.
-  static constexpr std::string_view kPlain = "-._~!$&'()*+,;=:@/";
-  std::string uri = "file://";
-  for (const char c : absolute.native()) {
-    const auto u = static_cast<unsigned char>(c);
-    const bool alnum = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
-    if (alnum || kPlain.find(c) != std::string_view::npos) {
-      uri.push_back(c);
-    } else {
-      uri.push_back('%');
-      sys::append_hex_byte(uri, u, sys::HexCase::Upper);
-    }
-  }
-  return uri;
+  // Unreserved characters and the ones GLib leaves alone in a path stay as they are, so the
+  // key matches the one other desktop programs write.
+  return "file://" + sys::percent_encode(absolute.native(), sys::kPercentPathCharacters);
 }
 
 std::string shared_entry_name(const std::string& uri) {

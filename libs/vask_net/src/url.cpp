@@ -6,7 +6,7 @@
 #include <charconv>
 #include <memory>
 
-#include "sys/hex.h"
+#include "sys/percent.h"
 
 namespace vask_net::url {
 namespace {
@@ -67,11 +67,6 @@ unsigned default_port(std::string_view scheme) {
   return 0;
 }
 
-bool unreserved(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~';
-}
-
 }  // namespace
 
 std::string Url::origin() const {
@@ -116,35 +111,11 @@ bool same_origin(const Url& a, const Url& b) {
 }
 
 std::string encode_segment(std::string_view segment) {
-  std::string out;
-  out.reserve(segment.size());
-  for (unsigned char c : segment) {
-    if (unreserved(c)) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back('%');
-      sys::append_hex_byte(out, c, sys::HexCase::Upper);
-    }
-  }
-  return out;
+  return sys::percent_encode(segment, sys::kPercentUnreserved);
 }
 
 std::optional<std::string> decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out.push_back(text[i]);
-      continue;
-    }
-    if (i + 2 >= text.size()) return std::nullopt;
-    const int high = sys::hex_digit_value(text[i + 1]);
-    const int low = sys::hex_digit_value(text[i + 2]);
-    if (high < 0 || low < 0) return std::nullopt;
-    out.push_back(static_cast<char>(high * 16 + low));
-    i += 2;
-  }
-  return out;
+  return sys::percent_decode(text, sys::BrokenEscape::Refuse);
 }
 
 std::vector<std::string_view> split_path(std::string_view path) {

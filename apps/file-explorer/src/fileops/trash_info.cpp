@@ -2,15 +2,10 @@
 
 #include <array>
 
-#include "sys/hex.h"
+#include "sys/percent.h"
 
 namespace files::fileops {
 namespace {
-
-bool keeps_literal(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~' || c == '/';
-}
 
 std::string_view trim_ascii(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -24,36 +19,11 @@ std::string_view trim_ascii(std::string_view text) {
 }  // namespace
 
 std::string percent_encode_path(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (const char ch : bytes) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (keeps_literal(c)) {
-      out += ch;
-    } else {
-      out += '%';
-      sys::append_hex_byte(out, c, sys::HexCase::Upper);
-    }
-  }
-  return out;
+  return sys::percent_encode(bytes, sys::kPercentUnreservedAndSlash);
 }
 
 std::optional<std::string> percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out += text[i];
-      continue;
-    }
-    if (i + 2 >= text.size()) return std::nullopt;
-    const int high = sys::hex_digit_value(text[i + 1]);
-    const int low = sys::hex_digit_value(text[i + 2]);
-    if (high < 0 || low < 0) return std::nullopt;
-    out += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  return out;
+  return sys::percent_decode(text, sys::BrokenEscape::Refuse);
 }
 
 std::string format_deletion_date(std::time_t when) {
