@@ -41,11 +41,8 @@ class WindowContext {
   virtual const WindowConfig& config() const = 0;
   /// The queue that widgets and controllers post commands into; the window runs them in order.
   virtual const command::CommandQueueHandle& commands() const = 0;
-  void post(command::ExplorerCommand command) { commands()->push(std::move(command)); }
   /// Automation requests whose answer waits for background work.
   virtual vask_actions::CompletionSlot& completions() = 0;
-  /// Something on screen changed and must be drawn again.
-  void request_frame() { state().request_redraw(); }
 
   // The modal sheet.
   virtual void show_sheet(Sheet sheet) = 0;
