@@ -12,6 +12,7 @@
 #include "model/archive_reader.h"
 #include "model/entry_sort.h"
 #include "model/folder_listing.h"
+#include "sys/atomic_file.h"
 #include "views/file_view/file_view_geometry.h"
 
 namespace files::app {
@@ -85,8 +86,10 @@ int read_zoom_step(const std::filesystem::path& config_dir) {
 void write_zoom_step(const std::filesystem::path& config_dir, int step) {
   std::error_code ec;
   std::filesystem::create_directories(config_dir, ec);
-  std::ofstream out(config_dir / "zoom", std::ios::trunc);
-  out << step << '\n';
+  // A preference rewritten at every zoom step: replaced whole, so it never reads half written,
+  // and not synced, since losing the last step in a crash costs nothing.
+  (void)sys::write_file_atomically(config_dir / "zoom", std::to_string(step) + "\n",
+                                   {sys::Durability::Cache, 0666});
 }
 
 ExplorerState::ExplorerState(std::filesystem::path config_dir, InWorkspace in_workspace)
